@@ -1,0 +1,9 @@
+// Everything of the geometry kernel.
+#pragma once
+
+#include "kernel/checked_math.h"
+#include "kernel/types.h"
+#include "kernel/vectors.h"
+#include "kernel/transforms.h"
+#include "kernel/measures.h"
+#include "kernel/planes.h"

@@ -1,0 +1,30 @@
+// Linear solver, plane coefficients, standard plane frames and plane
+// coordinates.
+#pragma once
+
+#include "kernel/types.h"
+
+// Gaussian elimination with partial pivoting on n (1..5) rows of six doubles:
+// columns 0..n-1 the coefficients, column n the right-hand side. Works in
+// place; 0 on a pivot below 1e-12 (x untouched).
+int SolveLinearSystem(int n, double (*m)[6], double* x);
+
+// Scaled by 100000.
+int PlaneThroughPoints(Point3 a, Point3 b, Point3 c, PlaneCoeffs* out);
+// Unscaled: (A, B, C) is the normal's direction.
+int PlaneThroughPointNormal(BoundVector normal, Point3 p, PlaneCoeffs* out);
+// Two perpendicular planes through the line ab, each scaled by 100000.
+int PlanesThroughLine(Point3 a, Point3 b, PlaneCoeffs* first, PlaneCoeffs* second);
+// a, b, c should form a triangle; otherwise a near-zero vector.
+BoundVector PlaneUnitNormal(Point3 a, Point3 b, Point3 c);
+
+int PerpendicularPlanePoints(BoundVector axis, Point3 q, ElementFrame* out);
+int ParallelPlanePoints(Point3 a, Point3 b, Point3 c, Point3 q, ElementFrame* out);
+ElementFrame HorizontalPlanePoints(double z);
+int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame);
+
+// toWorld == 0: world -> basis coordinates; otherwise back. Only the ends of
+// X, Y, Z are used.
+Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld);
+// Replaces each point by its coordinates in the basis of the plane a, b, c.
+void ToPlaneCoordinates(int n, Point3* points, Point3 a, Point3 b, Point3 c);
