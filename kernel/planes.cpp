@@ -1,0 +1,161 @@
+#include "kernel/planes.h"
+
+#include <cmath>
+
+#include "kernel/vectors.h"
+
+namespace {
+
+constexpr double kPlaneScale = 100000.0;
+
+Point3 Sub(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point3 Add(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+BoundVector FromOrigin(Point3 end) { return {ZeroPoint(), end}; }
+
+}  // namespace
+
+int SolveLinearSystem(int n, double (*m)[6], double* x)
+{
+    if (n < 1 || n > 5)
+        return 0;
+    for (int i = 0; i < n - 1; ++i) {
+        int p = i;
+        for (int j = i + 1; j < n; ++j)
+            if (std::fabs(m[j][i]) > std::fabs(m[p][i]))
+                p = j;
+        if (std::fabs(m[p][i]) < kStrictParallel)
+            return 0;
+        if (p != i)
+            for (int k = 0; k <= n; ++k) {
+                const double t = m[i][k];
+                m[i][k] = m[p][k];
+                m[p][k] = t;
+            }
+        for (int j = i + 1; j < n; ++j)
+            for (int k = n; k >= i; --k)
+                m[j][k] = m[j][k] - m[i][k] * m[j][i] / m[i][i];
+    }
+    if (std::fabs(m[n - 1][n - 1]) < kStrictParallel)
+        return 0;
+    double r[5];
+    for (int i = n - 1; i >= 0; --i) {
+        double s = m[i][n];
+        for (int j = i + 1; j < n; ++j)
+            s -= m[i][j] * r[j];
+        r[i] = s / m[i][i];
+    }
+    for (int i = 0; i < n; ++i)
+        x[i] = r[i];
+    return 1;
+}
+
+int PlaneThroughPoints(Point3 a, Point3 b, Point3 c, PlaneCoeffs* out)
+{
+    if (!PointsFormTriangle(a, b, c))
+        return 0;
+    const Point3 u = Sub(b, a);
+    const Point3 w = Sub(c, a);
+    const double A = u.y * w.z - w.y * u.z;
+    const double B = u.z * w.x - w.z * u.x;
+    const double C = w.y * u.x - u.y * w.x;
+    *out = {A * kPlaneScale, B * kPlaneScale, C * kPlaneScale,
+            -(A * a.x + B * a.y + C * a.z) * kPlaneScale};
+    return 1;
+}
+
+int PlaneThroughPointNormal(BoundVector normal, Point3 p, PlaneCoeffs* out)
+{
+    if (!PointsDiffer(normal.origin, normal.end))
+        return 0;
+    const Point3 n = Sub(normal.end, normal.origin);
+    *out = {n.x, n.y, n.z, -(n.x * p.x + n.y * p.y + n.z * p.z)};
+    return 1;
+}
+
+int PlanesThroughLine(Point3 a, Point3 b, PlaneCoeffs* first, PlaneCoeffs* second)
+{
+    if (!PointsDiffer(a, b))
+        return 0;
+    const BoundVector l = PerpendicularUnitVector({a, b});
+    const BoundVector g = UnitCrossProduct({a, b}, l);
+    PlaneCoeffs p1;
+    PlaneCoeffs p2;
+    if (!PlaneThroughPoints(a, b, Add(a, l.end), &p1) ||
+        !PlaneThroughPoints(a, b, Add(a, g.end), &p2))
+        return 0;
+    *first = p1;
+    *second = p2;
+    return 1;
+}
+
+BoundVector PlaneUnitNormal(Point3 a, Point3 b, Point3 c)
+{
+    return UnitCrossProduct({a, b}, {a, c});
+}
+
+int PerpendicularPlanePoints(BoundVector axis, Point3 q, ElementFrame* out)
+{
+    if (!PointsDiffer(axis.origin, axis.end))
+        return 0;
+    const BoundVector u1 = PerpendicularUnitVector(axis);
+    const BoundVector u2 = UnitCrossProduct(axis, u1);
+    *out = {q, Add(q, u1.end), Add(q, u2.end)};
+    return 1;
+}
+
+int ParallelPlanePoints(Point3 a, Point3 b, Point3 c, Point3 q, ElementFrame* out)
+{
+    if (!PointsFormTriangle(a, b, c))
+        return 0;
+    *out = {q, Add(q, Sub(b, a)), Add(q, Sub(c, a))};
+    return 1;
+}
+
+ElementFrame HorizontalPlanePoints(double z) { return {{0.0, 0.0, z}, {1.0, 0.0, z}, {0.0, 1.0, z}}; }
+
+int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame)
+{
+    if (n < 3)
+        return 0;
+    const Point3 p0 = vertices[0];
+    int i = 1;
+    while (i < n - 1 && !PointsDiffer(p0, vertices[i]))
+        ++i;
+    if (i >= n - 1)
+        return 0;
+    frame->p0 = p0;
+    frame->p1 = vertices[i];
+    int j = i + 1;
+    for (; j < n; ++j) {
+        frame->p2 = vertices[j];
+        if (PointsFormTriangle(frame->p0, frame->p1, frame->p2))
+            break;
+    }
+    if (j >= n)
+        return 0;
+    for (int k = j + 1; k < n; ++k)
+        if (!PointOnPlane(vertices[k], frame->p0, frame->p1, frame->p2))
+            return 0;
+    return 1;
+}
+
+Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld)
+{
+    const Point3 x = X.end;
+    const Point3 y = Y.end;
+    const Point3 z = Z.end;
+    if (toWorld == 0)
+        return {v.x * x.x + v.y * x.y + v.z * x.z, v.x * y.x + v.y * y.y + v.z * y.z,
+                v.x * z.x + v.y * z.y + v.z * z.z};
+    return {v.x * x.x + v.y * y.x + v.z * z.x, v.x * x.y + v.y * y.y + v.z * z.y,
+            v.x * x.z + v.y * y.z + v.z * z.z};
+}
+
+void ToPlaneCoordinates(int n, Point3* points, Point3 a, Point3 b, Point3 c)
+{
+    const BoundVector Z = PlaneUnitNormal(a, b, c);
+    const BoundVector X = UnitVector({a, b});
+    const BoundVector Y = UnitVector(UnitCrossProduct(Z, {a, b}));
+    for (int i = 0; i < n; ++i)
+        points[i] = ChangeBasis(points[i], X, Y, Z, 0);
+}
