@@ -10,7 +10,6 @@ constexpr double kPlaneScale = 100000.0;
 
 Point3 Sub(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Point3 Add(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-BoundVector FromOrigin(Point3 end) { return {ZeroPoint(), end}; }
 
 }  // namespace
 
