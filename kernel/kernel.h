@@ -7,3 +7,8 @@
 #include "kernel/transforms.h"
 #include "kernel/measures.h"
 #include "kernel/planes.h"
+#include "kernel/intersections.h"
+#include "kernel/clamps.h"
+#include "kernel/helpers.h"
+#include "kernel/conics.h"
+#include "kernel/conic_intersections.h"
