@@ -1,0 +1,179 @@
+#include "platform/offscreen_target.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Saves and restores the pack state that a read-back changes.
+class PackState {
+public:
+    PackState()
+    {
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
+        glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
+        glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
+        glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels_);
+        glGetIntegerv(GL_PACK_SWAP_BYTES, &swapBytes_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_PACK_SWAP_BYTES, 0);
+    }
+    ~PackState()
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
+        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength_);
+        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows_);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels_);
+        glPixelStorei(GL_PACK_SWAP_BYTES, swapBytes_);
+    }
+    PackState(const PackState&) = delete;
+    PackState& operator=(const PackState&) = delete;
+
+private:
+    GLint alignment_ = 4, rowLength_ = 0, skipRows_ = 0, skipPixels_ = 0, swapBytes_ = 0;
+};
+
+}  // namespace
+
+int MaxFramebufferSide()
+{
+    if (!QOpenGLContext::currentContext())
+        return 0;
+    GLint renderbuffer = 0;
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::min({renderbuffer, texture, viewport[0], viewport[1]});
+}
+
+FramebufferTarget::FramebufferTarget(RenderTargetKind kind, QSize size) : kind_(kind), size_(size) {}
+
+FramebufferTarget::~FramebufferTarget()
+{
+    releaseContext();
+}
+
+RenderTarget FramebufferTarget::info() const
+{
+    RenderTarget t;
+    t.kind = kind_;
+    t.width = size_.width();
+    t.height = size_.height();
+    t.dpiY = ScreenDpiY();
+    return t;
+}
+
+QSurface* FramebufferTarget::surface()
+{
+    return surface_.get();
+}
+
+bool FramebufferTarget::applyFormat(const QSurfaceFormat& format)
+{
+    if (size_.width() <= 0 || size_.height() <= 0)
+        return false;
+    if (!surface_) {
+        surface_ = std::make_unique<QOffscreenSurface>();
+        surface_->setFormat(format);
+        surface_->create();
+    }
+    return surface_->isValid();
+}
+
+bool FramebufferTarget::attach(QOpenGLContext*)
+{
+    fbo_.reset();
+    const int maxSide = MaxFramebufferSide();
+    if (size_.width() > maxSide || size_.height() > maxSide)
+        return false;
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setInternalTextureFormat(GL_RGB8);
+    format.setSamples(0);
+    fbo_ = std::make_unique<QOpenGLFramebufferObject>(size_, format);
+    if (!fbo_->isValid() || !fbo_->bind()) {
+        fbo_.reset();
+        return false;
+    }
+    glViewport(0, 0, size_.width(), size_.height());
+    return true;
+}
+
+void FramebufferTarget::detach()
+{
+    fbo_.reset();
+}
+
+void FramebufferTarget::bind(QOpenGLContext*)
+{
+    if (fbo_)
+        fbo_->bind();
+}
+
+bool FramebufferTarget::readInto(QImage& image, int w, int h, int imageTop)
+{
+    if (!fbo_ || QOpenGLContext::currentContext() == nullptr)
+        return false;
+    w = std::min({w, size_.width(), image.width()});
+    h = std::min({h, size_.height(), image.height() - imageTop});
+    if (w <= 0 || h <= 0 || imageTop < 0)
+        return false;
+    fbo_->bind();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    {
+        PackState pack;
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    }
+    for (int row = 0; row < h; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(imageTop + h - 1 - row));
+        const std::uint32_t* src = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; ++x)
+            line[x] = src[x] | 0xff000000u;
+    }
+    return true;
+}
+
+OffscreenTarget::OffscreenTarget(QSize screenSize)
+    : FramebufferTarget(RenderTargetKind::Offscreen, screenSize),
+      image_(std::max(screenSize.width(), 1), std::max(screenSize.height(), 1), QImage::Format_RGB32)
+{
+    image_.fill(Qt::black);
+}
+
+OffscreenTarget::~OffscreenTarget()
+{
+    releaseContext();
+}
+
+bool OffscreenTarget::ReadBack(int w, int h)
+{
+    h = std::min(h, image_.height());
+    return readInto(image_, w, h, image_.height() - h);
+}
+
+ExportTarget::ExportTarget(QSize size) : FramebufferTarget(RenderTargetKind::Export, size) {}
+
+ExportTarget::~ExportTarget()
+{
+    releaseContext();
+}
+
+QImage ExportTarget::ReadBack()
+{
+    if (!hasFramebuffer())
+        return {};
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull() || !readInto(image, size().width(), size().height(), 0))
+        return {};
+    return image;
+}
