@@ -55,7 +55,11 @@ int AngleLinePlane(Point3 p1, Point3 p2, Point3 a, Point3 b, Point3 c, double* a
         *angle = 0.0;
         return 1;
     }
-    const Point3 q = Distance(x, p2) >= Distance(x, p1) ? p2 : p1;
+    Point3 q = Distance(x, p2) >= Distance(x, p1) ? p2 : p1;
+    // Two close points on either side of the plane: measure along the line
+    // from a point at unit distance, or the vertex test would fail.
+    if (Distance(x, q) < kPointTolerance)
+        q = PointAlongVector({x, q}, 1.0);
     Point3 foot;
     double dist = 0.0;
     if (!ProjectPointOnPlane(q, a, b, c, &foot, &dist))

@@ -70,6 +70,7 @@ TEST(MeasuresAngle, LinePlane)
         {"45 degrees reversed", {1, 0, 1}, {0, 0, 0}, kPi / 4},
         {"crossing between the points", {-1, 0, -1}, {2, 0, 2}, kPi / 4},
         {"30 degrees", {0, 0, 0}, {std::sqrt(3.0), 0, 1}, kPi / 6},
+        {"close points either side", {-4e-7, 0, -6e-7}, {4e-7, 0, 6e-7}, std::atan2(6.0, 4.0)},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
