@@ -48,7 +48,8 @@ int IntersectLineCylinder(BoundVector line, BoundVector axis, double r, Point3* 
                           Point3* out2);
 
 // The points where the line meets the cone's two generatrices in the plane through
-// the apex and the line; a single hit is out1.
+// the apex and the line; a single hit is out1. A generatrix that misses the line
+// still leaves its nearest point in out1 or out2.
 int IntersectLineCone(BoundVector line, Point3 apex, Point3 baseCentre, Point3 basePoint,
                       Point3* out1, Point3* out2);
 
