@@ -10,5 +10,6 @@
 #include "kernel/intersections.h"
 #include "kernel/clamps.h"
 #include "kernel/helpers.h"
+#include "kernel/expression.h"
 #include "kernel/conics.h"
 #include "kernel/conic_intersections.h"
