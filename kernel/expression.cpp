@@ -713,7 +713,7 @@ int EvaluateExpression(std::string_view text, double* result, AngleMode mode)
         text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back()))
         text.remove_suffix(1);
-    if (text.empty() || text.size() > 100 || text.find('\0') != std::string_view::npos)
+    if (result == nullptr || text.empty() || text.size() > 100 || text.find('\0') != std::string_view::npos)
         return 0;
 
     char work[101 + 1];

@@ -87,6 +87,7 @@ TEST(Expression, GroupingPowerAndUnaryMinus)
                     {"-SIN(2)^2", true, std::sin(2.0) * std::sin(2.0)},
                     {"2*-3+1", true, -5},
                     {"30)", true, 30},
+                    {")1+(2", false, 0},
                     {"SIN-1", false, 0},
                     {"SIN(-1)", true, -std::sin(1.0)},
                     {" 1 + 2 ", true, 3},
