@@ -1,0 +1,145 @@
+// One construction's elements in dependency order (every parent before its
+// children, sub-elements right after their owner), its animation table and the
+// depth-ordered queue of surface-like elements waiting to be drawn.
+#pragma once
+
+#include "kernel/types.h"
+#include "model/element.h"
+
+#include <cstdint>
+#include <vector>
+
+struct AnimationEntry {
+    CElement* element = nullptr;  // null ends the table
+    std::int32_t direction = 1;   // 1 forward, 0 backward
+    std::int32_t speed = 15;
+};
+
+inline constexpr int kAnimationSlots = 100;  // 99 entries and the end marker
+
+struct DrawQueueItem {
+    CElement* element = nullptr;
+    COLORREF colour = 0;
+    double depth = 0.0;
+};
+
+// The value of an iterated initial object: a point's x, y, z or a number's
+// value in the first double.
+struct IterationValue {
+    double v[3] = {0.0, 0.0, 0.0};
+    std::int32_t valid = 0;
+};
+
+class CElementList {
+public:
+    CElementList();
+    CElementList(CElementList* source, int keepIndices);
+    CElementList(const CElementList&) = delete;
+    CElementList& operator=(const CElementList&) = delete;
+    ~CElementList();
+
+    // Appends a clone of every source element. keepIndices 0: relinked inside
+    // this list with the animation table copied; 1: parentIndices kept as they are.
+    void CopyFrom(CElementList* source, int keepIndices);
+
+    // ---- Chain.
+    void Append(CElement* e);
+    void Splice(CElementList* other);
+    CElement* FindPredecessor(CElement* e) const;
+    void DeleteFrom(CElement* e);
+    void DeleteElement(CElement* e, int withSubElements);
+    void DeleteWithDependents(CElement* e);
+    void DeleteMarked();
+    void MoveToEnd(CElement* e);
+    void MoveMarkedToEnd();
+
+    // ---- Counting and numbering.
+    int Count() const;
+    int SubElementCount(const CElement* e) const;
+    void NumberElements();
+    CElement* FindByIndex(int index, int renumberFirst);
+    CElement* NextTopLevel(CElement* e, int enterCoordinates, int enterPolygons) const;
+    static int IsListable(const CElement* e, int includeHidden);
+    int CountListable(int includeHidden) const;
+    CElement* NthListable(int n, int includeHidden) const;
+    void WriteParentIndices();
+    // inputs: a null-ended array counted before this list's own elements, or null.
+    void LinkParentsByIndex(CElement* const* inputs);
+    static void ReplaceParent(CElement* e, CElement* oldParent, CElement* newParent);
+    void ReplaceParentInMarked(CElement* oldParent, CElement* newParent);
+
+    // ---- Marks.
+    void ClearMarks();
+    void ClearVisitMarks();
+    void ClearSavedMarks();
+    void ClearAuxiliaryFlags();
+    void MarkDescendants(CElement* e, int clearFirst);
+    int IsDescendantOf(CElement* e, CElement* ancestor);
+    void MarkAncestors(CElement* e, int topCall);
+    void VisitMarkAncestors(CElement* e, int topCall);
+    void MarkAncestorsUntil(CElement* e, CElement* const* stop);
+    // inputs: null-ended, with room for every element of the list.
+    void MarkConstructibleFrom(CElement** inputs);
+    CElement* FirstMarked() const;
+    int CountMarked() const;
+    void CollectMarked(CElement** out) const;
+    void MarkSelected();
+    void SaveSelection();
+    void RestoreSelection();
+    void LockDependentNumbers(CElement* e);
+    void ClearReferenceLocks();
+
+    // ---- Selection.
+    void SelectAll(int select, int includeSubElements);
+    // out: null-ended, with room for 10000 entries.
+    void CollectSelected(CElement** out) const;
+    int CountSelected() const;
+    CElement* FirstSelected() const;
+    int AnySelectedFreeNumber() const;
+    int AnySelectedIteration() const;
+    int AnySelectedScreenObject() const;
+    int AnySelectedColourable() const;
+    int AnySelectedWithFont() const;
+    int AnySelectedSizable() const;
+    int AnySelectedWithShape() const;
+    int AnySelectedTransparent() const;
+    int HasUnselectedOfKind(int kind) const;
+    int HasUnselected() const;
+    void SelectAllOfKind(int kind);
+    int SelectAncestors(int apply);
+    int SelectDescendants(int apply);
+
+    // ---- Animation table.
+    static int FindAnimation(const CElement* e, const AnimationEntry* table);
+    static void AddAnimation(CElement* e, AnimationEntry* table);
+    static void RemoveAnimation(const CElement* e, AnimationEntry* table);
+    static int CountAnimations(const AnimationEntry* table);
+    void CopyAnimations(CElementList* source, int renumber);
+    void ResetMotionButtons();
+
+    // ---- Recomputation and drawing.
+    void RecomputeAll(int angleMode, double unitScale, int iterationPassOnly,
+                      CElement* iteration, const IterationValue* values);
+    void RecomputeMarked(int angleMode, double unitScale);
+    void DrawAll(int showHidden, COLORREF hiddenColour, COLORREF selectedColour, int projection,
+                 const RenderTarget* dc, int onGLWindow, const CFont* labelFont,
+                 int labelListBase, COLORREF labelColour, BoundVector lineOfSight);
+    void InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVector lineOfSight);
+
+    // ---- Other.
+    void PurgeAuxiliary();
+    int FindCommonPoints(CElement* a, CElement* b, Point3* p1, Point3* p2);
+
+    // True when every element stands after its parents and every parent
+    // belongs to this list.
+    bool CheckOrder() const;
+
+    CElement* head = nullptr;
+    CElement* tail = nullptr;
+    AnimationEntry animations[kAnimationSlots];
+    std::vector<DrawQueueItem> drawQueue;
+
+private:
+    void Unlink(CElement* e);
+    void DestroyElement(CElement* e);
+};

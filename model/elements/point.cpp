@@ -1,0 +1,176 @@
+#include "model/elements/point.h"
+
+#include "kernel/clamps.h"
+#include "kernel/expression.h"
+#include "kernel/transforms.h"
+#include "kernel/vectors.h"
+#include "model/element_list.h"
+#include "model/elements/label.h"
+#include "model/elements/straight.h"
+#include "platform/binary_io.h"
+#include "render/lines.h"
+#include "render/styles.h"
+
+CPointElement::CPointElement(int code_, KindDefaultStyle row, int count)
+    : CElement(code_, row, count)
+{
+}
+
+namespace {
+
+Point3 PositionOf(const CElement* e)
+{
+    Point3 p;
+    ElementPosition(e, &p);
+    return p;
+}
+
+BoundVector StraightVector(const CElement* e)
+{
+    return static_cast<const CStraightElement*>(e)->boundVector;
+}
+
+}  // namespace
+
+void CPointElement::Compute(CElementList*, int angleMode, double unitScale)
+{
+    switch (code) {
+    case 10000:
+    case 10001:
+        defined = 1;
+        return;
+    case 10002: {
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (NumberHasValue(parents[0], &x) && NumberHasValue(parents[1], &y) &&
+            NumberHasValue(parents[2], &z)) {
+            position = Point3{x / unitScale, y / unitScale, z / unitScale};
+            defined = 1;
+        } else {
+            defined = 0;
+        }
+        return;
+    }
+    case 10070:
+        position = Midpoint(PositionOf(parents[0]), PositionOf(parents[1]));
+        defined = 1;
+        return;
+    case 10077: {
+        const auto* s = static_cast<const CStraightElement*>(parents[0]);
+        position = Midpoint(s->point1, s->point2);
+        defined = 1;
+        return;
+    }
+    case 10790: {
+        double d = 0.0;
+        if (!NumberHasValue(parents[2], &d)) {
+            defined = 0;
+            return;
+        }
+        if (parents[1]->kind == kKindPoint) {
+            const Point3 a = PositionOf(parents[0]);
+            const Point3 b = PositionOf(parents[1]);
+            defined = PointsDiffer(a, b);
+            if (defined)
+                position = PointAlongVector(BoundVector{a, b}, d / unitScale);
+            return;
+        }
+        // Moving along a circle needs the circle class, which this library
+        // does not hold yet.
+        defined = 0;
+        return;
+    }
+    default:
+        break;
+    }
+
+    if (code >= 10800 && code <= 10804) {
+        const Point3 p = PositionOf(parents[0]);
+        Point3 out = position;
+        int ok = 0;
+        switch (code) {
+        case 10800:
+            ok = ReflectInPoint(p, PositionOf(parents[1]), &out);
+            break;
+        case 10801:
+            ok = ReflectInLine(p, StraightVector(parents[1]), &out);
+            break;
+        case 10802: {
+            const ElementFrame f = parents[1]->GetFrame();
+            ok = ReflectInPlane(p, f.p0, f.p1, f.p2, &out);
+            break;
+        }
+        case 10803:
+            ok = TranslatePoint(p, StraightVector(parents[1]), &out);
+            break;
+        case 10804: {
+            double angle = 0.0;
+            if (!NumberHasValue(parents[2], &angle)) {
+                defined = 0;
+                return;
+            }
+            ok = RotatePointAboutAxis(StraightVector(parents[1]), p,
+                                      AngleToRadians(angle, angleMode), &out);
+            break;
+        }
+        default:
+            break;
+        }
+        defined = ok ? 1 : 0;
+        if (ok)
+            position = out;
+        return;
+    }
+    // Centres of circles, arcs and conics need their classes, which this
+    // library does not hold yet; sub-element vertices are set by their owner;
+    // other codes leave position and state as they are.
+}
+
+void CPointElement::Draw(COLORREF colour, int, const RenderTarget*)
+{
+    DrawPointPrimitive(position, colour, style.size, style.shape);
+}
+
+void CPointElement::DrawLabel(const RenderTarget* dc, int onGLWindow, int labelListBase,
+                              const CFont* labelFont, COLORREF labelColour)
+{
+    DrawElementLabel(this, position, 0.5, dc, onGLWindow, labelListBase, labelFont,
+                     labelColour);
+}
+
+int CPointElement::HitTest(int, int, BoundVector ray, int projection, Point3* hit)
+{
+    Point3 foot;
+    double dist = 0.0;
+    if (!ProjectPointOnLine(position, ray, &foot, &dist))
+        return 0;
+    hitPoint = position;
+    if (hit)
+        *hit = position;
+    Point3 clamped;
+    if (!ClampToRay(position, ray.origin, ray.end, &clamped))
+        return 0;
+    double f = Distance(ray.origin, position) / (projection == 0 ? 5.0 : 300.0);
+    if (f < 1.0)
+        f = 1.0;
+    return PointSizeForStyle(style.size, 0) * f > dist ? 1 : 0;
+}
+
+int CPointElement::Save(BinaryWriter& file)
+{
+    SaveBase(file);
+    file.writeF64(position.x);
+    file.writeF64(position.y);
+    file.writeF64(position.z);
+    return 1;
+}
+
+int CPointElement::Load(BinaryReader& file, int fileVersion)
+{
+    if (!LoadBase(file, fileVersion))
+        return 0;
+    Point3 p;
+    if (!file.readF64(p.x) || !file.readF64(p.y) || !file.readF64(p.z))
+        return 0;
+    position = p;
+    return 1;
+}
