@@ -436,6 +436,9 @@ TEST(IntersectCircleSphere, PointsOfTheCircleOnTheSphere)
     ASSERT_EQ(2, IntersectCircleSphere(O, 1, kZAxis, {1, 0, 0}, {2, 0, 0}, &o1, &o2));
     EXPECT_TRUE(Near(o1, {0.5, -kS3, 0}));
     EXPECT_TRUE(Near(o2, {0.5, kS3, 0}));
+    ASSERT_EQ(2, IntersectCircleSphere(O, 1, Rev(kZAxis), {1, 0, 0}, {2, 0, 0}, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {0.5, kS3, 0}));
+    EXPECT_TRUE(Near(o2, {0.5, -kS3, 0}));
 
     // A sphere above the plane, cut in a circle of radius 1 about (1, 0, 0).
     ASSERT_EQ(2, IntersectCircleSphere(O, 1, kZAxis, {1, 0, 1}, {1, 0, 1 + std::sqrt(2.0)}, &o1,
