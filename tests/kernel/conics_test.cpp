@@ -57,6 +57,8 @@ TEST(ConicFit, FitsAndClassifiesEachKind)
         {"ellipse", {P(2, 0), P(0, 1), P(-2, 0), P(0, -1), P(r2, h)}, kConicEllipse, {1, 0, 0.25, 0, 0, -1}},
         {"XY = 1", {P(1, 1), P(2, 0.5), P(-1, -1), P(0.5, 2), P(-2, -0.5)}, kConicHyperbola, {0, 1, 0, 0, 0, -1}},
         {"X^2 - Y^2 = 1", {P(-1, 0), P(1, 0), P(r2, 1), P(r2, -1), P(-r2, 1)}, kConicHyperbola, {1, 0, -1, 0, 0, 1}},
+        {"circle points and (0.6, 0.6)", {P(1, 0), P(0, 1), P(-1, 0), P(0, -1), P(0.6, 0.6)}, kConicEllipse, {1, 0.28 / 0.36, 1, 0, 0, -1}},
+        {"circle points and (0.4, 0.4)", {P(1, 0), P(0, 1), P(-1, 0), P(0, -1), P(0.4, 0.4)}, kConicHyperbola, {1, 4.25, 1, 0, 0, -1}},
         {"Y = X^2", {P(0, 0), P(1, 1), P(-1, 1), P(2, 4), P(-2, 4)}, kConicParabola, {0, 0, 1, -1, 0, 0}},
         {"line pair", {P(0, 0), P(1, 0), P(2, 0), P(0, 1), P(1, 2)}, kConicLinePair, {1, -1, 0, -1, 0, 0}},
         {"parallel lines", {P(0, 0), P(1, 0), P(2, 0), P(0, 1), P(1, 1)}, kConicDegenerate, {1, 0, 0, -1, 0, 0}},
