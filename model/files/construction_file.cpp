@@ -1,0 +1,466 @@
+#include "model/files/construction_file.h"
+
+#include "kernel/helpers.h"
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/files/factory.h"
+#include "model/files/macro_record.h"
+#include "model/files/parent_kinds.h"
+#include "model/services.h"
+#include "platform/binary_io.h"
+#include "platform/font_record.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Everything of the document that a file holds besides the list and macros.
+struct DocumentFields {
+    COLORREF backgroundColour = 0;
+    COLORREF hiddenColour = 0x00BEBE;
+    COLORREF selectedColour = 0xFFAAAA;
+    std::int32_t antialiasing = 0;
+    std::int32_t axesShown = 1;
+    std::int32_t solidAxes = 0;
+    double axisLength = 1.0;
+    std::int32_t angleMode = 1;
+    double unitScale = 1.0;
+    std::int32_t autoRotation = 0;
+    std::int32_t rotationSpeed = 2;
+    std::int32_t reverseRotation = 0;
+    std::int32_t projection = 0;
+    std::int32_t viewerMode = 0;
+    Camera camera;
+    CFont labelFont, textFont, numberFont, buttonFont;
+    COLORREF labelColour = 0, textColour = 0, numberColour = 0, buttonColour = 0;
+    KindDefaultStyle rows[kKindCount];
+};
+
+void TakeAppDefaults(DocumentFields* f)
+{
+    const ModelApplication& app = ModelApp();
+    const ApplicationFonts& fonts = app.currentFonts;
+    f->textFont = fonts.textFont;
+    f->textColour = fonts.textColour;
+    f->numberFont = fonts.numberFont;
+    f->numberColour = fonts.numberColour;
+    f->buttonFont = fonts.buttonFont;
+    f->buttonColour = fonts.buttonColour;
+    f->labelFont = fonts.labelFont;
+    f->labelColour = fonts.labelColour;
+    for (int k = 0; k < kKindCount; ++k)
+        f->rows[k] = app.currentKindDefaults[k];
+}
+
+void ApplyFields(const DocumentFields& f, CConstructionDoc* d)
+{
+    d->backgroundColour = f.backgroundColour;
+    d->hiddenColour = f.hiddenColour;
+    d->selectedColour = f.selectedColour;
+    d->antialiasing = f.antialiasing;
+    d->axesShown = f.axesShown;
+    d->solidAxes = f.solidAxes;
+    d->axisLength = f.axisLength;
+    d->angleMode = f.angleMode;
+    d->unitScale = f.unitScale;
+    d->autoRotation = f.autoRotation;
+    d->rotationSpeed = f.rotationSpeed;
+    d->reverseRotation = f.reverseRotation;
+    d->projection = f.projection;
+    d->viewerMode = f.viewerMode;
+    d->camera = f.camera;
+    d->labelFont = f.labelFont;
+    d->labelColour = f.labelColour;
+    d->textFont = f.textFont;
+    d->textColour = f.textColour;
+    d->numberFont = f.numberFont;
+    d->numberColour = f.numberColour;
+    d->buttonFont = f.buttonFont;
+    d->buttonColour = f.buttonColour;
+    for (int k = 0; k < kKindCount; ++k)
+        d->kindDefaults[k] = f.rows[k];
+}
+
+bool Flag(std::int32_t v) { return v == 0 || v == 1; }
+
+bool FieldsValid(const DocumentFields& f)
+{
+    const Camera& c = f.camera;
+    return Flag(f.antialiasing) && Flag(f.axesShown) && Flag(f.solidAxes) &&
+           std::isfinite(f.axisLength) && f.angleMode >= 0 && f.angleMode <= 2 &&
+           std::isfinite(f.unitScale) && f.unitScale > 0.0 && Flag(f.autoRotation) &&
+           f.rotationSpeed >= 1 && f.rotationSpeed <= 3 && Flag(f.reverseRotation) &&
+           Flag(f.projection) && Flag(f.viewerMode) && std::isfinite(c.panX) &&
+           std::isfinite(c.panY) && std::isfinite(c.distance) && std::isfinite(c.rotationX) &&
+           std::isfinite(c.rotationY) && std::isfinite(c.rotationZ);
+}
+
+bool RowValid(const KindDefaultStyle& r)
+{
+    return r.size >= -1 && r.size <= 4 && r.thickness >= 0 && r.thickness <= 4 &&
+           r.transparency >= 0 && r.transparency <= 100 && r.shape >= 0 && r.shape <= 2;
+}
+
+int ReadRow(KindDefaultStyle* rows, BinaryReader& file, int kind, int version)
+{
+    const int major = VersionMajor(version);
+    KindDefaultStyle r = rows[kind];
+    std::int32_t colour = 0;
+    file.readI32(r.word0);
+    file.readI32(r.size);
+    if (major >= 6) {
+        file.readI32(r.thickness);
+        file.readI32(r.transparency);
+    }
+    file.readI32(r.shape);
+    if (major < 6 && ((kind >= 9 && kind <= 15) || kind == 17))
+        r.shape = 0;
+    file.readI32(r.word5);
+    file.readI32(colour);
+    if (!file.ok() || !RowValid(r)) {
+        file.fail();
+        return 0;
+    }
+    r.colour = static_cast<COLORREF>(colour);
+    rows[kind] = r;
+    return 1;
+}
+
+int ReadRows(KindDefaultStyle* rows, BinaryReader& file, int version)
+{
+    const int count = VersionMajor(version) >= 4 ? 18 : 14;
+    for (int i = 0; i < count; ++i)
+        if (!ReadRow(rows, file, kDefaultStyleKinds[i], version))
+            return 0;
+    return 1;
+}
+
+void WriteRows(const KindDefaultStyle* rows, BinaryWriter& file)
+{
+    for (int kind : kDefaultStyleKinds) {
+        const KindDefaultStyle& r = rows[kind];
+        file.writeI32(r.word0);
+        file.writeI32(r.size);
+        file.writeI32(r.thickness);
+        file.writeI32(r.transparency);
+        file.writeI32(r.shape);
+        file.writeI32(r.word5);
+        file.writeU32(r.colour);
+    }
+}
+
+// Animation entries take 12 bytes each.
+constexpr int kMaxAnimations = kAnimationSlots - 1;
+constexpr int kMaxMacros = kMacroSlots - 1;
+
+bool ListWritable(CElementList* list)
+{
+    if (!list->CheckOrder() || !LinkedChainValid(list->head, nullptr))
+        return false;
+    for (const CElement* e = list->head; e; e = e->next) {
+        if (CreatorOf(ElementClassOf(e->kind, e->code)) == nullptr || !BaseFieldsValid(e))
+            return false;
+        if (e->name && e->name->size() > static_cast<std::size_t>(kMaxElementNameChars))
+            return false;
+    }
+    return CElementList::CountAnimations(list->animations) <= kMaxAnimations;
+}
+
+// Does the document's history own this list?
+bool HistoryOwns(const CConstructionDoc* d, const CElementList* list)
+{
+    if (!d->history)
+        return false;
+    for (const HistoryRecord& r : d->history->records)
+        if ((r.kind & kHistoryList) && r.list == list)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void WriteDefaultStyles(const CConstructionDoc* document, BinaryWriter& file)
+{
+    WriteRows(document->kindDefaults, file);
+}
+
+int ReadDefaultStyle(CConstructionDoc* document, BinaryReader& file, int kind, int version)
+{
+    if (kind < 1 || kind >= kKindCount)
+        return 0;
+    return ReadRow(document->kindDefaults, file, kind, version);
+}
+
+int ReadDefaultStyles(CConstructionDoc* document, BinaryReader& file, int version)
+{
+    KindDefaultStyle rows[kKindCount];
+    for (int k = 0; k < kKindCount; ++k)
+        rows[k] = document->kindDefaults[k];
+    if (!ReadRows(rows, file, version))
+        return 0;
+    for (int k = 0; k < kKindCount; ++k)
+        document->kindDefaults[k] = rows[k];
+    return 1;
+}
+
+int WriteElements(CElementList* list, BinaryWriter& file)
+{
+    list->WriteParentIndices();
+    file.writeI32(list->Count());
+    for (CElement* e = list->head; e; e = e->next)
+        if (!e->Save(file))
+            return 0;
+    const int a = CElementList::CountAnimations(list->animations);
+    file.writeI32(a);
+    for (int i = 0; i < a; ++i) {
+        const AnimationEntry& entry = list->animations[i];
+        file.writeI32(entry.element->index);
+        file.writeI32(entry.direction);
+        file.writeI32(entry.speed);
+    }
+    return 1;
+}
+
+int ReadElements(CElementList* list, BinaryReader& file, int version)
+{
+    if (!ReadElementsPlain(list, file, version))
+        return 0;
+    if (!SequenceValid(SequenceOf(list->head), {})) {
+        file.fail();
+        return 0;
+    }
+    list->LinkParentsByIndex(nullptr);
+    list->animations[0] = AnimationEntry{};
+    if (VersionMajor(version) < 3)
+        return 1;
+    std::int32_t a = 0;
+    if (!file.readCount(a, 12) || a > kMaxAnimations) {
+        file.fail();
+        return 0;
+    }
+    for (std::int32_t i = 0; i < a; ++i) {
+        std::int32_t index = 0, direction = 0, speed = 0;
+        file.readI32(index);
+        file.readI32(direction);
+        file.readI32(speed);
+        CElement* e = file.ok() ? list->FindByIndex(index, 0) : nullptr;
+        if (!e || !Flag(direction) || speed < 0 || speed > 100) {
+            list->animations[0] = AnimationEntry{};
+            file.fail();
+            return 0;
+        }
+        list->animations[i] = AnimationEntry{e, direction, speed};
+    }
+    list->animations[a] = AnimationEntry{};
+    return 1;
+}
+
+bool DocumentBytes(const CConstructionDoc* d, CElementList* list, QByteArray* out)
+{
+    if (!ListWritable(list))
+        return false;
+    const int k = CountMacros(d);
+    for (int i = 0; i < k; ++i)
+        if (!MacroRecordValid(d->macros[i]))
+            return false;
+
+    QByteArray bytes;
+    bytes.reserve(4096);
+    BinaryWriter w(bytes);
+    w.writeU32(kDocumentFileMagic);
+    w.writeText(std::string_view(kFileToken));
+    w.writeU32(static_cast<std::uint32_t>(ModelApp().programVersion));
+    w.writeU32(d->backgroundColour);
+    w.writeU32(d->hiddenColour);
+    w.writeU32(d->selectedColour);
+    w.writeI32(d->antialiasing);
+    w.writeI32(d->axesShown);
+    w.writeI32(d->solidAxes);
+    w.writeF64(d->axisLength);
+    w.writeI32(d->angleMode);
+    w.writeF64(d->unitScale);
+    w.writeI32(d->autoRotation);
+    w.writeI32(d->rotationSpeed);
+    w.writeI32(d->reverseRotation);
+    w.writeI32(d->projection);
+    w.writeI32(ModelApp().viewerMode);
+    w.writeF32(d->camera.panX);
+    w.writeF32(d->camera.panY);
+    w.writeF32(d->camera.distance);
+    w.writeF32(d->camera.rotationX);
+    w.writeF32(d->camera.rotationY);
+    w.writeF32(d->camera.rotationZ);
+    WriteFileFont(w, d->labelFont, d->labelColour);
+    WriteFileFont(w, d->textFont, d->textColour);
+    WriteFileFont(w, d->numberFont, d->numberColour);
+    WriteFileFont(w, d->buttonFont, d->buttonColour);
+    WriteDefaultStyles(d, w);
+    if (!WriteElements(list, w))
+        return false;
+    w.writeI32(k);
+    for (int i = 0; i < k; ++i)
+        WriteMacro(w, d->macros[i]);
+    if (!w.ok())
+        return false;
+    *out = std::move(bytes);
+    return true;
+}
+
+int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
+{
+    BinaryReader r(bytes);
+    std::uint32_t magic = 0;
+    if (!r.readU32(magic) || magic != kDocumentFileMagic)
+        return kFileNotConstruction;
+    std::optional<std::string> token;
+    if (!r.readText(token, kMaxTokenRecord - 1) || !token || *token != kFileToken)
+        return kFileNotConstruction;
+    std::uint32_t version = 0;
+    if (!r.readU32(version))
+        return kFileNotConstruction;
+    const std::uint32_t ours = static_cast<std::uint32_t>(VersionMajor(ModelApp().programVersion));
+    if (version / 1000u > ours)
+        return kFileNewerVersion;
+    const int v = static_cast<int>(version);
+    const int major = VersionMajor(v);
+
+    DocumentFields f;
+    TakeAppDefaults(&f);
+    f.backgroundColour = r.u32();
+    if (major >= 2) {
+        f.hiddenColour = r.u32();
+        f.selectedColour = r.u32();
+    }
+    f.antialiasing = r.i32();
+    f.axesShown = r.i32();
+    f.solidAxes = r.i32();
+    f.axisLength = r.f64();
+    f.angleMode = r.i32();
+    if (major >= 5)
+        f.unitScale = r.f64();
+    f.autoRotation = r.i32();
+    f.rotationSpeed = r.i32();
+    f.reverseRotation = r.i32();
+    f.projection = r.i32();
+    f.viewerMode = r.i32();
+    f.camera.panX = r.f32();
+    f.camera.panY = r.f32();
+    f.camera.distance = r.f32();
+    f.camera.rotationX = r.f32();
+    f.camera.rotationY = r.f32();
+    f.camera.rotationZ = r.f32();
+    if (!r.ok() || !FieldsValid(f))
+        return kFileNotConstruction;
+    if (!ReadFileFont(r, f.labelFont, f.labelColour))
+        return kFileNotConstruction;
+    if (major >= 3 && (!ReadFileFont(r, f.textFont, f.textColour) ||
+                       !ReadFileFont(r, f.numberFont, f.numberColour)))
+        return kFileNotConstruction;
+    if (major >= 6 && !ReadFileFont(r, f.buttonFont, f.buttonColour))
+        return kFileNotConstruction;
+    if (major >= 3 && !ReadRows(f.rows, r, v))
+        return kFileNotConstruction;
+
+    auto list = std::make_unique<CElementList>();
+    if (!ReadElements(list.get(), r, v))
+        return kFileNotConstruction;
+
+    std::vector<MacroSlot> macros;
+    auto freeMacros = [&macros] {
+        for (MacroSlot& m : macros)
+            FreeMacroSlot(&m);
+    };
+    if (major >= 3) {
+        std::int32_t k = 0;
+        if (!r.readI32(k) || k < 0 || k > kMaxMacros)
+            return kFileNotConstruction;
+        for (std::int32_t i = 0; i < k; ++i) {
+            MacroSlot slot;
+            if (!ReadMacro(r, v, &slot)) {
+                freeMacros();
+                return kFileNotConstruction;
+            }
+            macros.push_back(std::move(slot));
+        }
+    }
+    if (!r.ok()) {
+        freeMacros();
+        return kFileNotConstruction;
+    }
+
+    // Everything was read: the document takes it.
+    ApplyFields(f, document);
+    if (!document->elements)
+        document->elements = new CElementList;
+    CElementList* target = document->elements;
+    if (target->head)
+        target->DeleteFrom(target->head);
+    target->Splice(list.get());
+    for (int i = 0; i < kAnimationSlots; ++i)
+        target->animations[i] = list->animations[i];
+    list->animations[0] = AnimationEntry{};
+    document->ClearMacros();
+    for (std::size_t i = 0; i < macros.size(); ++i)
+        document->macros[i] = std::move(macros[i]);
+    return kFileRead;
+}
+
+int ReadDocumentFile(CConstructionDoc* document, const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return kFileNotOpened;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return kFileNotOpened;
+    file.close();
+    return ReadDocumentBytes(document, bytes);
+}
+
+bool SaveFileAtomically(const std::string& path, const QByteArray& bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int WriteDocumentFile(CConstructionDoc* d, const std::string& path)
+{
+    if (!d->elements)
+        return 0;
+    // What is written: a copy without the auxiliary elements nothing needs.
+    auto copy = std::make_unique<CElementList>(d->elements, 0);
+    copy->PurgeAuxiliary();
+    QByteArray bytes;
+    if (!DocumentBytes(d, copy.get(), &bytes) || !SaveFileAtomically(path, bytes))
+        return 0;
+
+    // Written: restart the document's state on the list as written.
+    d->ClearHover();
+    d->isNew = 0;
+    if (!HistoryOwns(d, d->elements))
+        delete d->elements;
+    d->elements = nullptr;
+    d->ClearHistory();
+    d->InstallList(copy.release());
+    d->elements->RecomputeAll(d->angleMode, d->unitScale, 0, nullptr, nullptr);
+    d->PushHistory(kHistoryCamera | kHistoryList, 1);
+    d->SetModified(0);
+    return 1;
+}
+
+void InstallConstructionFileHandlers()
+{
+    InstallDocumentFileHandlers(&ReadDocumentFile, &WriteDocumentFile);
+}

@@ -1,0 +1,110 @@
+#include "model/files/factory.h"
+
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "model/files/parent_kinds.h"
+#include "model/services.h"
+#include "platform/binary_io.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct ClassEntry {
+    ElementCreator create = nullptr;
+    ElementRecordCheck check = nullptr;
+};
+
+constexpr std::size_t kClassCount = static_cast<std::size_t>(ElementClass::TextElement) + 1;
+
+bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+CElement* MakePoint(int code, KindDefaultStyle row, int count)
+{
+    return new CPointElement(code, row, count);
+}
+
+bool CheckPoint(const CElement* e)
+{
+    return Finite(static_cast<const CPointElement*>(e)->position);
+}
+
+CElement* MakeStraight(int code, KindDefaultStyle row, int count)
+{
+    return new CStraightElement(code, row, count);
+}
+
+bool CheckStraight(const CElement* e)
+{
+    const auto* s = static_cast<const CStraightElement*>(e);
+    return Finite(s->point1) && Finite(s->point2);
+}
+
+std::array<ClassEntry, kClassCount>& Registry()
+{
+    static std::array<ClassEntry, kClassCount> table = [] {
+        std::array<ClassEntry, kClassCount> t{};
+        t[static_cast<std::size_t>(ElementClass::PointElement)] = {MakePoint, CheckPoint};
+        t[static_cast<std::size_t>(ElementClass::StraightElement)] = {MakeStraight, CheckStraight};
+        return t;
+    }();
+    return table;
+}
+
+bool Flag(std::int32_t v) { return v == 0 || v == 1; }
+
+}  // namespace
+
+void RegisterElementClass(ElementClass cls, ElementCreator create, ElementRecordCheck check)
+{
+    const auto i = static_cast<std::size_t>(cls);
+    if (i == 0 || i >= kClassCount)
+        return;
+    Registry()[i] = {create, check};
+}
+
+ElementCreator CreatorOf(ElementClass cls)
+{
+    const auto i = static_cast<std::size_t>(cls);
+    return i < kClassCount ? Registry()[i].create : nullptr;
+}
+
+bool BaseFieldsValid(const CElement* e)
+{
+    const ElementStyle& s = e->style;
+    return s.size >= -1 && s.size <= 4 && s.thickness >= 0 && s.thickness <= 4 &&
+           s.transparency >= 0 && s.transparency <= 100 && s.shape >= 0 && s.shape <= 2 &&
+           s.gradientMode >= 0 && s.gradientMode <= 4 && Flag(e->savedMark) && Flag(e->shown) &&
+           Flag(e->auxiliary) && Flag(e->labelShown);
+}
+
+CElement* CreateElementFromFile(BinaryReader& file, int version)
+{
+    std::int32_t code = 0;
+    std::int32_t count = 0;
+    if (!file.readI32(code) || !file.readI32(count))
+        return nullptr;
+    const int kind = KindOfCode(code);
+    const ElementClass cls = ElementClassOf(kind, code);
+    // The parent indices follow in the record: a count that cannot fit is
+    // refused before anything is allocated for it.
+    if (kind == kKindNone || cls == ElementClass::None || !ParentCountAcceptable(code, count) ||
+        !file.canHold(count, 4)) {
+        file.fail();
+        return nullptr;
+    }
+    const ClassEntry entry = Registry()[static_cast<std::size_t>(cls)];
+    if (!entry.create) {
+        file.fail();
+        return nullptr;
+    }
+    std::unique_ptr<CElement> e(entry.create(code, ModelApp().factoryKindDefaults[kind], count));
+    if (!e || e->parentCount != count || !e->Load(file, version) || !file.ok() ||
+        !BaseFieldsValid(e.get()) || (entry.check && !entry.check(e.get()))) {
+        file.fail();
+        return nullptr;
+    }
+    return e.release();
+}
