@@ -393,6 +393,39 @@ TEST(Expression, CorruptedProgramsFailWithoutTouchingMemoryOutside)
     EXPECT_EQ(ProgramLength(std::vector<std::int32_t>{-1, -2}), 0);
 }
 
+TEST(Expression, RandomProgramsStayInsideTheirTables)
+{
+    // Codes drawn from operands in and out of range, the table's codes and garbage.
+    std::uint32_t state = 99;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const std::int32_t known[] = {43, 45, 42, 47, 94, 110, 115, 113, 503, 511, 533, 40, 41};
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::int32_t> program(next() % 130);
+        for (std::int32_t& code : program) {
+            switch (next() % 5) {
+            case 0: code = -static_cast<std::int32_t>(next() % 6); break;
+            case 1: code = -1; break;
+            case 2: code = known[next() % 13]; break;
+            case 3: code = static_cast<std::int32_t>(next() % 700); break;
+            default: code = static_cast<std::int32_t>(next() * 977u); break;
+            }
+        }
+        std::vector<double> values(next() % 5, 0.5);
+        const std::vector<double> before = values;
+        const int status = EvaluateRpn(program, values, kAngleDegrees);
+        ASSERT_TRUE(status == 0 || status == -1);
+        if (status == 0) {
+            ASSERT_EQ(values, before);
+        }
+        if (ValidateTokenProgram(program, static_cast<int>(values.size())) == 1) {
+            ASSERT_EQ(ValidateRpn(program), 1);
+        }
+    }
+}
+
 TEST(Expression, RationalExponentParity)
 {
     EXPECT_EQ(RationalExponentParity(1.0 / 3.0), 1);
