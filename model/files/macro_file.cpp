@@ -1,0 +1,65 @@
+#include "model/files/macro_file.h"
+
+#include "kernel/helpers.h"
+#include "model/files/construction_file.h"
+#include "model/files/macro_record.h"
+#include "model/services.h"
+#include "platform/binary_io.h"
+
+#include <QFile>
+#include <QString>
+
+int ReadMacroBytes(const QByteArray& bytes, MacroSlot* slot)
+{
+    BinaryReader r(bytes);
+    std::uint32_t magic = 0;
+    if (!r.readU32(magic) || magic != kMacroFileMagic)
+        return kFileNotConstruction;
+    std::optional<std::string> literal;
+    if (!r.readText(literal, kMacroLiteralBuffer - 1) || !literal || *literal != kFileToken)
+        return kFileNotConstruction;
+    std::uint32_t version = 0;
+    if (!r.readU32(version))
+        return kFileNotConstruction;
+    const auto ours = static_cast<std::uint32_t>(VersionMajor(ModelApp().programVersion));
+    if (version / 1000u > ours)
+        return kFileNewerVersion;
+    MacroSlot s;
+    if (!ReadMacro(r, static_cast<int>(version), &s))
+        return kFileNotConstruction;
+    *slot = std::move(s);
+    return kFileRead;
+}
+
+int ReadMacroFile(const std::string& path, MacroSlot* slot)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return kFileNotOpened;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return kFileNotOpened;
+    return ReadMacroBytes(bytes, slot);
+}
+
+bool MacroFileBytes(const MacroSlot& slot, QByteArray* out)
+{
+    if (!MacroRecordValid(slot))
+        return false;
+    QByteArray bytes;
+    BinaryWriter w(bytes);
+    w.writeU32(kMacroFileMagic);
+    w.writeText(std::string_view(kFileToken));
+    w.writeU32(static_cast<std::uint32_t>(ModelApp().programVersion));
+    WriteMacro(w, slot);
+    if (!w.ok())
+        return false;
+    *out = std::move(bytes);
+    return true;
+}
+
+bool WriteMacroFile(const std::string& path, const MacroSlot& slot)
+{
+    QByteArray bytes;
+    return MacroFileBytes(slot, &bytes) && SaveFileAtomically(path, bytes);
+}
