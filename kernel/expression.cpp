@@ -455,8 +455,8 @@ int TokenizeExpression(std::string_view text, std::string_view letters, TokenPro
 {
     ExpressionPiece pieces[kMaxExpressionPieces];
     const int pieceCount = SplitExpression(text, pieces);
-    if (pieceCount < 0)
-        return 0;
+    if (pieceCount < 0 || letters.size() > 0xffff)
+        return 0;  // operand codes must stay far inside int32
     const int n = static_cast<int>(letters.size());
     std::int32_t* t = tokens.data();
     int count = 0;
