@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -401,10 +402,10 @@ int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
     CElementList* target = document->elements;
     if (target->head)
         target->DeleteFrom(target->head);
+    AnimationEntry animations[kAnimationSlots];
+    std::copy(std::begin(list->animations), std::end(list->animations), animations);
     target->Splice(list.get());
-    for (int i = 0; i < kAnimationSlots; ++i)
-        target->animations[i] = list->animations[i];
-    list->animations[0] = AnimationEntry{};
+    std::copy(std::begin(animations), std::end(animations), target->animations);
     document->ClearMacros();
     for (std::size_t i = 0; i < macros.size(); ++i)
         document->macros[i] = std::move(macros[i]);
