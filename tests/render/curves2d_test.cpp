@@ -1,0 +1,240 @@
+// Circles, arcs, angle marks and conics drawn into the off-screen target.
+#include "gl_fixture.h"
+
+#include "render/curves2d.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const BoundVector kX{{0, 0, 0}, {1, 0, 0}};
+const BoundVector kY{{0, 0, 0}, {0, 1, 0}};
+const BoundVector kZ{{0, 0, 0}, {0, 0, 1}};
+constexpr double kPi = 3.141592653589793;
+
+bool Near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+}  // namespace
+
+class CurvePrimitives : public GLFixture {
+protected:
+    void SetUp() override
+    {
+        GLFixture::SetUp();
+        View();
+        Clear();
+    }
+    // Parallel projection, 50 pixels per unit, the origin at the centre.
+    void View(double distance = -15.0)
+    {
+        SetSimpleCamera(distance, true);
+        glTranslated(0.003, 0.003, 0.0);
+    }
+    // Pixels differing from white within r pixels of the space point.
+    int DrawnAround(const QImage& image, Point3 p, int r = 2)
+    {
+        const Point3 w = Project(p);
+        int n = 0;
+        for (int y = int(w.y) - r; y <= int(w.y) + r; ++y)
+            for (int x = int(w.x) - r; x <= int(w.x) + r; ++x)
+                if (x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                    !Near(PixelAt(image, x, y), kWhite))
+                    ++n;
+        return n;
+    }
+    void ExpectDrawn(const QImage& image, const std::vector<Point3>& on, const std::vector<Point3>& off)
+    {
+        for (const Point3& p : on)
+            EXPECT_GT(DrawnAround(image, p), 0) << "missing at " << p.x << " " << p.y << " " << p.z;
+        for (const Point3& p : off)
+            EXPECT_EQ(DrawnAround(image, p, 3), 0) << "drawn at " << p.x << " " << p.y << " " << p.z;
+    }
+};
+
+TEST_F(CurvePrimitives, CircleLiesInThePlaneAcrossItsAxis)
+{
+    struct Case {
+        std::string name;
+        BoundVector axis;
+        int shape;
+        std::vector<Point3> on, off;
+    };
+    const std::vector<Case> cases = {
+        {"+z, loop", kZ, 1, {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {1.414, -1.414, 0}}, {{0, 0, 0}, {1, 1, 0}, {2.3, 0, 0}}},
+        {"-z, loop", {{0, 0, 0}, {0, 0, -3}}, 1, {{2, 0, 0}, {0, -2, 0}, {-1.414, 1.414, 0}}, {{0, 0, 0}, {2.3, 0, 0}}},
+        {"-z, tube", {{0, 0, 0}, {0, 0, -1}}, 0, {{2, 0, 0}, {0, 2, 0}, {0, -2, 0}}, {{0, 0, 0}, {1.5, 0, 0}}},
+        {"1e-6 off -z, tube", {{0, 0, 0}, {1e-6, 0, -1}}, 0, {{2, 0, 0}, {0, 2, 0}}, {{0, 0, 0}}},
+        // Edge-on: a circle about x is seen as a vertical stroke.
+        {"x, tube", kX, 0, {{0, 2, 0}, {0, 0, 0}, {0, -2, 0}}, {{1, 1, 0}, {2, 0, 0}, {-2, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View();
+        Clear();
+        DrawCirclePrimitive({0, 0, 0}, 2.0, c.axis, 0x00000000, 4, c.shape);
+        GLint mode[2] = {0, 0};
+        glGetIntegerv(GL_POLYGON_MODE, mode);
+        EXPECT_EQ(mode[0], c.shape == 1 ? GL_LINE : GL_FILL);
+        ExpectDrawn(ReadPixels(), c.on, c.off);
+    }
+}
+
+TEST_F(CurvePrimitives, CircleLoopHasItsPixelWidthAndTubeItsRadius)
+{
+    // Radius 0.04 at 50 pixels per unit: a tube 4 pixels across.
+    DrawCirclePrimitive({0, 0, 0}, 3.0, kZ, 0x00000000, 4, 0);
+    QImage image = ReadPixels();
+    int across = 0;
+    for (double x = 2.8; x < 3.2; x += 0.02)
+        across += DrawnAround(image, {x, 0.5, 0}, 0);
+    EXPECT_GE(across, 3);
+    EXPECT_LE(across, 6);
+
+    Clear();
+    DrawCirclePrimitive({0, 0, 0}, 3.0, kZ, 0x00000000, 2, 1);
+    GLfloat w = 0;
+    glGetFloatv(GL_LINE_WIDTH, &w);
+    EXPECT_FLOAT_EQ(w, 3.0f);
+}
+
+TEST_F(CurvePrimitives, TorusWithoutRingsDrawsNothing)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    DrawTorus(0.5f, 8, 2.0f, 0);
+    DrawCirclePrimitive({0, 0, 0}, -5.0, kZ, 0x00000000, 4, 0);
+    EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
+}
+
+TEST_F(CurvePrimitives, ArcTurnsByItsSignedAngle)
+{
+    struct Case {
+        double angle;
+        std::vector<Point3> on, off;
+    };
+    const Case cases[] = {
+        {kPi / 2, {{2, 0, 0}, {1.414, 1.414, 0}, {0, 2, 0}}, {{1.414, -1.414, 0}, {-2, 0, 0}, {0, 2.3, 0}}},
+        {-kPi / 2, {{1.414, -1.414, 0}, {0, -2, 0}}, {{1.414, 1.414, 0}, {-2, 0, 0}}},
+        {3 * kPi / 2, {{0, 2, 0}, {-2, 0, 0}, {0, -2, 0}}, {{1.414, -1.414, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        for (const int shape : {0, 1}) {
+            SCOPED_TRACE(shape);
+            View();
+            Clear();
+            DrawArcPrimitive({2, 0, 0}, kZ, c.angle, 0x00000000, 4, shape, 1);
+            ExpectDrawn(ReadPixels(), c.on, c.off);
+        }
+    }
+}
+
+TEST_F(CurvePrimitives, AngleMarkTurnsFromOneArmToTheOther)
+{
+    struct Case {
+        Point3 a, b;
+        std::vector<Point3> on, off;
+    };
+    const Case cases[] = {
+        // Right angle, arms 2 and 5 long: radius 1.
+        {{2, 0, 0}, {0, 5, 0}, {{0.707, 0.707, 0}, {0.5, 0, 0}, {0, 0.5, 0}}, {{0.707, -0.707, 0}, {-0.707, 0.707, 0}, {1.5, 0, 0}}},
+        {{0, 5, 0}, {2, 0, 0}, {{0.707, 0.707, 0}}, {{0.707, -0.707, 0}, {-0.707, 0.707, 0}}},
+        // A straight angle: a half circle on one side.
+        {{-5, 0, 0}, {5, 0, 0}, {{-1, 0, 0}, {1, 0, 0}}, {{0, 0.6, 0}, {0, -0.6, 0}, {0, 1.4, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << " " << c.a.y);
+        View();
+        Clear();
+        DrawAngleMark(c.a, {0, 0, 0}, c.b, 0x00000000, 1);
+        const QImage image = ReadPixels();
+        ExpectDrawn(image, c.on, c.off);
+        if (c.a.x == -5) {
+            // The half circle of a straight angle passes on one side only.
+            EXPECT_NE(DrawnAround(image, {0, 1, 0}) > 0, DrawnAround(image, {0, -1, 0}) > 0);
+        }
+    }
+}
+
+TEST_F(CurvePrimitives, AngleMarkOfCoincidingPointsDrawsNothing)
+{
+    DrawAngleMark({0, 0, 0}, {0, 0, 0}, {1, 0, 0}, 0x00000000, 1);
+    EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
+}
+
+TEST_F(CurvePrimitives, ConicsPassThroughTheirPoints)
+{
+    struct Case {
+        std::string name;
+        ConicCoeffs c;
+        int kind;  // 1 ellipse, 2 hyperbola, 3 parabola
+        BoundVector u, v, n;
+        double level;
+        std::vector<Point3> on, off;
+    };
+    const BoundVector uz{{0, 0, 0}, {0, 0, 1}};
+    const std::vector<Case> cases = {
+        {"ellipse X^2/4 + Y^2 = 1", {1, 0, 0.25, 0, 0, -1}, 1, kX, kY, kZ, 0,
+         {{2, 0, 0}, {-2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {1.414, 0.707, 0}},
+         {{0, 0, 0}, {1, 0, 0}, {2.3, 0, 0}, {0, 1.3, 0}}},
+        {"flat ellipse, ratio 100", {1, 0, 0.0001, 0, 0, -0.0001 * 25}, 1, kX, kY, kZ, 0,
+         {{5, 0, 0}, {-5, 0, 0}, {0, 0.05, 0}}, {{0, 0.5, 0}, {5.4, 0, 0}}},
+        {"ellipse at level 1", {1, 0, 0.25, 0, 0, -1}, 1, kX, kY, kZ, 1.0,
+         {{2, 0, 1}, {0, 1, 1}}, {{0, 0, 1}}},
+        {"hyperbola X^2 - Y^2 = 1", {-1, 0, 1, 0, 0, -1}, 2, kX, kY, kZ, 0,
+         {{1, 0, 0}, {-1, 0, 0}, {2, 1.732, 0}, {-2, -1.732, 0}, {4, 3.873, 0}, {-5, 4.899, 0}, {5, -4.899, 0}},
+         {{0, 0, 0}, {0, 1, 0}, {3, 0, 0}, {1.5, 0, 0}}},
+        {"hyperbola collapsed on its asymptotes", {-1, 0, 1, 0, 0, -1e-8}, 2, kX, kY, kZ, 0,
+         {{3, 3, 0}, {-3, 3, 0}, {-5.5, -5.5, 0}, {5.5, -5.5, 0}}, {{1, 0, 0}, {0, 1, 0}}},
+        {"parabola Y = X^2", {0, 0, 1, -1, 0, 0}, 3, kX, kY, kZ, 0,
+         {{0, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {2, 4, 0}, {-2.3, 5.29, 0}},
+         {{0, 1, 0}, {0, -0.3, 0}, {1, 0, 0}}},
+        {"parabola in the plane of x and z", {0, 0, 1, -1, 0, 0}, 3, kX, uz, kY, 0,
+         {{0, 0, 0}, {1, 0, 1}, {-2, 0, 4}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int shape : {0, 1}) {
+            SCOPED_TRACE(shape);
+            View();
+            if (c.u.end.x == 1 && c.v.end.z == 1)
+                glRotated(-90.0, 1.0, 0.0, 0.0);  // z up the picture
+            Clear();
+            if (c.kind == 1)
+                DrawEllipsePrimitive(&c.c, c.u, c.v, c.n, c.level, 0x00000000, 3, shape, 1);
+            else if (c.kind == 2)
+                DrawHyperbolaPrimitive(&c.c, c.u, c.v, c.n, c.level, 0x00000000, 3, shape, 1);
+            else
+                DrawParabolaPrimitive(&c.c, c.u, c.v, c.n, c.level, 0x00000000, 3, shape, 1);
+            ExpectDrawn(ReadPixels(), c.on, c.off);
+        }
+    }
+}
+
+TEST_F(CurvePrimitives, EllipseWithoutAMinorAxisDrawsNothing)
+{
+    // X^2/4 + Y^2/b^2 = 1 with b = 5e-5: the chord line cannot be made.
+    const double b2 = 5e-5 * 5e-5;
+    const ConicCoeffs c{1, 0, b2 / 4, 0, 0, -b2};
+    DrawEllipsePrimitive(&c, kX, kY, kZ, 0, 0x00000000, 3, 1, 1);
+    EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
+}
+
+TEST_F(CurvePrimitives, ConicsWithoutCentreOrAxesDrawNothing)
+{
+    // A parabola has no centre: the ellipse and hyperbola primitives give up.
+    const ConicCoeffs parabola{0, 0, 1, -1, 0, 0};
+    DrawEllipsePrimitive(&parabola, kX, kY, kZ, 0, 0x00000000, 3, 1, 1);
+    DrawHyperbolaPrimitive(&parabola, kX, kY, kZ, 0, 0x00000000, 3, 1, 1);
+    // A circle has no real asymptotes.
+    const ConicCoeffs circle{1, 0, 1, 0, 0, -1};
+    DrawHyperbolaPrimitive(&circle, kX, kY, kZ, 0, 0x00000000, 3, 1, 1);
+    DrawEllipsePrimitive(nullptr, kX, kY, kZ, 0, 0x00000000, 3, 1, 1);
+    EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
+}
