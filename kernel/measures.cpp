@@ -4,28 +4,13 @@
 #include <vector>
 
 #include "kernel/checked_math.h"
+#include "kernel/intersections.h"
 #include "kernel/planes.h"
 #include "kernel/vectors.h"
 
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
-
-Point3 Sub(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// Crossing of the line p1 p2 with the plane a, b, c (a triangle); 0 when the
-// line is parallel to the plane.
-int CrossLinePlane(Point3 p1, Point3 p2, Point3 a, Point3 b, Point3 c, Point3* out)
-{
-    const BoundVector n = PlaneUnitNormal(a, b, c);
-    if (VectorsPerpendicular({p1, p2}, n))
-        return 0;
-    const Point3 d = Sub(p2, p1);
-    const double t = -Dot(Sub(p1, a), n.end) / Dot(d, n.end);
-    *out = {p1.x + t * d.x, p1.y + t * d.y, p1.z + t * d.z};
-    return 1;
-}
 
 double Pow(double x, double y) { return CheckedPow(x, y); }
 
@@ -51,7 +36,7 @@ int AngleLinePlane(Point3 p1, Point3 p2, Point3 a, Point3 b, Point3 c, double* a
     if (!PointsDiffer(p1, p2) || !PointsFormTriangle(a, b, c))
         return 0;
     Point3 x;
-    if (!CrossLinePlane(p1, p2, a, b, c, &x)) {
+    if (!IntersectLinePlane({p1, p2}, a, b, c, &x)) {
         *angle = 0.0;
         return 1;
     }

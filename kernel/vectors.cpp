@@ -4,6 +4,7 @@
 
 #include "kernel/checked_math.h"
 #include "kernel/planes.h"
+#include "kernel/transforms.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ BoundVector UnitVector(BoundVector v)
     const double len = VectorLength(d);
     if (len == 0.0)
         return d;
-    return FromOrigin(Scale(d.end, 1.0 / len));
+    return FromOrigin({d.end.x / len, d.end.y / len, d.end.z / len});
 }
 
 Point3 PointAlongVector(BoundVector v, double d)
@@ -255,9 +256,11 @@ int ClosestPointOnCircle(Point3 p, Point3 centre, Point3 onCircle, BoundVector a
 
 Point3 MatchCirclePointOrAntipode(Point3 prevPoint, Point3 prevCentre, Point3 point, Point3 centre)
 {
-    // Antipodes as the central symmetry makes them: a point at the centre is its own.
+    // Antipodes as the central symmetry makes them.
     auto antipode = [](Point3 q, Point3 m) {
-        return Distance(q, m) == 0.0 ? q : Sub(Scale(m, 2.0), q);
+        Point3 r = q;
+        ReflectInPoint(q, m, &r);
+        return r;
     };
     const Point3 a0 = antipode(prevPoint, prevCentre);
     const Point3 a1 = antipode(point, centre);

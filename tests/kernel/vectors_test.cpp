@@ -130,7 +130,10 @@ TEST(VectorsConstruction, UnitVectorAndPointAlong)
 {
     const BoundVector u = UnitVector(BV({1, 1, 1}, {4, 1, 5}));
     EXPECT_TRUE(Near(u.origin, {0, 0, 0}));
-    EXPECT_TRUE(Near(u.end, {0.6, 0, 0.8}));
+    // Divided by the length, not multiplied by its reciprocal: exactly 0.6.
+    EXPECT_EQ(u.end.x, 0.6);
+    EXPECT_EQ(u.end.y, 0.0);
+    EXPECT_EQ(u.end.z, 0.8);
     // A direction too short to normalise comes back unchanged.
     const BoundVector s = UnitVector(BV({0, 0, 0}, {5e-9, 0, 0}));
     EXPECT_TRUE(Near(s.origin, {0, 0, 0}));
