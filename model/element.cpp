@@ -353,18 +353,33 @@ int CElement::LoadBase(BinaryReader& f, int fileVersion)
 
 // ---- Utilities
 
+namespace {
+constexpr int kClassCount = static_cast<int>(ElementClass::TextElement) + 1;
+CloneFunction g_cloneFunctions[kClassCount] = {};
+}  // namespace
+
+void RegisterCloneFunction(ElementClass cls, CloneFunction clone)
+{
+    g_cloneFunctions[static_cast<int>(cls)] = clone;
+}
+
 CElement* CloneElement(const CElement* e)
 {
     if (e == nullptr)
         return nullptr;
-    switch (ElementClassOf(e->kind, e->code)) {
+    const ElementClass cls = ElementClassOf(e->kind, e->code);
+    switch (cls) {
+    case ElementClass::None:
+        // Kind 0 or a button code without a class.
+        return nullptr;
     case ElementClass::PointElement:
         return new CPointElement(static_cast<const CPointElement&>(*e));
     case ElementClass::StraightElement:
         return new CStraightElement(static_cast<const CStraightElement&>(*e));
-    default:
-        // Kind 0, a button code without a class, or a class not built here.
-        return nullptr;
+    default: {
+        CloneFunction fn = g_cloneFunctions[static_cast<int>(cls)];
+        return fn != nullptr ? fn(e) : nullptr;
+    }
     }
 }
 
@@ -429,10 +444,17 @@ int StringsDiffer(const std::optional<std::string>& a, const std::optional<std::
     return *a != *b ? 1 : 0;
 }
 
-int NumberHasValue(const CElement*, double*)
+namespace {
+NumberValueReader g_numberValueReader = nullptr;
+}
+
+void InstallNumberValueReader(NumberValueReader reader) { g_numberValueReader = reader; }
+
+int NumberHasValue(const CElement* number, double* value)
 {
-    // No number class exists in this library yet: nothing has a value.
-    return 0;
+    if (number == nullptr || number->kind != kKindNumber || g_numberValueReader == nullptr)
+        return 0;
+    return g_numberValueReader(number, value) ? 1 : 0;
 }
 
 void FormatNumberValue(std::string* out, const CElement* number, int decimals)

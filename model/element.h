@@ -194,6 +194,10 @@ int TakesSize(int kind);
 // A new element of the same class made by its copy constructor; null for an
 // unknown kind, a button code other than 12000 and 12005, or a class not built.
 CElement* CloneElement(const CElement* e);
+// Classes built outside this file make their copies through a registered
+// function (point and straight elements are built in).
+using CloneFunction = CElement* (*)(const CElement* source);
+void RegisterCloneFunction(ElementClass cls, CloneFunction clone);
 void CopyAppearance(CElement* destination, const CElement* source);
 void CopyElementAttributes(CElement* destination, const CElement* source);
 CElement* NthNextElement(CElement* e, int n);
@@ -210,6 +214,9 @@ int HasDegenerateHost(const CElement* point);
 // Value of a number element: 1 and *value when it is a number that has a
 // value, 0 otherwise (no value, or not a number).
 int NumberHasValue(const CElement* number, double* value);
+// How NumberHasValue reads a number element (the number classes install it).
+using NumberValueReader = int (*)(const CElement* number, double* value);
+void InstallNumberValueReader(NumberValueReader reader);
 
 // Position of a point element, false for anything else.
 bool ElementPosition(const CElement* e, Point3* out);

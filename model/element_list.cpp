@@ -25,29 +25,29 @@ void CElementList::CopyFrom(CElementList* source, int keepIndices)
         return;
     if (!keepIndices)
         source->WriteParentIndices();
-    CElement* firstNew = nullptr;
+    const bool wasEmpty = head == nullptr;
+    // Clone per source position; a class without a copy leaves a hole, and
+    // whatever it fed gets no parent (undefined at the next recomputation).
+    std::vector<CElement*> byPosition;
     for (CElement* e = source->head; e != nullptr; e = e->next) {
         CElement* c = CloneElement(e);
+        byPosition.push_back(c);
+        if (c != nullptr)
+            Append(c);
+    }
+    if (keepIndices)
+        return;
+    const int n = static_cast<int>(byPosition.size());
+    for (CElement* c : byPosition) {
         if (c == nullptr)
             continue;
-        if (firstNew == nullptr)
-            firstNew = c;
-        Append(c);
+        for (int i = 0; i < c->parentCount; ++i) {
+            const int k = c->parentIndices[i];
+            c->parents[i] = (k >= 0 && k < n) ? byPosition[k] : nullptr;
+        }
     }
-    if (!keepIndices) {
-        // Relink only the appended clones; positions count from the first.
-        std::vector<CElement*> byPosition;
-        for (CElement* e = firstNew; e != nullptr; e = e->next)
-            byPosition.push_back(e);
-        const int n = static_cast<int>(byPosition.size());
-        for (CElement* e : byPosition)
-            for (int i = 0; i < e->parentCount; ++i) {
-                const int k = e->parentIndices[i];
-                e->parents[i] = (k >= 0 && k < n) ? byPosition[k] : nullptr;
-            }
-        if (firstNew == head)
-            CopyAnimations(source, 0);
-    }
+    if (wasEmpty)
+        CopyAnimations(source, 0);
 }
 
 // ---- Chain

@@ -1,0 +1,162 @@
+// Test doubles for the model: an element of any code with scripted behaviour,
+// services and a view that record what the model asks of them, and a few
+// builders of points and straights.
+#pragma once
+
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_list.h"
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "model/services.h"
+
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+// Any code; Compute sets `defined` to computeResult and counts; Draw logs.
+class FakeElement : public CElement {
+public:
+    FakeElement(int code_, int parentCount_ = 0) : CElement(code_, KindDefaultStyle{}, parentCount_) {}
+    FakeElement(const FakeElement&) = default;
+
+    void Compute(CElementList*, int, double) override
+    {
+        ++computes;
+        defined = computeResult;
+    }
+    void Draw(COLORREF colour, int, const RenderTarget*) override
+    {
+        if (drawLog)
+            drawLog->push_back(this);
+        lastColour = colour;
+    }
+    int HitTest(int, int, BoundVector, int, Point3*) override { return 0; }
+    ElementFrame GetFrame() override { return hasFrame ? frame : CElement::GetFrame(); }
+    int GetDepth(BoundVector, double* d) override
+    {
+        *d = depth;
+        return 1;
+    }
+
+    int computeResult = 1;
+    int computes = 0;
+    std::vector<const CElement*>* drawLog = nullptr;
+    COLORREF lastColour = 0;
+    bool hasFrame = false;
+    ElementFrame frame;
+    double depth = 0.0;
+    // For kind 18: the value and whether it has one.
+    double value = 0.0;
+    int hasValue = 1;
+};
+
+inline CElement* CloneFake(const CElement* e)
+{
+    return new FakeElement(static_cast<const FakeElement&>(*e));
+}
+
+inline int FakeNumberValue(const CElement* e, double* v)
+{
+    const auto* f = dynamic_cast<const FakeElement*>(e);
+    if (f == nullptr || !f->hasValue)
+        return 0;
+    *v = f->value;
+    return 1;
+}
+
+// Registers the fake for every class this library does not build.
+inline void RegisterFakes()
+{
+    for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
+                           ElementClass::Plane, ElementClass::Polygon, ElementClass::Sphere,
+                           ElementClass::Cylinder, ElementClass::Cone, ElementClass::Locus,
+                           ElementClass::PointSurface, ElementClass::FreeNumber,
+                           ElementClass::Calculation, ElementClass::Measure,
+                           ElementClass::Number, ElementClass::Iteration,
+                           ElementClass::ShowHideButton, ElementClass::MotionButton,
+                           ElementClass::TextElement})
+        RegisterCloneFunction(c, &CloneFake);
+    InstallNumberValueReader(&FakeNumberValue);
+}
+
+class RecordingServices : public ModelServices {
+public:
+    struct Call {
+        int mode, selectButton, resetCursorHeight, keepMacro;
+    };
+    void SetToolMode(int mode, int selectButton, int resetCursorHeight, int keepMacro) override
+    {
+        calls.push_back({mode, selectButton, resetCursorHeight, keepMacro});
+        ModelServices::SetToolMode(mode, selectButton, resetCursorHeight, keepMacro);
+    }
+    std::string GetLangText(int id) override { return "T" + std::to_string(id); }
+    bool IsListBarVisible() override { return listBarVisible; }
+    void RebuildList() override { ++rebuilds; }
+
+    std::vector<Call> calls;
+    bool listBarVisible = true;
+    int rebuilds = 0;
+};
+
+class CountingView : public DocumentView {
+public:
+    void Redraw() override { ++redraws; }
+    int redraws = 0;
+};
+
+inline KindDefaultStyle Row(int size = 1, COLORREF colour = 0x123456)
+{
+    KindDefaultStyle r;
+    r.size = size;
+    r.colour = colour;
+    return r;
+}
+
+inline CPointElement* FreePoint(double x, double y, double z)
+{
+    auto* p = new CPointElement(10000, Row(), 0);
+    p->position = Point3{x, y, z};
+    return p;
+}
+
+inline CElement* Derived(CElement* e, std::initializer_list<CElement*> parents)
+{
+    int i = 0;
+    for (CElement* p : parents)
+        e->parents[i++] = p;
+    return e;
+}
+
+inline CPointElement* PointOf(int code, std::initializer_list<CElement*> parents)
+{
+    return static_cast<CPointElement*>(Derived(new CPointElement(code, Row(), 0), parents));
+}
+
+inline CStraightElement* StraightOf(int code, std::initializer_list<CElement*> parents)
+{
+    return static_cast<CStraightElement*>(
+        Derived(new CStraightElement(code, Row(), 0), parents));
+}
+
+inline FakeElement* FakeOf(int code, std::initializer_list<CElement*> parents)
+{
+    return static_cast<FakeElement*>(
+        Derived(new FakeElement(code, static_cast<int>(parents.size())), parents));
+}
+
+// Resets the application members between tests.
+inline void ResetApp()
+{
+    ModelApplication& app = ModelApp();
+    app.ClearTemporaryPoints();
+    app.showHiddenElements = 0;
+    app.oceiMacro = 1;
+    app.toolMode = 0;
+    app.activeConstruction = nullptr;
+    InstallModelServices(nullptr);
+    RegisterFakes();
+}
+
+}  // namespace fakes
