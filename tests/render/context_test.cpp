@@ -5,6 +5,7 @@
 #include "platform/message_hook.h"
 
 #include <QOpenGLContext>
+#include <QWindow>
 
 #include <array>
 #include <vector>
@@ -236,4 +237,35 @@ TEST(FramebufferTargets, DestroyingCurrentTargetDeletesContext)
     EXPECT_FALSE(HasGLContext());
     EXPECT_EQ(CurrentGLTarget(), nullptr);
     EXPECT_EQ(GLUQuadric, nullptr);
+}
+
+TEST(WindowTarget, DrawsIntoBackBufferOfDoubleBufferedWindow)
+{
+    QWindow window;
+    window.resize(120, 80);
+    GLWindowTarget target(&window);
+    ASSERT_TRUE(InitOpenGL(target));
+    EXPECT_EQ(window.surfaceType(), QSurface::OpenGLSurface);
+    EXPECT_EQ(CurrentRenderTarget().kind, RenderTargetKind::GLWindow);
+    EXPECT_EQ(CurrentRenderTarget().width, 120);
+    EXPECT_EQ(CurrentRenderTarget().height, 80);
+    EXPECT_EQ(Integer(GL_DRAW_BUFFER), GL_BACK);
+    EXPECT_EQ(CurrentGLContext()->format().swapBehavior(), QSurfaceFormat::DoubleBuffer);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // The same window takes a new context again.
+    ASSERT_TRUE(InitOpenGL(target));
+    EXPECT_EQ(Integer(GL_DRAW_BUFFER), GL_BACK);
+    DeleteGLContext();
+}
+
+TEST(WindowTarget, RasterWindowHasNoPixelFormat)
+{
+    QWindow window;
+    window.setSurfaceType(QSurface::RasterSurface);
+    window.create();
+    GLWindowTarget target(&window);
+    EXPECT_FALSE(InitOpenGL(target));
+    EXPECT_FALSE(HasGLContext());
+    GLWindowTarget none(nullptr);
+    EXPECT_FALSE(InitOpenGL(none));
 }
