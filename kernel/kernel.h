@@ -11,5 +11,6 @@
 #include "kernel/clamps.h"
 #include "kernel/helpers.h"
 #include "kernel/expression.h"
+#include "kernel/random.h"
 #include "kernel/conics.h"
 #include "kernel/conic_intersections.h"

@@ -41,9 +41,10 @@ int AngleLinePlane(Point3 p1, Point3 p2, Point3 a, Point3 b, Point3 c, double* a
         return 1;
     }
     Point3 q = Distance(x, p2) >= Distance(x, p1) ? p2 : p1;
-    // Two close points on either side of the plane: measure along the line
-    // from a point at unit distance, or the vertex test would fail.
-    if (Distance(x, q) < kPointTolerance)
+    // Close to the crossing, the foot falls within the point tolerance of it
+    // for any steep line (or the vertex test fails outright), which would read
+    // as perpendicular: measure from a point at unit distance along the line.
+    if (Distance(x, q) < 1.0)
         q = PointAlongVector({x, q}, 1.0);
     Point3 foot;
     double dist = 0.0;

@@ -71,6 +71,10 @@ TEST(MeasuresAngle, LinePlane)
         {"crossing between the points", {-1, 0, -1}, {2, 0, 2}, kPi / 4},
         {"30 degrees", {0, 0, 0}, {std::sqrt(3.0), 0, 1}, kPi / 6},
         {"close points either side", {-4e-7, 0, -6e-7}, {4e-7, 0, 6e-7}, std::atan2(6.0, 4.0)},
+        // The farther point is just over 1e-6 from the crossing, its foot within 1e-6.
+        {"short line 45 degrees", {-1e-7, 0, -1e-7}, {8e-7, 0, 8e-7}, kPi / 4},
+        {"short line 80 degrees", {0, 0, 0}, {2e-7, 0, 2e-7 * std::tan(80 * kPi / 180)}, 80 * kPi / 180},
+        {"nearly perpendicular", {0, 0, 0}, {1e-7, 0, 1}, kPi / 2},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
