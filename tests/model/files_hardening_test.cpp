@@ -1,0 +1,261 @@
+// Damaged and hostile construction files are refused with result 3, never
+// with a crash, a hang or a huge allocation.
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "model/files/construction_file.h"
+#include "model/files/macro_record.h"
+#include "platform/binary_io.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CConstructionDoc> NewDoc()
+{
+    int result = 0;
+    return std::make_unique<CConstructionDoc>(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+}
+
+// Offsets in the sample file below.
+constexpr int kAngleMode = 51;
+constexpr int kUnitScale = 55;
+constexpr int kSpeed = 67;
+constexpr int kProjection = 75;
+constexpr int kCameraX = 83;
+constexpr int kFirstRow = 363;
+constexpr int kCount = 867;
+constexpr int kP0 = 871;       // free point, no name
+constexpr int kP1 = 967;       // free point named "A"
+constexpr int kSeg = 1065;     // segment p0 p1
+constexpr int kMid = 1193;     // midpoint of the segment
+constexpr int kAnim = 1293;    // one animation entry (p1)
+constexpr int kMacros = 1309;  // one macro: segment of two point inputs
+constexpr int kMacro = 1313;
+constexpr int kBodySeg = 1341;
+constexpr int kTotal = 1469;
+
+QByteArray Sample()
+{
+    auto d = NewDoc();
+    auto* p0 = new CPointElement(10000, KindDefaultStyle{}, 0);
+    auto* p1 = new CPointElement(10000, KindDefaultStyle{}, 0);
+    p1->name = std::string("A");
+    p1->position = {1, 0, 0};
+    auto* s = new CStraightElement(10015, KindDefaultStyle{}, 2);
+    s->parents[0] = p0;
+    s->parents[1] = p1;
+    auto* m = new CPointElement(10077, KindDefaultStyle{}, 1);
+    m->parents[0] = s;
+    for (CElement* e : {static_cast<CElement*>(p0), static_cast<CElement*>(p1),
+                        static_cast<CElement*>(s), static_cast<CElement*>(m)})
+        d->elements->Append(e);
+    d->elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    CElementList::AddAnimation(p1, d->elements->animations);
+
+    MacroSlot slot;
+    slot.body = new CElementList;
+    auto* bs = new CStraightElement(10015, KindDefaultStyle{}, 2);
+    bs->parentIndices[0] = 0;
+    bs->parentIndices[1] = 1;
+    slot.body->Append(bs);
+    slot.inputCount = 2;
+    slot.inputKinds = {1, 1};
+    slot.macroName = "seg";
+    AddMacro(d.get(), std::move(slot));
+
+    QByteArray out;
+    EXPECT_TRUE(DocumentBytes(d.get(), d->elements, &out));
+    return out;
+}
+
+std::int32_t I32At(const QByteArray& b, int at)
+{
+    BinaryReader r(b.mid(at, 4));
+    return r.i32();
+}
+
+void PutI32(QByteArray& b, int at, std::int32_t v)
+{
+    QByteArray piece;
+    BinaryWriter(piece).writeI32(v);
+    b.replace(at, 4, piece);
+}
+
+void PutF64(QByteArray& b, int at, double v)
+{
+    QByteArray piece;
+    BinaryWriter(piece).writeF64(v);
+    b.replace(at, 8, piece);
+}
+
+void PutF32(QByteArray& b, int at, float v)
+{
+    QByteArray piece;
+    BinaryWriter(piece).writeF32(v);
+    b.replace(at, 4, piece);
+}
+
+int Read(const QByteArray& bytes)
+{
+    auto d = NewDoc();
+    return ReadDocumentBytes(d.get(), bytes);
+}
+
+struct Mutation {
+    const char* what;
+    int at;
+    enum { I32, F64, F32 } type;
+    double value;
+};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMax = 2147483647.0;
+constexpr double kMin = -2147483648.0;
+
+}  // namespace
+
+TEST(Hardening, SampleLayoutIsAsExpected)
+{
+    const QByteArray b = Sample();
+    ASSERT_EQ(b.size(), kTotal);
+    EXPECT_EQ(I32At(b, kCount), 4);
+    EXPECT_EQ(I32At(b, kP0), 10000);
+    EXPECT_EQ(I32At(b, kP1), 10000);
+    EXPECT_EQ(I32At(b, kSeg), 10015);
+    EXPECT_EQ(I32At(b, kMid), 10077);
+    EXPECT_EQ(I32At(b, kAnim), 1);
+    EXPECT_EQ(I32At(b, kMacros), 1);
+    EXPECT_EQ(I32At(b, kMacro), 2);
+    EXPECT_EQ(I32At(b, kBodySeg), 10015);
+    EXPECT_EQ(Read(b), kFileRead);
+}
+
+TEST(Hardening, FieldsOutOfRangeAreRefused)
+{
+    const Mutation cases[] = {
+        // Document fields the program never writes.
+        {"angle mode 3", kAngleMode, Mutation::I32, 3},
+        {"unit scale 0", kUnitScale, Mutation::F64, 0.0},
+        {"unit scale negative", kUnitScale, Mutation::F64, -1.0},
+        {"unit scale NaN", kUnitScale, Mutation::F64, kNaN},
+        {"rotation speed 0", kSpeed, Mutation::I32, 0},
+        {"projection 2", kProjection, Mutation::I32, 2},
+        {"camera infinite", kCameraX, Mutation::F32, kInf},
+        {"row shape 3", kFirstRow + 16, Mutation::I32, 3},
+        {"row size 5", kFirstRow + 4, Mutation::I32, 5},
+        // Element counts.
+        {"negative element count", kCount, Mutation::I32, -1},
+        {"element count past the end", kCount, Mutation::I32, 5},
+        {"huge element count", kCount, Mutation::I32, kMax},
+        // Codes and parent counts.
+        {"unknown code", kP0, Mutation::I32, 10003},
+        {"code of kind 0 between intersections", kP0, Mutation::I32, 11101},
+        {"button code without a class", kP0, Mutation::I32, 12010},
+        {"class not built", kP0, Mutation::I32, 20000},
+        {"parent count not the code's", kSeg + 4, Mutation::I32, 3},
+        {"negative parent count", kSeg + 4, Mutation::I32, -2},
+        {"huge parent count of a polygon", kP0, Mutation::I32, 10055},
+        // Base record values.
+        {"size 5", kP0 + 8, Mutation::I32, 5},
+        {"thickness -1", kP0 + 12, Mutation::I32, -1},
+        {"transparency 101", kP0 + 16, Mutation::I32, 101},
+        {"shape 3", kP0 + 20, Mutation::I32, 3},
+        {"gradient mode 5", kP0 + 28, Mutation::I32, 5},
+        {"shown 2", kP0 + 44, Mutation::I32, 2},
+        {"auxiliary -1", kP0 + 48, Mutation::I32, -1},
+        {"negative name length", kP0 + 56, Mutation::I32, -5},
+        {"name length past the end", kP0 + 56, Mutation::I32, kMax},
+        {"name longer than 99", kP1 + 56, Mutation::I32, 101},
+        {"name not NUL-terminated", kP1 + 60, Mutation::I32, 0x4141},
+        // Parent indices.
+        {"parent is the element itself", kSeg + 72, Mutation::I32, 2},
+        {"parent after the element", kSeg + 76, Mutation::I32, 3},
+        {"negative parent index", kSeg + 72, Mutation::I32, -1},
+        {"parent index out of the list", kSeg + 72, Mutation::I32, kMin},
+        {"parent of a kind the code refuses", kMid + 72, Mutation::I32, 0},
+        // Class record.
+        {"non-finite coordinate", kP0 + 72, Mutation::F64, kNaN},
+        {"infinite coordinate", kP0 + 88, Mutation::F64, -kInf},
+        // Animation table.
+        {"animation count 100", kAnim, Mutation::I32, 100},
+        {"negative animation count", kAnim, Mutation::I32, -1},
+        {"animation of no element", kAnim + 4, Mutation::I32, 7},
+        {"animation direction 2", kAnim + 8, Mutation::I32, 2},
+        {"animation speed 101", kAnim + 12, Mutation::I32, 101},
+        // Macros.
+        {"macro count 101", kMacros, Mutation::I32, 101},
+        {"negative macro count", kMacros, Mutation::I32, -1},
+        {"macro count past the end", kMacros, Mutation::I32, 2},
+        {"negative input count", kMacro, Mutation::I32, -1},
+        {"huge input count", kMacro, Mutation::I32, kMax},
+        {"input kind 0", kMacro + 4, Mutation::I32, 0},
+        {"input kind 23", kMacro + 8, Mutation::I32, 23},
+        {"input of a kind the body refuses", kMacro + 8, Mutation::I32, 2},
+        {"negative macro name length", kMacro + 12, Mutation::I32, -1},
+        {"macro name past the end", kMacro + 12, Mutation::I32, 1000000},
+        {"negative body count", kMacro + 24, Mutation::I32, -1},
+        {"negative parent index in a macro body", kBodySeg + 72, Mutation::I32, -1},
+        {"body parent not before the element", kBodySeg + 76, Mutation::I32, 2},
+    };
+    for (const Mutation& m : cases) {
+        QByteArray b = Sample();
+        switch (m.type) {
+        case Mutation::I32: PutI32(b, m.at, static_cast<std::int32_t>(m.value)); break;
+        case Mutation::F64: PutF64(b, m.at, m.value); break;
+        case Mutation::F32: PutF32(b, m.at, static_cast<float>(m.value)); break;
+        }
+        EXPECT_EQ(Read(b), kFileNotConstruction) << m.what;
+    }
+}
+
+TEST(Hardening, HugePolygonParentCountAllocatesNothing)
+{
+    // A polygon claiming two billion vertices in a short file.
+    QByteArray b = Sample();
+    PutI32(b, kP0, 10055);
+    PutI32(b, kP0 + 4, 0x7FFFFFFF);
+    EXPECT_EQ(Read(b), kFileNotConstruction);
+}
+
+TEST(Hardening, TrailingBytesOfALaterMinorVersionAreIgnored)
+{
+    QByteArray b = Sample();
+    b.append(QByteArray(16, '\x5A'));
+    EXPECT_EQ(Read(b), kFileRead);
+}
+
+// Every file in the regression corpus (inputs that once crashed, hung or
+// were accepted by mistake) is read without a crash and refused, except
+// those whose name starts with "ok-".
+TEST(Hardening, RegressionCorpus)
+{
+    const QDir dir(QStringLiteral(ZEFT_SOURCE_DIR "/tests/model/corpus"));
+    int n = 0;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = f.readAll();
+        const bool ok = name.startsWith("ok-");
+        if (name.endsWith(".z3d")) {
+            const int r = Read(bytes);
+            if (ok)
+                EXPECT_EQ(r, kFileRead) << name.toStdString();
+            else
+                EXPECT_NE(r, kFileRead) << name.toStdString();
+            ++n;
+        }
+    }
+    SUCCEED() << n << " construction files";
+}
