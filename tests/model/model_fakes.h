@@ -74,7 +74,7 @@ inline void RegisterFakes()
                            ElementClass::Cylinder, ElementClass::Cone, ElementClass::Locus,
                            ElementClass::PointSurface, ElementClass::FreeNumber,
                            ElementClass::Calculation, ElementClass::Measure,
-                           ElementClass::Number, ElementClass::Iteration,
+                           ElementClass::Number, ElementClass::Iteration, ElementClass::Coordinates,
                            ElementClass::ShowHideButton, ElementClass::MotionButton,
                            ElementClass::TextElement})
         RegisterCloneFunction(c, &CloneFake);

@@ -1,0 +1,453 @@
+#include "model/document.h"
+
+#include "model/camera.h"
+#include "model_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace fakes;
+
+namespace {
+
+class Document : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetApp();
+        InstallModelServices(&services);
+        int result = 0;
+        doc = std::make_unique<CConstructionDoc>(1, "Construction1", 0xFFFFFF, 0x00BEBE,
+                                                 0xFFAAAA, &result);
+        EXPECT_EQ(result, 1);
+        doc->view = &view;
+        ModelApp().activeConstruction = doc.get();
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        ResetApp();
+    }
+
+    CElement* At(int i) { return doc->elements->FindByIndex(i, 1); }
+    int Count() { return doc->elements->Count(); }
+
+    // Adds a free point and returns its committed copy.
+    CElement* AddPoint(double x, double y, double z)
+    {
+        return doc->AddNewElements(FreePoint(x, y, z), nullptr);
+    }
+
+    RecordingServices services;
+    CountingView view;
+    std::unique_ptr<CConstructionDoc> doc;
+};
+
+TEST_F(Document, NewConstructionState)
+{
+    EXPECT_EQ(doc->history->count(), 1);
+    EXPECT_EQ(doc->history->current, 0);
+    EXPECT_EQ(doc->history->records[0].kind, 3);
+    EXPECT_EQ(doc->IsModified(), 0);
+    EXPECT_EQ(doc->isNew, 1);
+    EXPECT_EQ(doc->title, "Construction1");
+    EXPECT_EQ(doc->camera, Camera{});
+    EXPECT_EQ(doc->camera.rotationX, -60.0f);
+    EXPECT_EQ(doc->camera.rotationZ, -135.0f);
+    EXPECT_EQ(doc->angleMode, 1);
+    EXPECT_EQ(doc->axesShown, 1);
+    EXPECT_EQ(doc->rotationSpeed, 2);
+    EXPECT_EQ(doc->hiddenColour, 0x00BEBEu);
+    EXPECT_EQ(doc->elements->Count(), 0);
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(doc->CanRedo());
+}
+
+TEST_F(Document, StandardViews)
+{
+    struct Case {
+        int command;
+        float x, z;
+    };
+    const Case cases[] = {{32802, -60, -135}, {32803, 0, 0},  {32804, 180, 0}, {32805, 90, 0},
+                          {32806, -90, 0},    {32807, 90, 90}, {32808, -90, 90}};
+    for (const Case& c : cases) {
+        Camera cam{1, 2, -3, 4, 5, 6};
+        SetStandardView(&cam, c.command);
+        EXPECT_EQ(cam, (Camera{0, 0, -15, c.x, 0, c.z})) << c.command;
+    }
+    Camera cam{1, 2, -3, 4, 5, 6};
+    SetStandardView(&cam, 40000);
+    EXPECT_EQ(cam, (Camera{0, 0, -15, 4, 0, 6}));
+}
+
+TEST_F(Document, AddNewElementsCommitsACopyWithOneUndoRecord)
+{
+    CElementList* before = doc->elements;
+    CElement* p = AddPoint(1, 2, 3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(doc->elements, before);
+    EXPECT_EQ(before->Count(), 0);  // the old list is as it was
+    EXPECT_EQ(doc->elements->head, p);
+    EXPECT_EQ(p->defined, 1);
+    EXPECT_EQ(doc->history->count(), 2);
+    EXPECT_EQ(doc->history->records[1].kind, 2);
+    EXPECT_EQ(doc->IsModified(), 1);
+    EXPECT_GT(view.redraws, 0);
+    EXPECT_GT(services.rebuilds, 0);
+    ASSERT_FALSE(services.calls.empty());
+    EXPECT_EQ(services.calls.back().mode, ModelApp().toolMode);
+    EXPECT_EQ(services.calls.back().selectButton, 0);
+
+    CElement* q = AddPoint(4, 5, 6);
+    CElement* m = doc->AddNewElements(PointOf(10070, {p, q}), nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->parents[0], At(0));
+    EXPECT_EQ(m->parents[1], At(1));
+    EXPECT_DOUBLE_EQ(static_cast<CPointElement*>(m)->position.y, 3.5);
+    EXPECT_TRUE(doc->elements->CheckOrder());
+    // The list before the midpoint still holds just the two points.
+    EXPECT_EQ(doc->history->records[2].list->Count(), 2);
+}
+
+TEST_F(Document, PendingPointsComeBeforeTheNewElementInTheNewListOnly)
+{
+    ModelApplication& app = ModelApp();
+    auto* t1 = FreePoint(0, 0, 0);
+    auto* t2 = FreePoint(2, 0, 0);
+    app.temporaryPoints = {t1, t2};
+    CElementList* before = doc->elements;
+    CElement* s = doc->AddNewElements(StraightOf(10015, {t1, t2}), nullptr);
+    EXPECT_TRUE(app.temporaryPoints.empty());
+    EXPECT_EQ(before->Count(), 0);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(At(2), s);
+    EXPECT_EQ(s->parents[0], At(0));
+    EXPECT_EQ(s->parents[1], At(1));
+    EXPECT_TRUE(doc->elements->CheckOrder());
+}
+
+TEST_F(Document, TwoNewElementsAtOnce)
+{
+    CElement* a = AddPoint(0, 0, 0);
+    CElement* b = AddPoint(1, 0, 0);
+    auto* first = StraightOf(10015, {a, b});
+    auto* second = PointOf(10077, {first});
+    CElement* s = doc->AddNewElements(first, second);
+    ASSERT_EQ(Count(), 4);
+    EXPECT_EQ(At(2), s);
+    EXPECT_EQ(At(3)->parents[0], s);
+    EXPECT_EQ(doc->history->records[doc->history->current - 1].list->Count(), 2);
+}
+
+TEST_F(Document, UndoAndRedoRestoreListAndCamera)
+{
+    AddPoint(0, 0, 0);
+    AddPoint(1, 0, 0);
+    doc->camera.rotationX = 10;
+    EXPECT_EQ(doc->PushHistory(1, 0), 1);
+    ASSERT_EQ(doc->history->count(), 4);
+
+    doc->Undo();
+    EXPECT_EQ(doc->camera.rotationX, -60.0f);
+    EXPECT_EQ(Count(), 2);
+    doc->Undo();
+    EXPECT_EQ(Count(), 1);
+    doc->Undo();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(doc->CanUndo());
+    doc->Undo();  // at the start: nothing
+    EXPECT_EQ(doc->history->current, 0);
+    doc->Redo();
+    doc->Redo();
+    doc->Redo();
+    EXPECT_EQ(doc->camera.rotationX, 10.0f);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_FALSE(doc->CanRedo());
+    // Restoring the camera-only record re-installed the list current then.
+    EXPECT_EQ(doc->elements, doc->history->records[2].list);
+    EXPECT_EQ(services.calls.back().selectButton, 1);
+}
+
+TEST_F(Document, CameraRecordsAddOnlyChanges)
+{
+    doc->SetModified(0);
+    EXPECT_EQ(doc->PushHistory(1, 0), 0);  // same camera as the first record
+    EXPECT_EQ(doc->IsModified(), 0);
+    AddPoint(0, 0, 0);
+    const int n = doc->history->count();
+    EXPECT_EQ(doc->PushHistory(1, 0), 1);  // after a list edit it is pushed
+    EXPECT_EQ(doc->PushHistory(1, 0), 0);
+    doc->unitScale = 2;
+    EXPECT_EQ(doc->PushHistory(4, 1), 1);
+    EXPECT_EQ(doc->PushHistory(4, 1), 0);
+    doc->autoRotation = 1;
+    doc->camera.rotationZ = 5;
+    EXPECT_EQ(doc->PushHistory(1, 0), 0);
+    AddPoint(1, 0, 0);  // list edits still are
+    EXPECT_EQ(doc->history->count(), n + 3);
+}
+
+TEST_F(Document, NewEditDiscardsTheRedoStates)
+{
+    AddPoint(0, 0, 0);
+    AddPoint(1, 0, 0);
+    doc->Undo();
+    EXPECT_TRUE(doc->CanRedo());
+    AddPoint(5, 5, 5);
+    EXPECT_FALSE(doc->CanRedo());
+    EXPECT_EQ(doc->history->count(), 3);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<CPointElement*>(At(1))->position.x, 5.0);
+}
+
+TEST_F(Document, DeleteSelectedTakesDependantsAndUndoBringsThemBack)
+{
+    CElement* a = AddPoint(0, 0, 0);
+    CElement* b = AddPoint(2, 0, 0);
+    CElement* m = doc->AddNewElements(PointOf(10070, {a, b}), nullptr);
+    doc->AddNewElements(StraightOf(10015, {m, doc->elements->FindByIndex(0, 1)}), nullptr);
+    AddPoint(9, 9, 9);
+    At(1)->selected = 1;
+    CElementList* before = doc->elements;
+    doc->DeleteSelected();
+    ASSERT_EQ(Count(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<CPointElement*>(At(1))->position.x, 9.0);
+    EXPECT_EQ(before->Count(), 5);
+    EXPECT_EQ(before->CountSelected(), 1);
+    doc->Undo();
+    EXPECT_EQ(doc->elements, before);
+    EXPECT_EQ(Count(), 5);
+    EXPECT_TRUE(doc->elements->CheckOrder());
+}
+
+TEST_F(Document, DeletingASubElementTakesItsOwner)
+{
+    // Coordinates (kind 19) own the three numbers after them.
+    CElement* p = AddPoint(1, 2, 3);
+    auto* owner = FakeOf(10300, {p});
+    auto* x = FakeOf(10305, {owner});
+    auto* y = FakeOf(10310, {owner});
+    auto* z = FakeOf(10315, {owner});
+    owner->next = x;
+    x->next = y;
+    y->next = z;
+    doc->AddElementChain(owner, 3);
+    auto* user = new FakeElement(10555, 3);  // a calculation from the three numbers
+    ASSERT_EQ(Count(), 5);
+    user->parents[0] = At(2);
+    user->parents[1] = At(3);
+    user->parents[2] = At(4);
+    doc->AddNewElements(user, nullptr);
+    ASSERT_EQ(Count(), 6);
+    At(3)->selected = 1;  // the second number only
+    doc->DeleteSelected();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(At(0)->code, 10000);
+}
+
+TEST_F(Document, SelectionEdits)
+{
+    CElement* a = AddPoint(0, 0, 0);
+    (void)a;
+    auto* text = new FakeElement(20000);
+    doc->AddNewElements(text, nullptr);
+    AddPoint(1, 1, 1);
+    At(0)->selected = 1;
+    At(1)->selected = 1;
+    At(2)->shown = 0;
+    At(2)->selected = 1;
+    At(0)->style.gradientMode = 2;
+    const COLORREF textColour = At(1)->style.colour;
+
+    doc->ToggleSelectedVisibility();
+    EXPECT_EQ(At(0)->shown, 0);
+    EXPECT_EQ(At(2)->shown, 1);
+    EXPECT_EQ(At(0)->selected, 0);  // a copy drops the selection
+
+    doc->elements->SelectAll(1, 1);
+    doc->SetSelectedColour(0x00FF00FF);
+    EXPECT_EQ(At(0)->style.colour, 0x00FF00FFu);
+    EXPECT_EQ(At(0)->style.gradientMode, 0);
+    EXPECT_EQ(At(1)->style.colour, textColour);
+
+    doc->elements->SelectAll(1, 1);
+    doc->SetSelectedSize(4);
+    EXPECT_EQ(At(0)->style.size, 4);
+    EXPECT_EQ(At(1)->style.size, 0);  // texts take no size
+    doc->elements->SelectAll(1, 1);
+    doc->SetSelectedShape(1);
+    EXPECT_EQ(At(2)->style.shape, 1);
+    doc->elements->SelectAll(1, 1);
+    doc->SetSelectedTransparency(70);
+    EXPECT_EQ(At(2)->style.transparency, 0);
+    EXPECT_EQ(doc->history->count(), 9);
+}
+
+TEST_F(Document, InstallingAListForgetsTheHoverState)
+{
+    CElement* p = AddPoint(0, 0, 0);
+    doc->hoverValid = 1;
+    doc->hovered = p;
+    doc->SetProposedIntersection(FreePoint(3, 3, 3));
+    AddPoint(1, 1, 1);
+    EXPECT_EQ(doc->hoverValid, 0);
+    EXPECT_EQ(doc->hovered, nullptr);
+    EXPECT_EQ(doc->proposedIntersection, nullptr);
+    doc->hovered = At(0);
+    doc->SetProposedIntersection(FreePoint(3, 3, 3));
+    doc->Undo();
+    EXPECT_EQ(doc->hovered, nullptr);
+    EXPECT_EQ(doc->proposedIntersection, nullptr);
+}
+
+TEST_F(Document, DragSnapshotInstallsACopyWithoutRedraw)
+{
+    AddPoint(0, 0, 0);
+    CElement* p = AddPoint(1, 0, 0);
+    const int redraws = view.redraws;
+    const int records = doc->history->count();
+    CElementList* before = doc->elements;
+    CElement* mine = doc->BeginDragSnapshot(p);
+    EXPECT_EQ(doc->dragSnapshot, 1);
+    EXPECT_NE(doc->elements, before);
+    EXPECT_EQ(mine, At(1));
+    EXPECT_EQ(view.redraws, redraws);
+    EXPECT_EQ(doc->history->count(), records + 1);
+    static_cast<CPointElement*>(mine)->position.x = 7;  // the gesture edits in place
+    doc->Undo();
+    EXPECT_DOUBLE_EQ(static_cast<CPointElement*>(At(1))->position.x, 1.0);
+    EXPECT_EQ(doc->BeginDragSnapshot(nullptr), nullptr);
+}
+
+TEST_F(Document, PasteAppendsAndSelects)
+{
+    AddPoint(0, 0, 0);
+    auto* pasted = new CElementList;
+    auto* a = FreePoint(1, 0, 0);
+    auto* b = FreePoint(2, 0, 0);
+    pasted->Append(a);
+    pasted->Append(b);
+    pasted->Append(StraightOf(10015, {a, b}));
+    doc->PasteElements(pasted, 1);
+    ASSERT_EQ(Count(), 4);
+    EXPECT_EQ(At(0)->selected, 0);
+    EXPECT_EQ(At(3)->selected, 1);
+    EXPECT_EQ(At(3)->parents[0], At(1));
+    EXPECT_EQ(At(3)->defined, 1);
+    EXPECT_TRUE(doc->elements->CheckOrder());
+}
+
+TEST_F(Document, ApplyMacroBindsTheBodyToTheInputs)
+{
+    CElement* a = AddPoint(0, 0, 0);
+    CElement* b = AddPoint(4, 0, 0);
+    (void)a;
+    (void)b;
+    // Body: an auxiliary midpoint of the two inputs and a segment from input 0 to it.
+    MacroSlot macro;
+    macro.body = new CElementList;
+    auto* m = new CPointElement(10070, Row(), 0);
+    m->parentIndices[0] = 0;
+    m->parentIndices[1] = 1;
+    m->auxiliary = 1;
+    auto* s = new CStraightElement(10015, Row(), 0);
+    s->parentIndices[0] = 0;
+    s->parentIndices[1] = 2;
+    macro.body->Append(m);
+    macro.body->Append(s);
+    macro.inputCount = 2;
+    macro.inputKinds = {1, 1};
+
+    for (int ocei : {1, 0}) {
+        ModelApp().oceiMacro = ocei;
+        doc->elements->NumberElements();
+        CElement* inputs[] = {At(0), At(1), nullptr};
+        doc->ApplyMacro(&macro, inputs);
+        const int n = Count();
+        CElement* mid = At(n - 2);
+        CElement* seg = At(n - 1);
+        EXPECT_EQ(mid->auxiliary, ocei);
+        EXPECT_EQ(mid->parents[0], At(0));
+        EXPECT_EQ(seg->parents[1], mid);
+        EXPECT_DOUBLE_EQ(static_cast<CStraightElement*>(seg)->point2.x, 2.0);
+        EXPECT_TRUE(doc->elements->CheckOrder());
+        EXPECT_EQ(services.calls.back().mode, 1);
+        EXPECT_EQ(services.calls.back().keepMacro, 1);
+    }
+    EXPECT_EQ(macro.body->Count(), 2);  // the macro keeps its body
+    delete macro.body;
+}
+
+// Long random sequences of edits, undos and redos: the list keeps parents
+// before children after every step, and the sanitizer sees every access.
+TEST_F(Document, RandomEditUndoRedoSequences)
+{
+    std::mt19937 rng(12345);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 1500; ++step) {
+        const int n = Count();
+        const int op = pick(10);
+        auto points = [&] {
+            std::vector<CElement*> v;
+            for (CElement* e = doc->elements->head; e; e = e->next)
+                if (e->kind == kKindPoint)
+                    v.push_back(e);
+            return v;
+        }();
+        auto straights = [&] {
+            std::vector<CElement*> v;
+            for (CElement* e = doc->elements->head; e; e = e->next)
+                if (IsStraightKind(e->kind))
+                    v.push_back(e);
+            return v;
+        }();
+        if (op == 0 || points.size() < 2) {
+            AddPoint(pick(10), pick(10), pick(10));
+        } else if (op == 1) {
+            doc->AddNewElements(
+                PointOf(10070, {points[pick(points.size())], points[pick(points.size())]}),
+                nullptr);
+        } else if (op == 2) {
+            static const int codes[] = {10010, 10015, 10020, 10025};
+            doc->AddNewElements(StraightOf(codes[pick(4)], {points[pick(points.size())],
+                                                            points[pick(points.size())]}),
+                                nullptr);
+        } else if (op == 3 && !straights.empty()) {
+            const int code = pick(2) ? 10085 : 10090;
+            doc->AddNewElements(
+                StraightOf(code, {straights[pick(straights.size())], points[pick(points.size())]}),
+                nullptr);
+        } else if (op == 4 && n > 0) {
+            doc->elements->SelectAll(0, 1);
+            for (int k = 0; k < 1 + pick(3); ++k)
+                doc->elements->FindByIndex(pick(n), 1)->selected = 1;
+            if (pick(3) == 0)
+                doc->ToggleSelectedVisibility();
+            else
+                doc->DeleteSelected();
+        } else if (op == 5 && n > 0) {
+            CElement* e = doc->BeginDragSnapshot(doc->elements->FindByIndex(pick(n), 1));
+            if (e != nullptr && e->code == 10000)
+                static_cast<CPointElement*>(e)->position.x += 1;
+            doc->elements->RecomputeAll(doc->angleMode, doc->unitScale, 0, nullptr, nullptr);
+            doc->dragSnapshot = 0;
+        } else if (op == 6 || op == 7) {
+            doc->Undo();
+        } else if (op == 8) {
+            doc->Redo();
+        } else {
+            doc->camera.rotationZ += 1;
+            doc->PushHistory(1, 0);
+        }
+        ASSERT_TRUE(doc->elements->CheckOrder()) << "step " << step;
+        ASSERT_GE(doc->history->current, 0);
+        ASSERT_EQ(doc->elements, doc->history->records[doc->history->current].list);
+    }
+}
+
+}  // namespace

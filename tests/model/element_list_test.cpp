@@ -1,0 +1,390 @@
+#include "model/element_list.h"
+
+#include "model_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace fakes;
+
+namespace {
+
+class ElementList : public ::testing::Test {
+protected:
+    void SetUp() override { ResetApp(); }
+
+    template <class T>
+    T* Add(T* e)
+    {
+        list.Append(e);
+        return e;
+    }
+    void Recompute() { list.RecomputeAll(1, 1.0, 0, nullptr, nullptr); }
+    std::vector<CElement*> Chain(const CElementList& l) const
+    {
+        std::vector<CElement*> v;
+        for (CElement* e = l.head; e != nullptr; e = e->next)
+            v.push_back(e);
+        return v;
+    }
+
+    CElementList list;
+};
+
+TEST_F(ElementList, DeletingFromHeadAndTail)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    list.DeleteFrom(c);
+    EXPECT_EQ(list.tail, b);
+    EXPECT_EQ(b->next, nullptr);
+    list.DeleteFrom(a);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.tail, nullptr);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(ElementList, DeleteElementFixesEndsAndAnimations)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    CElementList::AddAnimation(a, list.animations);
+    CElementList::AddAnimation(c, list.animations);
+    CElementList::AddAnimation(b, list.animations);
+    list.DeleteElement(c, 1);
+    EXPECT_EQ(list.tail, b);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 2);
+    EXPECT_EQ(list.animations[1].element, b);
+    list.DeleteElement(a, 0);
+    EXPECT_EQ(list.head, b);
+    EXPECT_EQ(list.animations[0].element, b);
+    EXPECT_EQ(CElementList::FindAnimation(a, list.animations), -1);
+}
+
+TEST_F(ElementList, DeleteWithDependentsTakesTheWholeSubtree)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* m = Add(PointOf(10070, {a, b}));
+    auto* other = Add(FreePoint(5, 5, 5));
+    auto* s = Add(StraightOf(10015, {m, other}));
+    (void)s;
+    list.DeleteWithDependents(b);
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{a, other}));
+    EXPECT_TRUE(list.CheckOrder());
+}
+
+TEST_F(ElementList, CopyRelinksInsideTheCopyAndMapsAnimations)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(2, 0, 0));
+    auto* m = Add(PointOf(10070, {a, b}));
+    m->selected = 1;
+    m->mark = 1;
+    CElementList::AddAnimation(b, list.animations);
+    list.animations[0].speed = 40;
+    CElementList copy(&list, 0);
+    const auto c = Chain(copy);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[2]->parents[0], c[0]);
+    EXPECT_EQ(c[2]->parents[1], c[1]);
+    EXPECT_EQ(c[2]->selected, 0);
+    EXPECT_EQ(c[2]->mark, 1);
+    EXPECT_EQ(copy.animations[0].element, c[1]);
+    EXPECT_EQ(copy.animations[0].speed, 40);
+    EXPECT_EQ(copy.animations[1].element, nullptr);
+    EXPECT_TRUE(copy.CheckOrder());
+
+    CElementList kept(&list, 1);
+    EXPECT_EQ(kept.animations[0].element, nullptr);
+    EXPECT_EQ(Chain(kept)[2]->parentIndices[1], 1);
+    EXPECT_EQ(Chain(kept)[2]->parents[0], a);  // not relinked
+}
+
+TEST_F(ElementList, LinkParentsCountsInputsFirst)
+{
+    auto* in0 = FreePoint(0, 0, 0);
+    auto* in1 = FreePoint(1, 0, 0);
+    auto* s = Add(StraightOf(10015, {nullptr, nullptr}));
+    auto* m = Add(PointOf(10077, {nullptr}));
+    s->parentIndices[0] = 1;
+    s->parentIndices[1] = 0;
+    m->parentIndices[0] = 2;  // the body's first element
+    CElement* inputs[] = {in0, in1, nullptr};
+    list.LinkParentsByIndex(inputs);
+    EXPECT_EQ(s->parents[0], in1);
+    EXPECT_EQ(s->parents[1], in0);
+    EXPECT_EQ(m->parents[0], s);
+    m->parentIndices[0] = 7;  // names nothing: no parent, never a wild pointer
+    list.LinkParentsByIndex(inputs);
+    EXPECT_EQ(m->parents[0], nullptr);
+    Recompute();
+    EXPECT_EQ(m->defined, 0);
+    delete in0;
+    delete in1;
+}
+
+TEST_F(ElementList, UndefinedPropagatesToDependants)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(0, 0, 0));
+    auto* line = Add(StraightOf(10020, {a, b}));
+    auto* p = Add(FreePoint(1, 1, 1));
+    auto* parallel = Add(StraightOf(10085, {line, p}));
+    auto* foot = Add(PointOf(10077, {parallel}));
+    Recompute();
+    EXPECT_EQ(line->defined, 0);
+    EXPECT_EQ(parallel->defined, 0);
+    EXPECT_EQ(foot->defined, 0);
+    b->position = Point3{1, 0, 0};
+    Recompute();
+    EXPECT_EQ(foot->defined, 1);
+}
+
+TEST_F(ElementList, WhenSpecialKindsCompute)
+{
+    auto* undefinedPoint = Add(FakeOf(10000, {}));
+    undefinedPoint->computeResult = 0;
+    auto* driver = Add(FakeOf(10550, {}));
+    auto* curve = Add(FakeOf(11700, {undefinedPoint, driver}));
+    auto* stuckCurve = Add(FakeOf(11700, {driver, undefinedPoint}));
+    auto* iteration = Add(FakeOf(11900, {undefinedPoint}));
+    auto* iteration2 = Add(FakeOf(11900, {undefinedPoint, driver}));
+    auto* button = Add(FakeOf(12000, {undefinedPoint}));
+    button->computeResult = 0;
+    Recompute();
+    EXPECT_EQ(curve->computes, 1);  // traced element undefined, driver defined
+    EXPECT_EQ(curve->defined, 1);
+    EXPECT_EQ(stuckCurve->computes, 0);
+    EXPECT_EQ(stuckCurve->defined, 0);
+    EXPECT_EQ(iteration->defined, 0);  // no defined parent
+    EXPECT_EQ(iteration2->defined, 1);
+    EXPECT_EQ(button->defined, 1);  // always defined, never computed
+    EXPECT_EQ(button->computes, 0);
+}
+
+TEST_F(ElementList, IterationPassRecomputesOnlyFlaggedElements)
+{
+    auto* a = Add(FakeOf(10000, {}));
+    auto* b = Add(FakeOf(10000, {}));
+    b->iterationPass = 1;
+    list.RecomputeAll(1, 1.0, 1, nullptr, nullptr);
+    EXPECT_EQ(a->computes, 0);
+    EXPECT_EQ(b->computes, 1);
+}
+
+TEST_F(ElementList, DeferredSurfacesAreDrawnLastInChainOrder)
+{
+    std::vector<const CElement*> log;
+    auto* plane1 = Add(FakeOf(10050, {}));
+    auto* point = Add(FakeOf(10000, {}));
+    auto* plane2 = Add(FakeOf(10050, {}));
+    auto* hidden = Add(FakeOf(10000, {}));
+    auto* aux = Add(FakeOf(10000, {}));
+    auto* undefinedOne = Add(FakeOf(10000, {}));
+    auto* line = Add(FakeOf(10020, {}));
+    for (FakeElement* f : {plane1, point, plane2, hidden, aux, undefinedOne, line})
+        f->drawLog = &log;
+    // Parents of the fakes are left null; define everything by hand.
+    for (CElement* e = list.head; e != nullptr; e = e->next)
+        e->defined = 1;
+    undefinedOne->defined = 0;
+    hidden->shown = 0;
+    aux->auxiliary = 1;
+    point->selected = 1;
+    point->style.colour = 0x111111;
+    line->style.colour = 0x222222;
+    const BoundVector sight{Point3{0, 0, 0}, Point3{0, 0, -1}};
+    list.DrawAll(0, 0xAAAAAA, 0xBBBBBB, 0, nullptr, 1, nullptr, 0, 0, sight);
+    EXPECT_EQ(log, (std::vector<const CElement*>{point, line, plane1, plane2}));
+    EXPECT_EQ(point->lastColour, 0xBBBBBBu);
+    EXPECT_EQ(line->lastColour, 0x222222u);
+
+    log.clear();
+    plane2->depth = 5.0;  // the deeper is drawn first
+    list.DrawAll(1, 0xAAAAAA, 0xBBBBBB, 0, nullptr, 1, nullptr, 0, 0, sight);
+    EXPECT_EQ(log, (std::vector<const CElement*>{point, hidden, line, plane2, plane1}));
+    EXPECT_EQ(hidden->lastColour, 0xAAAAAAu);
+}
+
+TEST_F(ElementList, ListableTopLevelElements)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* hidden = Add(FreePoint(0, 0, 0));
+    auto* aux = Add(FreePoint(0, 0, 0));
+    auto* c = Add(FreePoint(0, 0, 0));
+    Recompute();
+    hidden->shown = 0;
+    aux->auxiliary = 1;
+    EXPECT_EQ(list.CountListable(0), 2);
+    EXPECT_EQ(list.CountListable(1), 3);
+    EXPECT_EQ(list.NthListable(2, 0), c);
+    EXPECT_EQ(list.NthListable(2, 1), hidden);
+    EXPECT_EQ(list.NthListable(4, 1), nullptr);
+    EXPECT_EQ(list.NthListable(1, 0), a);
+}
+
+TEST_F(ElementList, SelectAncestorsAndDescendants)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    Recompute();
+    a->selected = 1;
+    EXPECT_EQ(list.SelectAncestors(0), 0);
+    EXPECT_EQ(list.SelectAncestors(1), 0);
+    EXPECT_EQ(list.CountSelected(), 0);
+
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* m = Add(PointOf(10070, {a, b}));
+    auto* s = Add(StraightOf(10015, {a, m}));
+    Recompute();
+    list.SelectAll(0, 1);
+    m->selected = 1;
+    s->selected = 1;
+    ASSERT_EQ(list.SelectAncestors(1), 1);
+    // m stays as an ancestor of s; s itself goes.
+    EXPECT_EQ(a->selected + b->selected + m->selected + s->selected, 3);
+    EXPECT_EQ(s->selected, 0);
+
+    list.SelectAll(0, 1);
+    b->selected = 1;
+    ASSERT_EQ(list.SelectDescendants(1), 1);
+    EXPECT_EQ(b->selected, 0);
+    EXPECT_EQ(m->selected, 1);
+    EXPECT_EQ(s->selected, 1);
+    EXPECT_EQ(a->selected, 0);
+}
+
+TEST_F(ElementList, CollectSelectedStopsAt9999)
+{
+    for (int i = 0; i < 10001; ++i)
+        Add(FreePoint(i, 0, 0))->selected = 1;
+    std::vector<CElement*> out(10001, nullptr);
+    out[0] = list.head;  // already there: not added twice
+    out[1] = nullptr;
+    list.CollectSelected(out.data());
+    int n = 0;
+    while (out[n] != nullptr)
+        ++n;
+    EXPECT_EQ(n, 9999);
+    EXPECT_EQ(out[1], list.head->next);
+}
+
+TEST_F(ElementList, PurgeAuxiliaryKeepsWhatVisibleElementsNeed)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* needed = Add(PointOf(10070, {a, b}));
+    needed->auxiliary = 1;
+    auto* visible = Add(StraightOf(10015, {a, needed}));
+    auto* lonely1 = Add(PointOf(10070, {a, b}));
+    lonely1->auxiliary = 1;
+    auto* lonely2 = Add(PointOf(10070, {lonely1, b}));
+    lonely2->auxiliary = 1;
+    list.PurgeAuxiliary();
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{a, b, needed, visible}));
+}
+
+TEST_F(ElementList, AncestorWalksStopAtMarkedElements)
+{
+    // Each midpoint of the two before it: without stopping at marked elements
+    // the walk would take 2^n steps.
+    std::vector<CElement*> chain{Add(FreePoint(0, 0, 0)), Add(FreePoint(1, 0, 0))};
+    for (int i = 0; i < 200; ++i)
+        chain.push_back(Add(PointOf(10070, {chain[chain.size() - 1], chain[chain.size() - 2]})));
+    auto* unrelated = Add(FreePoint(9, 9, 9));
+    list.MarkAncestors(chain.back(), 1);
+    EXPECT_EQ(chain.back()->mark, 0);
+    EXPECT_EQ(list.CountMarked(), 201);
+    EXPECT_EQ(unrelated->mark, 0);
+    list.VisitMarkAncestors(chain.back(), 1);
+    EXPECT_EQ(chain.front()->index, 1);
+    EXPECT_EQ(chain.back()->index, 0);
+    EXPECT_EQ(unrelated->index, 0);
+    list.ClearVisitMarks();
+    CElement* stop[] = {chain[5], nullptr};
+    list.MarkAncestorsUntil(chain[6], stop);
+    EXPECT_EQ(chain[6]->index, 1);
+    EXPECT_EQ(chain[5]->index, 0);
+    EXPECT_EQ(chain[4]->index, 1);  // through chain[6]'s other parent
+    EXPECT_EQ(chain[0]->index, 1);
+    EXPECT_EQ(list.IsDescendantOf(chain.back(), chain[0]), 1);
+    EXPECT_EQ(list.IsDescendantOf(unrelated, chain[0]), 0);
+    EXPECT_EQ(list.IsDescendantOf(nullptr, chain[0]), 0);
+}
+
+TEST_F(ElementList, MarkConstructibleFromInputs)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    auto* m = Add(PointOf(10070, {a, b}));
+    auto* s = Add(StraightOf(10015, {m, a}));
+    auto* t = Add(StraightOf(10015, {m, c}));
+    std::vector<CElement*> inputs(list.Count() + 3, nullptr);
+    inputs[0] = a;
+    inputs[1] = b;
+    list.MarkConstructibleFrom(inputs.data());
+    EXPECT_EQ(m->mark, 1);
+    EXPECT_EQ(s->mark, 1);
+    EXPECT_EQ(t->mark, 0);
+    EXPECT_EQ(a->mark, 0);
+    EXPECT_EQ(inputs[2], nullptr);
+}
+
+TEST_F(ElementList, MoveMarkedToEndKeepsTheirOrder)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    auto* d = Add(FreePoint(3, 0, 0));
+    a->mark = 1;
+    c->mark = 1;
+    list.MoveMarkedToEnd();
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{b, d, a, c}));
+    EXPECT_EQ(list.tail, c);
+    EXPECT_EQ(list.CountMarked(), 0);
+}
+
+TEST_F(ElementList, CommonPointsOfTwoStraights)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(0, 1, 0));
+    auto* ab = Add(StraightOf(10020, {a, b}));
+    auto* ac = Add(StraightOf(10015, {a, c}));
+    auto* bc = Add(StraightOf(10015, {b, c}));
+    Recompute();
+    Point3 p1, p2;
+    EXPECT_EQ(list.FindCommonPoints(ab, ac, &p1, &p2), 1);
+    EXPECT_EQ(p1.x, 0.0);
+    EXPECT_EQ(list.FindCommonPoints(ac, bc, &p1, &p2), 1);
+    EXPECT_EQ(p1.y, 1.0);
+    auto* ab2 = Add(StraightOf(10015, {a, b}));
+    EXPECT_EQ(list.FindCommonPoints(ab, ab2, &p1, &p2), 2);
+}
+
+TEST_F(ElementList, AnimationTableHelpers)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    CElementList::AddAnimation(a, list.animations);
+    CElementList::AddAnimation(b, list.animations);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 2);
+    EXPECT_EQ(list.animations[1].direction, 1);
+    EXPECT_EQ(list.animations[1].speed, 15);
+    CElementList::RemoveAnimation(a, list.animations);
+    EXPECT_EQ(list.animations[0].element, b);
+    EXPECT_EQ(list.animations[1].element, nullptr);
+    CElementList::RemoveAnimation(a, list.animations);  // absent: nothing
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 1);
+    // A full table never writes past its end marker.
+    for (int i = 0; i < 150; ++i)
+        CElementList::AddAnimation(a, list.animations);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), kAnimationSlots - 1);
+}
+
+}  // namespace
