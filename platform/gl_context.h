@@ -4,7 +4,9 @@
 
 #include "platform/render_target.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 #include <QSurfaceFormat>
 
 #include <GL/gl.h>
@@ -14,7 +16,6 @@
 
 class QOpenGLContext;
 class QSurface;
-class QWindow;
 
 // The GLU quadric of the current context (fill, outside, smooth normals);
 // null while no context exists.
@@ -62,7 +63,7 @@ public:
     QWindow* window() const { return window_; }
 
 private:
-    QWindow* window_;
+    QPointer<QWindow> window_;  // may be destroyed before the target
 };
 
 // The format requested for a target: compatibility profile, RGB 8-8-8 without

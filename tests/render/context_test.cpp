@@ -269,3 +269,16 @@ TEST(WindowTarget, RasterWindowHasNoPixelFormat)
     GLWindowTarget none(nullptr);
     EXPECT_FALSE(InitOpenGL(none));
 }
+
+TEST(WindowTarget, WindowDestroyedBeforeContextIsDeletedSafely)
+{
+    auto* window = new QWindow;
+    window->resize(40, 30);
+    GLWindowTarget target(window);
+    ASSERT_TRUE(InitOpenGL(target));
+    delete window;
+    EXPECT_EQ(target.info().width, 0);
+    DeleteGLContext();
+    EXPECT_FALSE(HasGLContext());
+    EXPECT_EQ(GLUQuadric, nullptr);
+}
