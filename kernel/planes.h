@@ -21,6 +21,8 @@ BoundVector PlaneUnitNormal(Point3 a, Point3 b, Point3 c);
 int PerpendicularPlanePoints(BoundVector axis, Point3 q, ElementFrame* out);
 int ParallelPlanePoints(Point3 a, Point3 b, Point3 c, Point3 q, ElementFrame* out);
 ElementFrame HorizontalPlanePoints(double z);
+// 1 when all vertices lie in one plane; the frame is three of them. A failure
+// after the first two points were found leaves the last candidate in frame.
 int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame);
 
 // toWorld == 0: world -> basis coordinates; otherwise back. Only the ends of
