@@ -2,6 +2,7 @@
 
 #include "kernel/vectors.h"
 #include "render/projection.h"
+#include "render/text.h"
 
 void DrawElementLabel(const CElement* e, Point3 anchor, double towardsViewer,
                       const RenderTarget* dc, int onGLWindow, int labelListBase,
@@ -10,10 +11,11 @@ void DrawElementLabel(const CElement* e, Point3 anchor, double towardsViewer,
     if (!e->name.has_value() || (onGLWindow != 0 && onGLWindow != 1))
         return;
     const Point3 at = PointAlongVector(LineOfSightToPoint(anchor), towardsViewer);
-    (void)at;
-    (void)dc;
-    (void)labelListBase;
-    (void)labelFont;
-    (void)labelColour;
-    // The label text primitives are not in the drawing library yet.
+    if (onGLWindow == 1) {
+        const GLuint base = static_cast<GLuint>(labelListBase);
+        DrawCharsetText(dc, &base, labelColour, at, e->labelOffsetX, e->labelOffsetY, *e->name);
+    } else {
+        DrawLabelAtSpacePoint(dc, labelColour, at, e->labelOffsetX, e->labelOffsetY, *e->name,
+                              labelFont);
+    }
 }
