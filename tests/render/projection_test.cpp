@@ -4,6 +4,7 @@
 #include "render/projection.h"
 
 #include <cmath>
+#include <string>
 
 using Projections = GLFixture;
 
@@ -38,7 +39,10 @@ TEST_P(RayDepths, NearAndFarPointsLieUnderThePixel)
 
 INSTANTIATE_TEST_SUITE_P(Flags, RayDepths,
                          ::testing::Values(RayCase{0, 0, 0.0003}, RayCase{1, 0, 0.00005}, RayCase{0, 1, 0.0005},
-                                           RayCase{1, 1, 0.0005}));
+                                           RayCase{1, 1, 0.0005}),
+                         [](const ::testing::TestParamInfo<RayCase>& info) {
+                             return "A" + std::to_string(info.param.flagA) + "B" + std::to_string(info.param.flagB);
+                         });
 
 TEST_F(Projections, ProjectAndUnprojectAreInverse)
 {

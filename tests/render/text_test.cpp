@@ -360,3 +360,17 @@ TEST_F(LabelCharset, FailsWithoutFontOrContext)
     EXPECT_EQ(PrepareCharset2D(&dc_, &base_, &huge), 0u);
     EXPECT_EQ(base_, 0u);
 }
+
+TEST_F(LabelCharset, EveryPathLeavesNoGLError)
+{
+    const LogFont font = TestFont();
+    TextSize size;
+    ASSERT_NE(PrepareCharset2D(&dc_, &base_, &font), 0u);
+    DrawCharsetText(&dc_, &base_, 0x000000FF, {0, 0, 0}, 3, 3, "abc");
+    DrawLabelAtSpacePoint(&dc_, 0x000000FF, {1, 0, 0}, 3, 3, "abc", &font);
+    DrawTextAtWindowPoint(&size, 0, 1, 0, 0x00FFFFFF, 10, 10, "", &font, &dc_, 1);
+    DrawTextAtSpacePoint(&size, {0, 1, 0}, 0, 0, 0, 0x00FFFFFF, "", &font, &dc_);
+    DrawScreenText(&size, "12,5", 5, 5, 0, &font, &dc_, 0);
+    DrawButtonFace(&size, 1, "", 5, 5, 0, 0, 0x00C0C0C0, 0x00808080, nullptr, &dc_);
+    EXPECT_EQ(TakeGLError(), GLenum(GL_NO_ERROR));
+}
