@@ -238,3 +238,98 @@ TEST_F(CurvePrimitives, ConicsWithoutCentreOrAxesDrawNothing)
     DrawEllipsePrimitive(nullptr, kX, kY, kZ, 0, 0x00000000, 3, 1, 1);
     EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
 }
+
+// Piece counts, read back through feedback mode under a view that clips nothing.
+class CurvePieceCounts : public GLFixture {
+protected:
+    void SetUp() override
+    {
+        GLFixture::SetUp();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1e6, 1e6, -1e6, 1e6, -1e6, 1e6);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    // Line pieces that the drawing issues.
+    template <class Draw>
+    int LinePieces(Draw draw)
+    {
+        std::vector<GLfloat> buffer(1 << 20);
+        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const GLint n = glRenderMode(GL_RENDER);
+        EXPECT_GE(n, 0) << "feedback buffer overflow";
+        int lines = 0;
+        for (GLint i = 0; i < n;) {
+            const GLint token = GLint(buffer[i++]);
+            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                ++lines;
+                i += 6;
+            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                       token == GL_COPY_PIXEL_TOKEN) {
+                i += 3;
+            } else if (token == GL_POLYGON_TOKEN) {
+                i += 1 + 3 * GLint(buffer[i]);
+            } else {
+                i += 1;  // pass-through
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(CurvePieceCounts, ArcPieces)
+{
+    struct Case {
+        double radius, angle;
+        int pieces;
+    };
+    const Case cases[] = {{1, kPi, 30}, {1, 1, 29}, {10, 2 * kPi, 399}, {1, -kPi, 29}, {5, 2, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " " << c.angle);
+        EXPECT_EQ(LinePieces([&] { DrawArcPrimitive({c.radius, 0, 0}, kZ, c.angle, 0, 0, 1, 1); }), c.pieces);
+    }
+}
+
+TEST_F(CurvePieceCounts, ConicPieces)
+{
+    struct Case {
+        std::string name;
+        ConicCoeffs c;
+        int kind;
+        int pieces;
+    };
+    // X^2/a^2 + Y^2/b^2 = 1 as c0 = 1: Y^2 + (b/a)^2 X^2 - b^2 = 0.
+    const auto ellipse = [](double a, double b) { return ConicCoeffs{1, 0, (b * b) / (a * a), 0, 0, -b * b}; };
+    const auto hyperbola = [](double a) { return ConicCoeffs{-1, 0, 1, 0, 0, -a * a}; };
+    const std::vector<Case> cases = {
+        // 200 chord positions: 199 pieces on each half.
+        {"ellipse 3, 1", ellipse(3, 1), 1, 2 * 199},
+        {"ellipse 100, 1 (cubic spacing)", ellipse(100, 1), 1, 2 * 199},
+        // N = 300 exactly: i = 0 .. 300.
+        {"ellipse 600, 300", ellipse(600, 300), 1, 2 * 300},
+        // N = 700 / 3 is not whole: the halves end at the last chord below B.
+        {"ellipse 400, 300", ellipse(400, 300), 1, 2 * 233},
+        // 98 samples per half-branch and pass, then a tail on each branch and pass.
+        {"hyperbola 1", hyperbola(1), 2, 2 * 2 * 98 + 4},
+        // Huge: 248 samples per half-branch, no tails.
+        {"hyperbola 150", hyperbola(150), 2, 2 * 2 * 248},
+        // Collapsed onto its asymptotes: two lines.
+        {"hyperbola 0.0001", hyperbola(0.0001), 2, 2},
+        {"parabola", {0, 0, 1, -1, 0, 0}, 3, 397},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = LinePieces([&] {
+            if (c.kind == 1)
+                DrawEllipsePrimitive(&c.c, kX, kY, kZ, 0, 0, 0, 1, 1);
+            else if (c.kind == 2)
+                DrawHyperbolaPrimitive(&c.c, kX, kY, kZ, 0, 0, 0, 1, 1);
+            else
+                DrawParabolaPrimitive(&c.c, kX, kY, kZ, 0, 0, 0, 1, 1);
+        });
+        EXPECT_EQ(n, c.pieces);
+    }
+}
