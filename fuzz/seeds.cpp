@@ -1,0 +1,144 @@
+// Writes seed corpora for the fuzzers with the program's own writers:
+//   fuzz_seeds <folder>  ->  <folder>/construction, macro_file, program_check
+#include "kernel/expression.h"
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "model/files/construction_file.h"
+#include "model/files/macro_file.h"
+#include "model/files/macro_record.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+bool Save(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(folder);
+    QFile f(folder + "/" + name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+CPointElement* Point(double x, double y, double z, const char* name = nullptr)
+{
+    auto* p = new CPointElement(10000, KindDefaultStyle{0, 2, 0, 0, 0, 0, 0xFF}, 0);
+    p->position = {x, y, z};
+    if (name)
+        p->name = std::string(name);
+    return p;
+}
+
+CStraightElement* Straight(int code, CElement* a, CElement* b)
+{
+    auto* s = new CStraightElement(code, KindDefaultStyle{0, 1, 0, 0, 1, 0, 0xFF00}, 2);
+    s->parents[0] = a;
+    s->parents[1] = b;
+    return s;
+}
+
+MacroSlot SegmentMacro()
+{
+    MacroSlot m;
+    m.body = new CElementList;
+    auto* s = new CStraightElement(10015, KindDefaultStyle{}, 2);
+    s->parentIndices[0] = 0;
+    s->parentIndices[1] = 1;
+    s->auxiliary = 1;
+    m.body->Append(s);
+    auto* mid = new CPointElement(10077, KindDefaultStyle{}, 1);
+    mid->parentIndices[0] = 2;
+    m.body->Append(mid);
+    m.inputCount = 2;
+    m.inputKinds = {1, 1};
+    m.macroName = "midpoint";
+    m.description = "Midpoint of two points";
+    return m;
+}
+
+// A construction of n rounds of two points, their segment, line and midpoint.
+QByteArray Construction(int rounds, bool macro, bool animate)
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    for (int i = 0; i < rounds; ++i) {
+        CPointElement* a = Point(i, 0, 0, i == 0 ? "A" : nullptr);
+        CPointElement* b = Point(0, i + 1.5, -1);
+        doc.elements->Append(a);
+        doc.elements->Append(b);
+        CStraightElement* s = Straight(10015, a, b);
+        doc.elements->Append(s);
+        doc.elements->Append(Straight(10020 + 5 * (i % 2), a, b));
+        auto* m = new CPointElement(10077, KindDefaultStyle{}, 1);
+        m->parents[0] = s;
+        doc.elements->Append(m);
+        if (animate && i < 3)
+            CElementList::AddAnimation(a, doc.elements->animations);
+    }
+    doc.elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    if (macro)
+        AddMacro(&doc, SegmentMacro());
+    QByteArray out;
+    DocumentBytes(&doc, doc.elements, &out);
+    return out;
+}
+
+QByteArray Program(const char* text, const char* letters, int mode)
+{
+    TokenProgram tokens{}, program{};
+    if (!TokenizeExpression(text, letters, tokens) || !InfixToRpn(tokens, program))
+        return QByteArray();
+    const int constants = CountConstants(text);
+    const int valueCount = static_cast<int>(std::string_view(letters).size()) + constants + 1;
+    QByteArray out;
+    out.append(static_cast<char>(valueCount));
+    out.append(static_cast<char>(mode));
+    const int n = ProgramLength(program);
+    out.append(reinterpret_cast<const char*>(program.data()), n * 4);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    const QString c = root + "/construction";
+    ok &= Save(c, "empty.z3d", Construction(0, false, false));
+    ok &= Save(c, "small.z3d", Construction(1, false, false));
+    ok &= Save(c, "animated.z3d", Construction(3, false, true));
+    ok &= Save(c, "macro.z3d", Construction(2, true, true));
+
+    MacroSlot m = SegmentMacro();
+    QByteArray macro;
+    ok &= MacroFileBytes(m, &macro);
+    FreeMacroSlot(&m);
+    ok &= Save(root + "/macro_file", "midpoint.m3d", macro);
+
+    const QString p = root + "/program_check";
+    const char* formulas[][2] = {
+        {"A+B*2", "AB"}, {"SIN(A)^2+COS(B)^2", "AB"}, {"-(A-PI)/3", "A"},
+        {"SQR(ABS(A*B-C))+RANDOM(2)", "ABC"}, {"2^0,5+LN(3)", ""},
+    };
+    int i = 0;
+    for (const auto& f : formulas) {
+        const QByteArray bytes = Program(f[0], f[1], i % 3);
+        ok &= !bytes.isEmpty() && Save(p, QString("formula%1.rpn").arg(i), bytes);
+        ++i;
+    }
+    if (!ok)
+        std::fprintf(stderr, "fuzz_seeds: a seed could not be written\n");
+    return ok ? 0 : 1;
+}
