@@ -15,7 +15,7 @@ void IterationRecord::Reset(int depth)
 IterationRecord& GlobalIterationRecord()
 {
     static IterationRecord* record = [] {
-        auto* r = new IterationRecord;
+        auto* r = new IterationRecord();
         r->Reset();
         return r;
     }();

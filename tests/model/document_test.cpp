@@ -286,6 +286,7 @@ TEST_F(Document, SelectionEdits)
     doc->SetSelectedTransparency(70);
     EXPECT_EQ(At(2)->style.transparency, 0);
     EXPECT_EQ(doc->history->count(), 9);
+    EXPECT_TRUE(doc->elements->CheckOrder());
 }
 
 TEST_F(Document, InstallingAListForgetsTheHoverState)
@@ -385,9 +386,11 @@ TEST_F(Document, ApplyMacroBindsTheBodyToTheInputs)
 
 // Long random sequences of edits, undos and redos: the list keeps parents
 // before children after every step, and the sanitizer sees every access.
-TEST_F(Document, RandomEditUndoRedoSequences)
+class RandomDocument : public Document, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomDocument, EditUndoRedoSequences)
 {
-    std::mt19937 rng(12345);
+    std::mt19937 rng(GetParam());
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     for (int step = 0; step < 1500; ++step) {
         const int n = Count();
@@ -449,5 +452,7 @@ TEST_F(Document, RandomEditUndoRedoSequences)
         ASSERT_EQ(doc->elements, doc->history->records[doc->history->current].list);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomDocument, ::testing::Values(12345u, 7u, 2026u));
 
 }  // namespace
