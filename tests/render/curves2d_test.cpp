@@ -212,7 +212,9 @@ TEST_F(CurvePrimitives, ConicsPassThroughTheirPoints)
                 DrawHyperbolaPrimitive(&c.c, c.u, c.v, c.n, c.level, 0x00000000, 3, shape, 1);
             else
                 DrawParabolaPrimitive(&c.c, c.u, c.v, c.n, c.level, 0x00000000, 3, shape, 1);
-            ExpectDrawn(ReadPixels(), c.on, c.off);
+            const QImage image = ReadPixels();
+            SaveForInspection(image, ("conic_" + std::to_string(&c - cases.data()) + "_" + std::to_string(shape)).c_str());
+            ExpectDrawn(image, c.on, c.off);
         }
     }
 }
