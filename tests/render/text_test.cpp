@@ -178,6 +178,7 @@ TEST_F(TextInFrame, ScreenTextSitsOnClearColourAtWindowSystemPoint)
     TextSize size;
     DrawScreenText(&size, "Wq", 30, 40, 0x00FFFFFF, &font, &dc_, 0);
     const QImage image = ReadPixels();
+    SaveForInspection(image, "screen_text");
     const QColor background(128, 0, 0);
     const QRect drawn = DrawnBounds(image, background, 40);
     ASSERT_FALSE(drawn.isEmpty());
@@ -204,6 +205,7 @@ TEST_F(TextInFrame, ButtonFaceIsTextPlusMarginsAndCaptionMovesWhenPressed)
     EXPECT_EQ(size.cx, text.cx + 8);
     EXPECT_EQ(size.cy, text.cy + 8);
     const QImage image = ReadPixels();
+    SaveForInspection(image, "button_face");
     // Top left at window-system (100, 50).
     EXPECT_EQ(DrawnBounds(image, kWhite), QRect(100, height() - 50 - size.cy, size.cx, size.cy));
     EXPECT_TRUE(ColorNear(PixelAt(image, 100 + size.cx / 2, height() - 50 - 3), QColor(192, 192, 192)));
