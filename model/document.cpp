@@ -205,7 +205,7 @@ CElement* CConstructionDoc::AddElementChainImpl(CElement* element, CElement* sec
 
     InstallList(copy);
     elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
-    ::SetToolMode(ModelApp().toolMode, 0, 0, 0);
+    ::SetToolMode(ModelApp().ToolMode, 0, 0, 0);
     PushHistory(kHistoryList, 1);
     return elements->FindByIndex(remembered, 0);
 }
@@ -426,7 +426,7 @@ void CConstructionDoc::RestoreHistoryRecord(HistoryRecord record)
     axisLength = record.axisLength;
     if (elements != nullptr)
         elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
-    const int mode = ModelApp().toolMode;
+    const int mode = ModelApp().ToolMode;
     ::SetToolMode(mode, 1, 1, mode == 1 ? 1 : 0);
     UpdateViews();
 }

@@ -16,6 +16,10 @@ class BinaryWriter;
 class CElementList;
 struct RenderTarget;
 
+// A construction code (10000..20000) and the element kind (1..22) it gives.
+using ConstructionCode = int;
+using ElementKind = int;
+
 // ---- Element kinds (1..22; 0 for an unknown code).
 enum ElementKindValue : int {
     kKindNone = 0,

@@ -15,7 +15,7 @@ ModelServices& DefaultServices()
 void ModelServices::SetToolMode(int mode, int, int, int)
 {
     ModelApplication& app = ModelApp();
-    app.toolMode = mode;
+    app.ToolMode = mode;
     app.ClearTemporaryPoints();
     if (CConstructionDoc* doc = app.activeConstruction) {
         if (doc->elements != nullptr)

@@ -62,7 +62,7 @@ struct ModelApplication {
     // edit moves them into a list.
     std::vector<CElement*> temporaryPoints;
     int programVersion = 7001;
-    int toolMode = 0;
+    int ToolMode = 0;
     CConstructionDoc* activeConstruction = nullptr;
     int viewerMode = 0;
     // Never null; the shell installs its own.

@@ -100,7 +100,7 @@ TEST_F(Document, AddNewElementsCommitsACopyWithOneUndoRecord)
     EXPECT_GT(view.redraws, 0);
     EXPECT_GT(services.rebuilds, 0);
     ASSERT_FALSE(services.calls.empty());
-    EXPECT_EQ(services.calls.back().mode, ModelApp().toolMode);
+    EXPECT_EQ(services.calls.back().mode, ModelApp().ToolMode);
     EXPECT_EQ(services.calls.back().selectButton, 0);
 
     CElement* q = AddPoint(4, 5, 6);

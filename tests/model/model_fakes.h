@@ -153,7 +153,7 @@ inline void ResetApp()
     app.ClearTemporaryPoints();
     app.showHiddenElements = 0;
     app.oceiMacro = 1;
-    app.toolMode = 0;
+    app.ToolMode = 0;
     app.activeConstruction = nullptr;
     InstallModelServices(nullptr);
     RegisterFakes();
