@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -250,7 +251,7 @@ bool BinaryWriter::flush()
             if (n != buffer_.size())
                 failed_ = true;
         }
-        buffer_.clear();
+        buffer_.resize(0);
     }
     return !failed_;
 }
@@ -258,12 +259,14 @@ bool BinaryWriter::flush()
 void BinaryWriter::append(const void* data, std::size_t count)
 {
     written_ += static_cast<std::int64_t>(count);
-    if (bytes_) {
-        bytes_->append(static_cast<const char*>(data), static_cast<qsizetype>(count));
-        return;
-    }
-    buffer_.append(static_cast<const char*>(data), static_cast<qsizetype>(count));
-    if (buffer_.size() >= kFlushThreshold)
+    QByteArray& target = bytes_ ? *bytes_ : buffer_;
+    const qsizetype old = target.size();
+    const auto n = static_cast<qsizetype>(count);
+    if (target.capacity() < old + n)
+        target.reserve(std::max<qsizetype>(2 * (old + n), 256));
+    target.resize(old + n);
+    std::memcpy(target.data() + old, data, count);
+    if (!bytes_ && buffer_.size() >= kFlushThreshold)
         flush();
 }
 
