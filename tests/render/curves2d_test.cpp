@@ -89,8 +89,13 @@ TEST_F(CurvePrimitives, CircleLiesInThePlaneAcrossItsAxis)
 TEST_F(CurvePrimitives, CircleLoopHasItsPixelWidthAndTubeItsRadius)
 {
     // Radius 0.04 at 50 pixels per unit: a tube 4 pixels across.
-    DrawCirclePrimitive({0, 0, 0}, 3.0, kZ, 0x00000000, 4, 0);
+    DrawCirclePrimitive({0, 0, 0}, 3.0, kZ, 0x000000FF, 4, 0);
     QImage image = ReadPixels();
+    const Point3 top = Project({0, 3, 0});
+    const QColor c = PixelAt(image, int(top.x), int(top.y));
+    EXPECT_GT(c.red(), 200);
+    EXPECT_GT(c.red(), c.green() + 60);
+    EXPECT_NEAR(c.green(), c.blue(), kTolerance);
     int across = 0;
     for (double x = 2.8; x < 3.2; x += 0.02)
         across += DrawnAround(image, {x, 0.5, 0}, 0);
