@@ -344,3 +344,16 @@ void BinaryWriter::writeText(const std::optional<std::string>& text)
     else
         writeNoText();
 }
+
+void WriteFileString(BinaryWriter& file, const std::string* text)
+{
+    file.writeText(text);
+}
+
+int ReadFileString(BinaryReader& file, std::string& buffer, std::size_t maxChars)
+{
+    bool present = false;
+    if (!file.readText(buffer, present, maxChars))
+        return 0;
+    return present ? 1 : 0;
+}

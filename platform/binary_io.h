@@ -118,3 +118,11 @@ private:
     std::int64_t written_ = 0;
     bool failed_ = false;
 };
+
+// Text records by their file-format names. WriteFileString writes "no text"
+// for null. ReadFileString returns 0 for "no text" (buffer untouched) and 1
+// for a text; a damaged record, or one longer than maxChars, returns 0 with
+// the reader failed.
+void WriteFileString(BinaryWriter& file, const std::string* text);
+int ReadFileString(BinaryReader& file, std::string& buffer,
+                   std::size_t maxChars = BinaryReader::kUnlimited);

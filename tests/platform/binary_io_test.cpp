@@ -240,3 +240,24 @@ TEST(Win1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
     const QString s = QString::fromUtf8("a\u03B1\u20AC") + QString::fromUcs4(U"\U0001F600");
     EXPECT_EQ(QStringToWin1252(s), std::string("a?\x80?"));
 }
+
+TEST(TextRecord, FileStringForms)
+{
+    QByteArray out;
+    {
+        BinaryWriter w(out);
+        const std::string t = "abc";
+        WriteFileString(w, nullptr);
+        WriteFileString(w, &t);
+    }
+    BinaryReader r(out);
+    std::string buffer = "keep";
+    EXPECT_EQ(ReadFileString(r, buffer), 0);
+    EXPECT_EQ(buffer, "keep");
+    EXPECT_EQ(ReadFileString(r, buffer), 1);
+    EXPECT_EQ(buffer, "abc");
+    EXPECT_TRUE(r.ok());
+    BinaryReader shortText(out.mid(4));
+    EXPECT_EQ(ReadFileString(shortText, buffer, 2), 0);
+    EXPECT_TRUE(shortText.failed());
+}
