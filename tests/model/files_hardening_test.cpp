@@ -6,6 +6,7 @@
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
 #include "model/files/macro_record.h"
+#include "kernel/expression.h"
 #include "platform/binary_io.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -236,26 +238,61 @@ TEST(Hardening, TrailingBytesOfALaterMinorVersionAreIgnored)
     EXPECT_EQ(Read(b), kFileRead);
 }
 
-// Every file in the regression corpus (inputs that once crashed, hung or
-// were accepted by mistake) is read without a crash and refused, except
-// those whose name starts with "ok-".
+// The regression corpus: inputs that once crashed, hung or were accepted by
+// mistake, plus hand-made ones. Each goes through what the fuzzer does; a
+// name starting with "ok-" must be read, one starting with "bad-" refused.
 TEST(Hardening, RegressionCorpus)
 {
     const QDir dir(QStringLiteral(ZEFT_SOURCE_DIR "/tests/model/corpus"));
-    int n = 0;
-    for (const QString& name : dir.entryList(QDir::Files)) {
+    for (const QString& name : dir.entryList({"*.z3d"}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
         QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const bool ok = name.startsWith("ok-");
-        if (name.endsWith(".z3d")) {
-            const int r = Read(bytes);
-            if (ok)
-                EXPECT_EQ(r, kFileRead) << name.toStdString();
-            else
-                EXPECT_NE(r, kFileRead) << name.toStdString();
-            ++n;
+        auto d = NewDoc();
+        const int r = ReadDocumentBytes(d.get(), bytes);
+        if (name.startsWith("ok-")) {
+            EXPECT_EQ(r, kFileRead);
         }
+        if (name.startsWith("bad-")) {
+            EXPECT_NE(r, kFileRead);
+        }
+        if (r != kFileRead)
+            continue;
+        d->elements->RecomputeAll(d->angleMode, d->unitScale, 0, nullptr, nullptr);
+        QByteArray first, second;
+        ASSERT_TRUE(DocumentBytes(d.get(), d->elements, &first));
+        auto e = NewDoc();
+        ASSERT_EQ(ReadDocumentBytes(e.get(), first), kFileRead);
+        ASSERT_TRUE(DocumentBytes(e.get(), e->elements, &second));
+        EXPECT_EQ(second, first);
     }
-    SUCCEED() << n << " construction files";
+}
+
+TEST(Hardening, ProgramCorpus)
+{
+    const QDir dir(QStringLiteral(ZEFT_SOURCE_DIR "/tests/model/corpus"));
+    for (const QString& name : dir.entryList({"*.rpn"}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() < 2)
+            continue;
+        const int valueCount = static_cast<unsigned char>(bytes[0]) % 40;
+        const int mode = static_cast<unsigned char>(bytes[1]) % 4;
+        std::vector<std::int32_t> program(static_cast<std::size_t>((bytes.size() - 2) / 4));
+        if (!program.empty())
+            std::memcpy(program.data(), bytes.constData() + 2, program.size() * 4);
+        const int valid = ValidateTokenProgram(program, valueCount);
+        if (name.startsWith("bad-")) {
+            EXPECT_EQ(valid, 0);
+        }
+        if (name.startsWith("ok-")) {
+            EXPECT_EQ(valid, 1);
+        }
+        std::vector<double> values(static_cast<std::size_t>(valueCount), 1.0);
+        if (valid)
+            EvaluateRpn(program, values, mode);
+    }
 }

@@ -195,12 +195,24 @@ TEST(MacroFile, RegressionCorpus)
     for (const QString& name : dir.entryList({"*.m3d"}, QDir::Files)) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        SCOPED_TRACE(name.toStdString());
         MacroSlot s;
         const int r = ReadMacroBytes(f.readAll(), &s);
-        if (name.startsWith("ok-"))
-            EXPECT_EQ(r, kFileRead) << name.toStdString();
-        else
-            EXPECT_NE(r, kFileRead) << name.toStdString();
+        if (name.startsWith("ok-")) {
+            EXPECT_EQ(r, kFileRead);
+        }
+        if (name.startsWith("bad-")) {
+            EXPECT_NE(r, kFileRead);
+        }
+        if (r == kFileRead) {
+            QByteArray first, second;
+            MacroSlot back;
+            ASSERT_TRUE(MacroFileBytes(s, &first));
+            ASSERT_EQ(ReadMacroBytes(first, &back), kFileRead);
+            ASSERT_TRUE(MacroFileBytes(back, &second));
+            EXPECT_EQ(second, first);
+            FreeMacroSlot(&back);
+        }
         FreeMacroSlot(&s);
     }
 }
