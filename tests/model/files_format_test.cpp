@@ -385,3 +385,52 @@ TEST(ConstructionFile, EveryTruncationIsRefused)
         EXPECT_EQ(e->elements->head, nullptr) << "a refused file leaves the document as it was";
     }
 }
+
+TEST(ConstructionFile, EveryBuiltCodeRoundTrips)
+{
+    auto d = NewDoc();
+    CElementList* l = d->elements;
+    CPointElement* a = FreePoint(1, 0, 0);
+    CPointElement* b = FreePoint(0, 2, 0);
+    CPointElement* c = FreePoint(0, 0, 3);
+    auto* typed = new CPointElement(10001, KindDefaultStyle{}, 0);
+    typed->position = {5, 5, 5};
+    for (CElement* e : {static_cast<CElement*>(a), static_cast<CElement*>(b), static_cast<CElement*>(c),
+                        static_cast<CElement*>(typed)})
+        l->Append(e);
+    CStraightElement* v = Straight(10010, a, b);
+    CStraightElement* v2 = Straight(10010, b, c);
+    l->Append(v);
+    l->Append(v2);
+    l->Append(Straight(10015, a, c));
+    CStraightElement* line = Straight(10020, b, c);
+    l->Append(line);
+    l->Append(Straight(10025, a, b));
+    l->Append(Straight(10085, v, c));
+    l->Append(Straight(10090, v, c));
+    auto* sum = new CStraightElement(10110, KindDefaultStyle{}, 3);
+    sum->parents[0] = v;
+    sum->parents[1] = v2;
+    sum->parents[2] = a;
+    l->Append(sum);
+    auto* mid = new CPointElement(10070, KindDefaultStyle{}, 2);
+    mid->parents[0] = a;
+    mid->parents[1] = b;
+    l->Append(mid);
+    auto* image = new CPointElement(10803, KindDefaultStyle{}, 2);   // translation
+    image->parents[0] = mid;
+    image->parents[1] = v;
+    l->Append(image);
+    auto* reflected = new CStraightElement(10831, KindDefaultStyle{}, 2);   // line in an axis
+    reflected->parents[0] = line;
+    reflected->parents[1] = v2;
+    l->Append(reflected);
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+
+    const QByteArray first = Bytes(d.get());
+    auto e = Target();
+    ASSERT_EQ(ReadDocumentBytes(e.get(), first), kFileRead);
+    EXPECT_EQ(e->elements->Count(), l->Count());
+    EXPECT_EQ(Bytes(e.get()), first);
+    EXPECT_EQ(static_cast<CPointElement*>(e->elements->FindByIndex(3, 1))->position.x, 5.0);
+}
