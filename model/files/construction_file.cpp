@@ -232,7 +232,7 @@ int ReadElements(CElementList* list, BinaryReader& file, int version)
 {
     if (!ReadElementsPlain(list, file, version))
         return 0;
-    if (!SequenceValid(SequenceOf(list->head), {})) {
+    if (!SequenceValid(SequenceOf(list->head), std::span<const ParentFacts>())) {
         file.fail();
         return 0;
     }

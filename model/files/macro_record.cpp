@@ -159,3 +159,19 @@ bool MacroRecordValid(const MacroSlot& slot)
     }
     return SequenceValid(SequenceOf(slot.body->head), slot.inputKinds);
 }
+
+bool MacroApplicable(const MacroSlot& slot, CElement* const* inputs)
+{
+    if (!slot.body || !inputs)
+        return false;
+    std::vector<ParentFacts> facts;
+    for (int i = 0; inputs[i]; ++i) {
+        if (i >= slot.inputCount || static_cast<std::size_t>(i) >= slot.inputKinds.size() ||
+            inputs[i]->kind != slot.inputKinds[static_cast<std::size_t>(i)])
+            return false;
+        facts.push_back(FactsOf(inputs[i]));
+    }
+    if (static_cast<int>(facts.size()) != slot.inputCount)
+        return false;
+    return SequenceValid(SequenceOf(slot.body->head), facts);
+}

@@ -32,6 +32,10 @@ void WriteMacro(BinaryWriter& file, const MacroSlot& slot);
 bool ReadMacro(BinaryReader& file, int version, MacroSlot* slot);
 // True when a read of the written record would accept it.
 bool MacroRecordValid(const MacroSlot& slot);
+// True when the macro may be applied to the null-ended inputs: one per input,
+// each of the recorded kind, and every body element's parents of kinds its
+// code accepts with these very inputs.
+bool MacroApplicable(const MacroSlot& slot, CElement* const* inputs);
 
 // Element count and the records, without renumbering; 0 when a Save fails.
 int WriteElementsPlain(CElementList* list, BinaryWriter& file);

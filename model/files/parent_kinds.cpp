@@ -288,20 +288,18 @@ bool IsSubElementCode(int code)
 }
 
 // Facts of the element at a position (inputs first).
-ParentFacts FactsAt(std::span<const SequenceItem> items, std::span<const std::int32_t> inputKinds,
+ParentFacts FactsAt(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs,
                     int pos, int depth = 0)
 {
+    const int n = static_cast<int>(inputs.size());
+    if (pos < n)
+        return inputs[static_cast<std::size_t>(pos)];
     ParentFacts f;
-    const int n = static_cast<int>(inputKinds.size());
-    if (pos < n) {
-        f.kind = inputKinds[static_cast<std::size_t>(pos)];
-        return f;
-    }
     const SequenceItem& it = items[static_cast<std::size_t>(pos - n)];
     f.kind = it.kind;
     f.code = it.code;
     if (it.code == kPointOnObject && it.parentCount >= 1 && depth == 0) {
-        const ParentFacts host = FactsAt(items, inputKinds, it.parents[0], 1);
+        const ParentFacts host = FactsAt(items, inputs, it.parents[0], 1);
         f.hostKind = host.kind;
         f.hostCode = host.code;
     }
@@ -312,9 +310,18 @@ ParentFacts FactsAt(std::span<const SequenceItem> items, std::span<const std::in
 
 bool SequenceValid(std::span<const SequenceItem> items, std::span<const std::int32_t> inputKinds)
 {
-    const int n = static_cast<int>(inputKinds.size());
+    std::vector<ParentFacts> inputs;
+    inputs.reserve(inputKinds.size());
     for (std::int32_t k : inputKinds)
-        if (k < 1 || k > 22)
+        inputs.push_back(ParentFacts{k});
+    return SequenceValid(items, inputs);
+}
+
+bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs)
+{
+    const int n = static_cast<int>(inputs.size());
+    for (const ParentFacts& in : inputs)
+        if (in.kind < 1 || in.kind > 22)
             return false;
 
     // Counts, positions and kinds.
@@ -329,7 +336,7 @@ bool SequenceValid(std::span<const SequenceItem> items, std::span<const std::int
                 return false;
         }
         for (int i = 0; i < it.parentCount; ++i)
-            if (!ParentAccepted(it.code, it.parentCount, i, FactsAt(items, inputKinds, it.parents[i])))
+            if (!ParentAccepted(it.code, it.parentCount, i, FactsAt(items, inputs, it.parents[i])))
                 return false;
     }
 
@@ -419,17 +426,17 @@ bool LinkedChainValid(const CElement* head, CElement* const* inputs)
 {
     static const CElementList probe;
     std::unordered_map<const CElement*, int> position;
-    std::vector<std::int32_t> inputKinds;
+    std::vector<ParentFacts> inputFacts;
     if (inputs) {
         for (int i = 0; inputs[i]; ++i) {
             position.emplace(inputs[i], i);
-            inputKinds.push_back(inputs[i]->kind);
+            inputFacts.push_back(FactsOf(inputs[i]));
         }
     }
     // Parent positions as the pointers give them.
     std::vector<std::vector<std::int32_t>> parents;
     std::vector<SequenceItem> items;
-    int pos = static_cast<int>(inputKinds.size());
+    int pos = static_cast<int>(inputFacts.size());
     for (const CElement* e = head; e; e = e->next, ++pos) {
         std::vector<std::int32_t> ps;
         for (int i = 0; i < e->parentCount; ++i) {
@@ -448,12 +455,5 @@ bool LinkedChainValid(const CElement* head, CElement* const* inputs)
     }
     for (std::size_t k = 0; k < items.size(); ++k)
         items[k].parents = parents[k].data();
-    // Inputs are real elements here: check their codes too.
-    if (!SequenceValid(items, inputKinds))
-        return false;
-    for (const CElement* e = head; e; e = e->next)
-        for (int i = 0; i < e->parentCount; ++i)
-            if (!ParentAccepted(e->code, e->parentCount, i, FactsOf(e->parents[i])))
-                return false;
-    return true;
+    return SequenceValid(items, inputFacts);
 }

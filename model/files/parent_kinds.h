@@ -52,6 +52,8 @@ struct SequenceItem {
 // - every owner is followed by exactly the sub-elements its kind needs, each
 //   with the owner as parent, and no sub-element stands outside an owner.
 bool SequenceValid(std::span<const SequenceItem> items, std::span<const std::int32_t> inputKinds);
+// The same with everything known of the inputs (real elements).
+bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs);
 
 // The same checks on a chain of linked elements from head; parents must be
 // inputs (the null-ended array, may be null) or earlier elements of the chain.

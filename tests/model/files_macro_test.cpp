@@ -216,3 +216,20 @@ TEST(MacroFile, RegressionCorpus)
         FreeMacroSlot(&s);
     }
 }
+
+TEST(MacroRecord, ApplicableOnlyToInputsOfTheRecordedKinds)
+{
+    MacroSlot m = SegmentMacro("seg");
+    CPointElement a(10000, KindDefaultStyle{}, 0);
+    CPointElement b(10000, KindDefaultStyle{}, 0);
+    CStraightElement s(10020, KindDefaultStyle{}, 2);
+    CElement* good[] = {&a, &b, nullptr};
+    CElement* wrongKind[] = {&a, &s, nullptr};
+    CElement* tooFew[] = {&a, nullptr};
+    CElement* tooMany[] = {&a, &b, &a, nullptr};
+    EXPECT_TRUE(MacroApplicable(m, good));
+    EXPECT_FALSE(MacroApplicable(m, wrongKind));
+    EXPECT_FALSE(MacroApplicable(m, tooFew));
+    EXPECT_FALSE(MacroApplicable(m, tooMany));
+    FreeMacroSlot(&m);
+}
