@@ -2,6 +2,7 @@
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
+#include "model/element_pool.h"
 #include "model/elements/straight.h"
 #include "model/services.h"
 
@@ -30,7 +31,7 @@ void BuildConstruction(CElementList* list, int count)
     std::vector<CElement*> points;
     std::vector<CElement*> lines;
     int i = 0;
-    while (list->Count() < count) {
+    for (int n = 0; n < count; n += 5) {
         auto* a = new CPointElement(10000, Row(), 0);
         a->position = Point3{static_cast<double>(i % 97), static_cast<double>(i % 89),
                              static_cast<double>(i % 83)};
@@ -61,8 +62,9 @@ void BuildConstruction(CElementList* list, int count)
 
 std::size_t HeapInUse()
 {
+    // The general heap (parent arrays) and the element storage.
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + ElementStorageInUse();
 }
 
 void BM_RecomputeAll(benchmark::State& state)

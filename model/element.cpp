@@ -4,6 +4,7 @@
 #include "kernel/planes.h"
 #include "kernel/vectors.h"
 #include "model/element_list.h"
+#include "model/element_pool.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "model/services.h"
@@ -229,6 +230,10 @@ CElement::CElement(const CElement& s)
 }
 
 CElement::~CElement() = default;
+
+void* CElement::operator new(std::size_t size) { return AllocateElementStorage(size); }
+
+void CElement::operator delete(void* p, std::size_t size) { ReleaseElementStorage(p, size); }
 
 void CElement::AllocateParents()
 {

@@ -6,6 +6,7 @@
 #include "kernel/types.h"
 #include "model/font.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,6 +112,10 @@ public:
     CElement(const CElement& source);
     CElement& operator=(const CElement&) = delete;
     virtual ~CElement();
+
+    // Elements live in the element storage (model/element_pool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // Virtual operations, in slot order.
     virtual void Compute(CElementList* list, int angleMode, double unitScale) = 0;

@@ -98,13 +98,17 @@ void CElementList::DeleteFrom(CElement* e)
     else
         head = nullptr;
     tail = pred;
+    const bool animated = animations[0].element != nullptr;
     std::unordered_set<const CElement*> gone;
     for (CElement* p = e; p != nullptr;) {
         CElement* n = p->next;
-        gone.insert(p);
+        if (animated)
+            gone.insert(p);
         DestroyElement(p);
         p = n;
     }
+    if (!animated)
+        return;
     // Drop the animation entries of deleted elements.
     int w = 0;
     for (int r = 0; r < kAnimationSlots && animations[r].element != nullptr; ++r)
@@ -738,6 +742,10 @@ void CElementList::CopyAnimations(CElementList* source, int renumber)
 {
     if (renumber)
         source->NumberElements();
+    if (source->animations[0].element == nullptr) {
+        animations[0] = AnimationEntry{};
+        return;
+    }
     std::vector<CElement*> byIndex;
     for (CElement* e = head; e != nullptr; e = e->next)
         byIndex.push_back(e);

@@ -1,4 +1,5 @@
 #include "model/element.h"
+#include "model/element_pool.h"
 
 #include "model_fakes.h"
 #include "platform/binary_io.h"
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+
+#include <cstring>
+#include <vector>
 
 using namespace fakes;
 
@@ -350,6 +354,45 @@ TEST(BaseRecord, RefusesLongNamesAndShortRecords)
         CPointElement q(10000, Row(), 0);
         EXPECT_EQ(q.Load(r, 7001), 0) << cut;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks of the element storage never overlap, also after reuse.
+TEST(ElementStorage, BlocksStayApartAcrossReuse)
+{
+    struct Block {
+        unsigned char* p;
+        std::size_t size;
+        unsigned char fill;
+    };
+    std::vector<Block> live;
+    std::size_t sizes[] = {8, 24, 32, 33, 200, 312, 1024, 1025, 5000};
+    auto allocate = [&](int i) {
+        const std::size_t s = sizes[i % 9];
+        auto* p = static_cast<unsigned char*>(AllocateElementStorage(s));
+        const auto fill = static_cast<unsigned char>(i);
+        std::memset(p, fill, s);
+        live.push_back({p, s, fill});
+    };
+    for (int i = 0; i < 3000; ++i)
+        allocate(i);
+    for (std::size_t i = 0; i < live.size(); i += 2)
+        ReleaseElementStorage(live[i].p, live[i].size);
+    std::vector<Block> kept;
+    for (std::size_t i = 1; i < live.size(); i += 2)
+        kept.push_back(live[i]);
+    live = kept;
+    for (int i = 0; i < 3000; ++i)
+        allocate(i + 7);
+    for (const Block& b : live) {
+        for (std::size_t k = 0; k < b.size; ++k)
+            ASSERT_EQ(b.p[k], b.fill);
+    }
+    for (const Block& b : live)
+        ReleaseElementStorage(b.p, b.size);
 }
 
 }  // namespace
