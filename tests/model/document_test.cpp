@@ -192,6 +192,51 @@ TEST_F(Document, CameraRecordsAddOnlyChanges)
     EXPECT_EQ(doc->history->count(), n + 3);
 }
 
+TEST(HistoryState, WhatAPushWouldAdd)
+{
+    CElementList a, b;
+    HistoryRecord camera{1, Camera{}, &a, 1.0, 1.0};
+    HistoryRecord first{3, Camera{}, &a, 1.0, 1.0};
+    HistoryRecord list{2, Camera{}, &b, 1.0, 1.0};
+    HistoryRecord unit{4, Camera{}, &a, 2.0, 1.0};
+    HistoryRecord axis{8, Camera{}, &a, 1.0, 3.0};
+    EXPECT_EQ(SameHistoryState(first, camera), 1);
+    EXPECT_EQ(SameHistoryState(camera, camera), 1);
+    EXPECT_EQ(SameHistoryState(list, camera), 0);  // the present record is no camera record
+    HistoryRecord moved = camera;
+    moved.camera.panX = 0.5f;
+    EXPECT_EQ(SameHistoryState(first, moved), 0);
+    EXPECT_EQ(SameHistoryState(list, list), 1);
+    HistoryRecord otherList = list;
+    otherList.list = &a;
+    EXPECT_EQ(SameHistoryState(list, otherList), 0);
+    EXPECT_EQ(SameHistoryState(unit, unit), 1);
+    HistoryRecord unit2 = unit;
+    unit2.unitScale = 3.0;
+    EXPECT_EQ(SameHistoryState(unit, unit2), 0);
+    EXPECT_EQ(SameHistoryState(axis, axis), 1);
+    HistoryRecord both{12, Camera{}, &a, 2.0, 3.0};
+    EXPECT_EQ(SameHistoryState(both, both), 1);
+    HistoryRecord both2 = both;
+    both2.axisLength = 4.0;
+    EXPECT_EQ(SameHistoryState(both, both2), 0);
+}
+
+TEST_F(Document, ViewsAndListBarFollowEdits)
+{
+    services.listBarVisible = false;
+    const int rebuilds = services.rebuilds;
+    const int redraws = view.redraws;
+    AddPoint(0, 0, 0);
+    EXPECT_EQ(services.rebuilds, rebuilds);
+    EXPECT_GT(view.redraws, redraws);
+    doc->view = nullptr;
+    AddPoint(1, 0, 0);  // no view: nothing to redraw
+    services.listBarVisible = true;
+    doc->UpdateViews();
+    EXPECT_EQ(services.rebuilds, rebuilds + 1);
+}
+
 TEST_F(Document, NewEditDiscardsTheRedoStates)
 {
     AddPoint(0, 0, 0);
