@@ -64,7 +64,7 @@ void CElementList::Append(CElement* e)
 
 void CElementList::Splice(CElementList* other)
 {
-    if (other == nullptr || other->head == nullptr)
+    if (other == nullptr || other == this || other->head == nullptr)
         return;
     if (tail != nullptr)
         tail->next = other->head;
@@ -117,11 +117,11 @@ void CElementList::DeleteFrom(CElement* e)
     animations[w] = AnimationEntry{};
 }
 
-void CElementList::Unlink(CElement* e)
+bool CElementList::Unlink(CElement* e)
 {
     CElement* pred = FindPredecessor(e);
     if (pred == nullptr && e != head)
-        return;
+        return false;
     if (pred != nullptr)
         pred->next = e->next;
     else
@@ -129,6 +129,7 @@ void CElementList::Unlink(CElement* e)
     if (tail == e)
         tail = pred;
     e->next = nullptr;
+    return true;
 }
 
 void CElementList::DeleteElement(CElement* e, int withSubElements)
@@ -140,12 +141,13 @@ void CElementList::DeleteElement(CElement* e, int withSubElements)
         for (int n = SubElementCount(e); n > 0 && e->next != nullptr; --n) {
             CElement* sub = e->next;
             RemoveAnimation(sub, animations);
-            Unlink(sub);
-            DestroyElement(sub);
+            if (Unlink(sub))
+                DestroyElement(sub);
         }
     }
-    Unlink(e);
-    DestroyElement(e);
+    // An element of another list is left alone.
+    if (Unlink(e))
+        DestroyElement(e);
 }
 
 void CElementList::DeleteMarked()
@@ -179,8 +181,8 @@ void CElementList::MoveToEnd(CElement* e)
 {
     if (e == nullptr || e == tail)
         return;
-    Unlink(e);
-    Append(e);
+    if (Unlink(e))
+        Append(e);
 }
 
 void CElementList::MoveMarkedToEnd()

@@ -140,6 +140,6 @@ public:
     std::vector<DrawQueueItem> drawQueue;
 
 private:
-    void Unlink(CElement* e);
+    bool Unlink(CElement* e);
     void DestroyElement(CElement* e);
 };
