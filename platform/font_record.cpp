@@ -4,6 +4,8 @@
 #include "platform/win1252.h"
 
 #include <QFontMetricsF>
+#include <QSettings>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +116,21 @@ bool FontRecordFromBytes(const QByteArray& bytes, LogFont& font, COLORREF& colou
         return false;
     BinaryReader r(bytes);
     return ReadFileFont(r, font, colour);
+}
+
+void WriteFontToRegistry(QSettings& settings, const QString& name, const LogFont& font,
+                         COLORREF colour)
+{
+    settings.setValue(name, FontRecordToBytes(font, colour));
+}
+
+bool ReadFontFromRegistry(QSettings& settings, const QString& name, LogFont& font,
+                          COLORREF& colour)
+{
+    const QVariant v = settings.value(name);
+    if (!v.isValid() || v.typeId() != QMetaType::QByteArray)
+        return false;
+    return FontRecordFromBytes(v.toByteArray(), font, colour);
 }
 
 namespace {

@@ -16,6 +16,8 @@
 
 class BinaryReader;
 class BinaryWriter;
+class QSettings;
+class QString;
 
 inline constexpr std::size_t kLogFontSize = 60;
 inline constexpr std::size_t kFontRecordSize = 64;
@@ -61,6 +63,14 @@ bool ReadFileFont(BinaryReader& in, LogFont& font, COLORREF& colour);
 QByteArray FontRecordToBytes(const LogFont& font, COLORREF colour);
 // Only a value of exactly 64 bytes is taken; otherwise nothing changes.
 bool FontRecordFromBytes(const QByteArray& bytes, LogFont& font, COLORREF& colour);
+
+// The settings' font values: the 64 bytes as a binary value under name in the
+// current group. Reading changes nothing unless the value exists with exactly
+// 64 bytes.
+void WriteFontToRegistry(QSettings& settings, const QString& name, const LogFont& font,
+                         COLORREF colour);
+bool ReadFontFromRegistry(QSettings& settings, const QString& name, LogFont& font,
+                          COLORREF& colour);
 
 // QFont for the description: a negative height is the pixel height of the
 // characters, a positive one the cell height; weight, italic, underline and

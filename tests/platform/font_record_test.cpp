@@ -2,6 +2,8 @@
 #include "platform/font_record.h"
 
 #include <QFont>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +132,36 @@ TEST(FontRecord, ConvertsFromQFont)
     const QFont back = LogFontToQFont(f);
     EXPECT_EQ(back.pixelSize(), 16);
     EXPECT_TRUE(back.italic());
+}
+
+TEST(FontRecord, SettingsValueIsTheSixtyFourBytes)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
+    const LogFont f = MakeLogFont("Liberation Serif", -15, 700);
+    WriteFontToRegistry(settings, "Fonts/Label", f, 0x00123456);
+    EXPECT_EQ(settings.value("Fonts/Label").toByteArray(), FontRecordToBytes(f, 0x00123456));
+
+    LogFont g;
+    COLORREF c = 0;
+    ASSERT_TRUE(ReadFontFromRegistry(settings, "Fonts/Label", g, c));
+    EXPECT_EQ(g, f);
+    EXPECT_EQ(c, 0x00123456u);
+
+    // Missing or wrong-sized values change nothing.
+    settings.setValue("Fonts/Short", QByteArray(10, 'x'));
+    settings.setValue("Fonts/Number", 5);
+    LogFont h = MakeLogFont("Keep", -9);
+    COLORREF k = 7;
+    EXPECT_FALSE(ReadFontFromRegistry(settings, "Fonts/None", h, k));
+    EXPECT_FALSE(ReadFontFromRegistry(settings, "Fonts/Short", h, k));
+    EXPECT_FALSE(ReadFontFromRegistry(settings, "Fonts/Number", h, k));
+    EXPECT_EQ(h.face(), "Keep");
+    EXPECT_EQ(k, 7u);
+
+    // The value survives a sync to disk and a fresh reader.
+    settings.sync();
+    QSettings again(dir.filePath("s.ini"), QSettings::IniFormat);
+    ASSERT_TRUE(ReadFontFromRegistry(again, "Fonts/Label", g, c));
+    EXPECT_EQ(g, f);
 }
