@@ -18,10 +18,28 @@ if [ -x scripts/run-fuzzers.sh ]; then
   bash scripts/run-fuzzers.sh
 fi
 
+# A virtual X server of our own; -displayfd picks a free display without the
+# race of probing lock files, so parallel runs on one machine never share one.
+display_file="$build/xvfb.display"
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$display_file" 2>"$build/xvfb.log" &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 300); do
+  grep -q '^[0-9][0-9]*$' "$display_file" && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^[0-9][0-9]*$' "$display_file"; then
+  echo "The virtual X server did not start:"; cat "$build/xvfb.log"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$display_file")"
+
 log="$build/ctest.log"
 set +e
-xvfb-run -a -s "-screen 0 1024x600x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 set -e
 # CTest's summary line comes last.
