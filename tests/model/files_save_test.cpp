@@ -151,3 +151,30 @@ TEST(ReadDocumentFileTest, MissingFileCannotBeOpened)
     QTemporaryDir dir;
     EXPECT_EQ(ReadDocumentFile(&doc, dir.path().toStdString()), kFileNotOpened) << "a folder";
 }
+
+TEST(ReadDocumentFileTest, OpeningConstructorReportsTheReadersResult)
+{
+    InstallConstructionFileHandlers();
+    QTemporaryDir dir;
+    const std::string garbage = dir.filePath("garbage.z3d").toStdString();
+    WriteContents(garbage, "not a construction at all");
+    int result = -1;
+    {
+        CConstructionDoc doc(0, garbage, 0, 0, 0, &result);
+        EXPECT_EQ(result, kFileNotConstruction);
+        EXPECT_EQ(doc.elements, nullptr);
+    }
+    QByteArray newer;
+    {
+        CConstructionDoc fresh(1, "t", 0, 0, 0, &result);
+        ASSERT_TRUE(DocumentBytes(&fresh, fresh.elements, &newer));
+    }
+    newer[15] = '\x40';   // version 8000
+    newer[16] = '\x1F';
+    const std::string path = dir.filePath("newer.z3d").toStdString();
+    WriteContents(path, newer);
+    CConstructionDoc doc(0, path, 0, 0, 0, &result);
+    EXPECT_EQ(result, kFileNewerVersion);
+    CConstructionDoc missing(0, dir.filePath("none.z3d").toStdString(), 0, 0, 0, &result);
+    EXPECT_EQ(result, kFileNotOpened);
+}
