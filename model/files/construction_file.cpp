@@ -313,21 +313,31 @@ bool DocumentBytes(const CConstructionDoc* d, CElementList* list, QByteArray* ou
     return true;
 }
 
+int ReadFileHeader(BinaryReader& r, std::uint32_t magic, std::size_t tokenBuffer, std::uint32_t* version)
+{
+    std::uint32_t m = 0;
+    if (!r.readU32(m) || m != magic)
+        return kFileNotConstruction;
+    std::optional<std::string> token;
+    if (!r.readText(token, tokenBuffer - 1) || !token || *token != kFileToken)
+        return kFileNotConstruction;
+    std::uint32_t v = 0;
+    if (!r.readU32(v))
+        return kFileNotConstruction;
+    // Read unsigned, so that 2^31 and more are newer too.
+    const auto ours = static_cast<std::uint32_t>(VersionMajor(ModelApp().programVersion));
+    if (v / 1000u > ours)
+        return kFileNewerVersion;
+    *version = v;
+    return kFileRead;
+}
+
 int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
 {
     BinaryReader r(bytes);
-    std::uint32_t magic = 0;
-    if (!r.readU32(magic) || magic != kDocumentFileMagic)
-        return kFileNotConstruction;
-    std::optional<std::string> token;
-    if (!r.readText(token, kMaxTokenRecord - 1) || !token || *token != kFileToken)
-        return kFileNotConstruction;
     std::uint32_t version = 0;
-    if (!r.readU32(version))
-        return kFileNotConstruction;
-    const std::uint32_t ours = static_cast<std::uint32_t>(VersionMajor(ModelApp().programVersion));
-    if (version / 1000u > ours)
-        return kFileNewerVersion;
+    if (const int header = ReadFileHeader(r, kDocumentFileMagic, kMaxTokenRecord, &version); header != kFileRead)
+        return header;
     const int v = static_cast<int>(version);
     const int major = VersionMajor(v);
 

@@ -39,7 +39,12 @@ int WriteDocumentFile(CConstructionDoc* document, const std::string& path);
 // document is left as it was.
 int ReadDocumentFile(CConstructionDoc* document, const std::string& path);
 
-// The same on bytes. DocumentBytes writes the document's fields with the
+// Magic, the "ZEFT3D" token (in a buffer of tokenBuffer bytes) and the version
+// of a construction or macro file: kFileRead with *version set, or the result
+// code that refuses the file.
+int ReadFileHeader(BinaryReader& r, std::uint32_t magic, std::size_t tokenBuffer, std::uint32_t* version);
+
+// WriteDocumentFile and ReadDocumentFile on bytes. DocumentBytes writes the document's fields with the
 // given list (which must satisfy the order and parent rules; checked) and
 // returns false when it cannot be written.
 bool DocumentBytes(const CConstructionDoc* document, CElementList* list, QByteArray* out);

@@ -12,18 +12,9 @@
 int ReadMacroBytes(const QByteArray& bytes, MacroSlot* slot)
 {
     BinaryReader r(bytes);
-    std::uint32_t magic = 0;
-    if (!r.readU32(magic) || magic != kMacroFileMagic)
-        return kFileNotConstruction;
-    std::optional<std::string> literal;
-    if (!r.readText(literal, kMacroLiteralBuffer - 1) || !literal || *literal != kFileToken)
-        return kFileNotConstruction;
     std::uint32_t version = 0;
-    if (!r.readU32(version))
-        return kFileNotConstruction;
-    const auto ours = static_cast<std::uint32_t>(VersionMajor(ModelApp().programVersion));
-    if (version / 1000u > ours)
-        return kFileNewerVersion;
+    if (const int header = ReadFileHeader(r, kMacroFileMagic, kMacroLiteralBuffer, &version); header != kFileRead)
+        return header;
     MacroSlot s;
     if (!ReadMacro(r, static_cast<int>(version), &s))
         return kFileNotConstruction;
