@@ -19,10 +19,12 @@ if [ -x scripts/run-fuzzers.sh ]; then
 fi
 
 # A virtual X server of our own; -displayfd picks a free display without the
-# race of probing lock files, so parallel runs on one machine never share one.
+# race of probing lock files, so parallel runs on one machine never share one;
+# -noreset keeps it from resetting (and refusing clients) whenever the last
+# test process disconnects.
 display_file="$build/xvfb.display"
 : >"$display_file"
-Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$display_file" 2>"$build/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp -noreset 3>"$display_file" 2>"$build/xvfb.log" &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 300); do

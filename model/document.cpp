@@ -1,5 +1,7 @@
 #include "model/document.h"
 
+#include "render/text.h"
+
 #include "kernel/helpers.h"
 #include "model/services.h"
 
@@ -81,6 +83,8 @@ CConstructionDoc::~CConstructionDoc()
     delete proposedIntersection;
     proposedIntersection = nullptr;
     ClearMacros();
+    // The context host must not keep a pointer into a deleted document.
+    ReleaseCharset2D(&labelListBase);
 }
 
 void CConstructionDoc::LoadAppDefaults()

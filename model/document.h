@@ -124,7 +124,7 @@ public:
     COLORREF buttonColour = 0;
     CFont labelFont;
     COLORREF labelColour = 0;
-    std::int32_t labelListBase = 0;
+    unsigned int labelListBase = 0;  // GLuint base of the label charset's display lists
     std::int32_t modified = 0;
     std::int32_t dragSnapshot = 0;
     std::int32_t axesShown = 1;
