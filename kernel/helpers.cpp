@@ -100,8 +100,8 @@ void FormatNumber(std::string* out, double x, int decimals, int stripZeros, int 
         *out = x < 0 ? "-inf" : "inf";
         return;
     }
-    if (decimals < 0)
-        decimals = 0;
+    // The exact expansion holds 1100 decimals; more can never differ from zeros.
+    decimals = std::clamp(decimals, 0, 1000);
 
     if (std::fabs(x) > 1e7) {
         // d1,d2d3E(k-1) of the rounded integer, the first three digits unrounded.

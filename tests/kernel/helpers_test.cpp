@@ -106,6 +106,9 @@ TEST(FormatNumber, NonFiniteValuesGiveADefinedText)
     EXPECT_EQ(Format(-std::numeric_limits<double>::infinity(), 2, 0, 0), "-inf");
     EXPECT_EQ(Format(std::numeric_limits<double>::quiet_NaN(), 2, 0, 0), "nan");
     EXPECT_EQ(Format(1e300, 2, 0, 0), "1,00E300");
+    // Decimal counts from a damaged file stay inside the expansion.
+    EXPECT_EQ(Format(0.5, 5000, 1, 0), "0,5");
+    EXPECT_EQ(Format(0.5, -3, 0, 0), "1");
 }
 
 TEST(FormatNumber, IndependentOfACommaLocale)
