@@ -42,6 +42,33 @@ void SnapSmall(double* v)
         *v = 0.0;
 }
 
+// p moved by (dx, dy) in the plane; the third coordinate goes along.
+Point3 OffsetXY(Point3 p, double dx, double dy) { return Point3{p.x + dx, p.y + dy, p.z}; }
+
+// The first row of the collinear-triple table whose triple is collinear; -1 when none.
+int FirstCollinearRow(const Point3 points[5])
+{
+    for (int i = 0; i < 10; ++i) {
+        const int* row = CollinearTriples[i];
+        if (PointsCollinearXY(points[row[0]], points[row[1]], points[row[2]]) == 1)
+            return i;
+    }
+    return -1;
+}
+
+// Writes x and y of the first n of two crossings; the others stay as they were.
+void WriteCrossingsXY(int n, Point3 q1, Point3 q2, Point3* o1, Point3* o2)
+{
+    if (n >= 1) {
+        o1->x = q1.x;
+        o1->y = q1.y;
+    }
+    if (n >= 2) {
+        o2->x = q2.x;
+        o2->y = q2.y;
+    }
+}
+
 double ConicValueAt(ConicCoeffs c, double x, double y)
 {
     return c.c0 * y * y + c.c1 * x * y + c.c2 * x * x + c.c3 * y + c.c4 * x + c.c5;
@@ -163,14 +190,7 @@ double Determinant3(const double m[9])
            m[6] * m[4] * m[2] - m[3] * m[8] * m[1];
 }
 
-int HasCollinearTriple(const Point3 points[5])
-{
-    for (const auto& row : CollinearTriples) {
-        if (PointsCollinearXY(points[row[0]], points[row[1]], points[row[2]]) == 1)
-            return 1;
-    }
-    return 0;
-}
+int HasCollinearTriple(const Point3 points[5]) { return FirstCollinearRow(points) >= 0 ? 1 : 0; }
 
 int PointsCollinearXY(Point3 a, Point3 b, Point3 c)
 {
@@ -189,8 +209,10 @@ int AngleAtVertexXY(Point3 a, Point3 v, Point3 b, double* angle)
     const Point3 u{a.x - v.x, a.y - v.y, 0.0};
     const Point3 w{b.x - v.x, b.y - v.y, 0.0};
     const double den = GuardedDistance2D(u.x, u.y, 0.0, 0.0) * GuardedDistance2D(w.x, w.y, 0.0, 0.0);
-    // A length that underflowed to 0 leaves no direction: count the arms as equal.
-    double cosine = den > 0.0 ? DotXY(u, w) / den : 1.0;
+    // A product of lengths that underflowed to 0 stands for an infinite cosine
+    // of the dot product's sign (clamped below); 0 / 0 counts the arms as equal.
+    const double dot = DotXY(u, w);
+    double cosine = den > 0.0 ? dot / den : (dot < 0.0 ? -1.0 : 1.0);
     if (!(cosine < 1.0))  // also NaN
         cosine = 1.0;
     if (cosine <= -1.0)
@@ -217,18 +239,17 @@ double GuardedDistance2D(double x1, double y1, double x2, double y2)
 
 int LinePairPoints(const Point3 points[5], Point3* a1, Point3* a2, Point3* b1, Point3* b2)
 {
-    for (const auto& row : CollinearTriples) {
-        if (PointsCollinearXY(points[row[0]], points[row[1]], points[row[2]]) != 1)
-            continue;
-        const BoundVector first{points[row[0]], points[row[1]]};
-        const BoundVector second{points[row[3]], points[row[4]]};
-        *a1 = PointAlongVector(first, -1000.0);
-        *a2 = PointAlongVector(first, 1000.0);
-        *b1 = PointAlongVector(second, -1000.0);
-        *b2 = PointAlongVector(second, 1000.0);
-        return 1;
-    }
-    return 0;
+    const int i = FirstCollinearRow(points);
+    if (i < 0)
+        return 0;
+    const int* row = CollinearTriples[i];
+    const BoundVector first{points[row[0]], points[row[1]]};
+    const BoundVector second{points[row[3]], points[row[4]]};
+    *a1 = PointAlongVector(first, -1000.0);
+    *a2 = PointAlongVector(first, 1000.0);
+    *b1 = PointAlongVector(second, -1000.0);
+    *b2 = PointAlongVector(second, 1000.0);
+    return 1;
 }
 
 int QuadraticRoots(double a, double b, double c, double* r1, double* r2)
@@ -277,14 +298,7 @@ int LineConicRoots(ConicCoeffs c, double a, double b, double d, Point3* o1, Poin
         x[1] = x0;
     }
     // Only the points found are written.
-    if (n >= 1) {
-        o1->x = x[0];
-        o1->y = y[0];
-    }
-    if (n >= 2) {
-        o2->x = x[1];
-        o2->y = y[1];
-    }
+    WriteCrossingsXY(n, Point3{x[0], y[0], 0.0}, Point3{x[1], y[1], 0.0}, o1, o2);
     return n;
 }
 
@@ -298,14 +312,7 @@ int IntersectLineConicXY(Point3 p1, Point3 p2, ConicCoeffs c, Point3* o1, Point3
     const int n = LineConicRoots(c, a, b, d, &q1, &q2);
     if (n == 2 && SameDirectionXY(p1, p2, q1, q2) == 1)
         std::swap(q1, q2);
-    if (n >= 1) {
-        o1->x = q1.x;
-        o1->y = q1.y;
-    }
-    if (n >= 2) {
-        o2->x = q2.x;
-        o2->y = q2.y;
-    }
+    WriteCrossingsXY(n, q1, q2, o1, o2);
     return n;
 }
 
@@ -362,9 +369,8 @@ int CentralAxisPoints(ConicCoeffs c, int conicClass, Point3 centre, BoundVector*
     if (n == 0)
         return 0;
 
-    const Point3 end1{centre.x + 1.0, centre.y + m1, centre.z};
-    const Point3 end2 = n == 1 ? Point3{centre.x, centre.y + 1.0, centre.z}
-                               : Point3{centre.x + 1.0, centre.y + m2, centre.z};
+    const Point3 end1 = OffsetXY(centre, 1.0, m1);
+    const Point3 end2 = n == 1 ? OffsetXY(centre, 0.0, 1.0) : OffsetXY(centre, 1.0, m2);
     Point3 p1;
     Point3 p2;
     Point3 q1;
@@ -395,9 +401,10 @@ int CentralAxisPoints(ConicCoeffs c, int conicClass, Point3 centre, BoundVector*
     const int otherCount = firstIsTransverse ? k2 : k1;
     if (otherCount == 0) {
         // The other direction misses the curve: its semi-axis ends on the
-        // conjugate hyperbola.
-        if (ConjugateAxisEnd(c, centre, firstIsTransverse ? end2 : end1, &other) != 1)
-            return 0;
+        // conjugate hyperbola, or at the direction's end when even that is missed.
+        const Point3 otherEnd = firstIsTransverse ? end2 : end1;
+        if (ConjugateAxisEnd(c, centre, otherEnd, &other) != 1)
+            other = otherEnd;
     }
     *outA = {centre, vertex};
     *outB = {centre, other};
@@ -466,11 +473,8 @@ int HyperbolaAsymptotes(ConicCoeffs c, Point3 centre, BoundVector* a1, BoundVect
         if (n != 2)
             return 0;  // no real directions, or one double direction (no hyperbola)
     }
-    *a1 = {centre, Point3{centre.x + 1.0, centre.y + t1, centre.z}};
-    if (vertical)
-        *a2 = {centre, Point3{centre.x, centre.y + 1.0, centre.z}};
-    else
-        *a2 = {centre, Point3{centre.x + 1.0, centre.y + t2, centre.z}};
+    *a1 = {centre, OffsetXY(centre, 1.0, t1)};
+    *a2 = {centre, vertical ? OffsetXY(centre, 0.0, 1.0) : OffsetXY(centre, 1.0, t2)};
     return 1;
 }
 

@@ -165,6 +165,15 @@ TEST(ConicClassify, ByDiscriminantDeterminantAndCollinearity)
         {{0, 0, 1, -1, 0, 0}, nullptr, kConicParabola},
         {{0, 0, 1, -1, 0, 0}, collinear, kConicDegenerate},
         {{0, 0, 1, 0, 0, -1}, nullptr, kConicDegenerate},  // X^2 = 1
+        // Determinant thresholds: 1e-12 when parabolic, 1e-16 when hyperbolic.
+        {{0, 0, 1, 2e-7, 0, 0}, nullptr, kConicDegenerate},  // det -1e-14
+        {{0, 0, 1, 2e-5, 0, 0}, nullptr, kConicParabola},    // det -1e-10
+        {{-1, 0, 1, 0, 0, 1e-14}, nullptr, kConicHyperbola},
+        {{-1, 0, 1, 0, 0, 1e-17}, nullptr, kConicLinePair},
+        // Discriminant threshold 1e-10.
+        {{0, 2e-5, 1, -1, 0, 0}, nullptr, kConicHyperbola},  // disc 4e-10
+        {{0, 5e-6, 1, -1, 0, 0}, nullptr, kConicParabola},   // disc 2.5e-11
+        {{1, 0, 1e-11, 0, 0, -1}, nullptr, kConicParabola},  // disc -4e-11
     };
     for (const Case& k : cases)
         EXPECT_EQ(ClassifyConic(k.c, k.points), k.want)
@@ -208,6 +217,11 @@ TEST(ConicClassify, AngleAtVertex)
     EXPECT_DOUBLE_EQ(angle, kPi / 2);  // unsigned
     EXPECT_EQ(AngleAtVertexXY(P(2, 2), P(1, 1), P(5, 5), &angle), 1);
     EXPECT_NEAR(angle, 0.0, 1e-7);
+    // An arm whose squared length underflows: the cosine's sign still decides.
+    EXPECT_EQ(AngleAtVertexXY(P(1e-162, 0), P(0, 0), P(-1, 0), &angle), 1);
+    EXPECT_DOUBLE_EQ(angle, kPi);
+    EXPECT_EQ(AngleAtVertexXY(P(1e-162, 0), P(0, 0), P(1, 0), &angle), 1);
+    EXPECT_EQ(angle, 0.0);
 }
 
 TEST(ConicClassify, PlaneDistanceIsNotSnapped)
@@ -270,6 +284,8 @@ TEST(ConicRoots, QuadraticRootsCases)
         {1, 0, 1e-5, 0, 0, 0},
         {0, 0, 1, 0, 0, 0},
         {1, -2, 1, 1, 1, 0},             // double root
+        {1e-13, 2, -4, 1, 2, 0},         // a below 1e-12: linear
+        {0x1p-37, 1, 0, 2, 0, -0x1p37},  // a of 7.3e-12, above it: both roots
         {2, -10, 12, 2, 3, 2},
     };
     for (const Case& k : cases) {
@@ -346,6 +362,19 @@ TEST(ConicRoots, LineConicRootsOnTheLineForm)
     EXPECT_EQ(o2.x, 0.5);
     EXPECT_NEAR(std::fabs(o1.y), std::sqrt(0.75), 1e-12);
     EXPECT_EQ(LineConicRoots(circle, 1e-5, 0, -1, &o1, &o2), 0);
+    // One crossing: the second point is not written, not even its X of the
+    // vertical line.
+    const ConicCoeffs parabola{0, 0, 1, -1, 0, 0};
+    o2 = P(8, 9, 7);
+    ASSERT_EQ(LineConicRoots(parabola, 0, 1, -1, &o1, &o2), 1);  // X = 1
+    ExpectXY(o1, 1, 1);
+    ExpectXY(o2, 8, 9, 0);
+    ASSERT_EQ(LineConicRoots(parabola, 1, 0, -4, &o1, &o2), 2);  // Y = 4
+    ASSERT_EQ(LineConicRoots(parabola, 1, -2, 0, &o1, &o2), 2);  // Y = 2X
+    o2 = P(8, 9, 7);
+    ASSERT_EQ(LineConicRoots(ConicCoeffs{1, 0, 0, 0, -1, 0}, 1, -1, 0, &o1, &o2), 2);
+    ASSERT_EQ(LineConicRoots(ConicCoeffs{1, 0, 0, 0, -1, 0}, 1, 0, -2, &o1, &o2), 1);  // Y = 2 on X = Y^2
+    ExpectXY(o1, 4, 2);
 }
 
 TEST(ConicRoots, SameDirectionOnTheDominantCoordinate)
@@ -426,6 +455,11 @@ TEST(ConicAxes, HyperbolaVertexOnTheTransverseAxis)
     ASSERT_EQ(ConicAxisPoints(ConicCoeffs{1, 0, -1, 0, 0, -1}, kConicHyperbola, P(0, 0), &a, &b), 1);
     ExpectXY(a.end, 0, 1);
     ExpectXY(b.end, 1, 0);
+    // The second direction (0, 1) is an asymptote: it meets neither the curve
+    // nor its conjugate, and the axes are still found.
+    ASSERT_EQ(ConicAxisPoints(ConicCoeffs{0, 0.0005, 1, 0, 0, -1}, kConicHyperbola, P(0, 0), &a, &b), 1);
+    ExpectXY(a.end, 1, 0);
+    ExpectXY(b.end, 0, 1);
 }
 
 TEST(ConicAxes, AxisPointsFailWithoutCrossings)
