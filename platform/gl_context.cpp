@@ -161,9 +161,9 @@ bool CreateGLContext(GLTarget& target)
         return true;
     }
     delete context;
-    QString text = LookupText(20100) + QStringLiteral("\n") + LookupText(20200);
-    if (text.trimmed().isEmpty())
-        text = QStringLiteral("The OpenGL context cannot be created.");
+    // Without the shell's lookup the language texts are unknown: say it plainly.
+    const QString text = host.textLookup ? LookupText(20100) + QStringLiteral("\n") + LookupText(20200)
+                                         : QStringLiteral("The OpenGL context cannot be created.");
     ShowMessage(text, MessageIcon::Error);
     GLExitHook exitHook = host.exitHook;
     if (exitHook)

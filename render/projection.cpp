@@ -49,7 +49,7 @@ void SetupProjection(int w, int h, int projection, float distance, bool antialia
         const double nearPlane = std::min(std::fabs(double(distance)) / 100.0, 0.1);
         gluPerspective(45.0, aspect, nearPlane, 1000.0);
     } else {
-        const float s = -0.4f * distance;
+        const float s = float(-0.4 * double(distance));
         glOrtho(-s * aspect, s * aspect, -s, s, -1000.0, 1000.0);
     }
     glMatrixMode(GL_MODELVIEW);

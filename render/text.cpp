@@ -248,7 +248,8 @@ GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont*
     if (*listBase > 0)
         glDeleteLists(*listBase, kCharsetSize);
     UnregisterCharsetBase(listBase);
-    while (glGetError() != GL_NO_ERROR) {
+    // Older error flags must not count as a failure of this build.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     *listBase = glGenLists(kCharsetSize);
     if (*listBase == 0)

@@ -169,29 +169,54 @@ TEST_F(ContextState, DeletionResetsRegisteredCharsetBases)
     EXPECT_EQ(second, kept);
 }
 
+namespace {
+
+struct FailureCase {
+    bool withLookup;
+    QString first;
+    QString second;
+    QString expected;  // empty: any non-empty text
+};
+
+}  // namespace
+
 TEST_F(ContextState, FailedCreationShowsMessageAndExits)
 {
-    std::vector<MessageRequest> shown;
-    ScopedMessageHook hook([&](const MessageRequest& r) {
-        shown.push_back(r);
-        return MessageResult::Ok;
-    });
-    int exitCode = -1;
-    GLExitHook previousExit = SetGLExitHook([&](int code) { exitCode = code; });
-    SetGLTextLookup([](int id) { return id == 20100 ? QStringLiteral("first") : QStringLiteral("second"); });
-    SimulateGLContextFailure(true);
-    const bool ok = InitOpenGL(target());
-    SimulateGLContextFailure(false);
-    SetGLTextLookup({});
-    SetGLExitHook(previousExit);
+    const FailureCase cases[] = {
+        {true, QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("first\nsecond")},
+        // Missing language texts still give the line break between them.
+        {true, QString(), QString(), QStringLiteral("\n")},
+        {false, QString(), QString(), QString()},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        ASSERT_TRUE(InitOpenGL(target()));
+        std::vector<MessageRequest> shown;
+        ScopedMessageHook hook([&](const MessageRequest& r) {
+            shown.push_back(r);
+            return MessageResult::Ok;
+        });
+        int exitCode = -1;
+        GLExitHook previousExit = SetGLExitHook([&](int code) { exitCode = code; });
+        if (c.withLookup)
+            SetGLTextLookup([&c](int id) { return id == 20100 ? c.first : c.second; });
+        SimulateGLContextFailure(true);
+        const bool ok = InitOpenGL(target());
+        SimulateGLContextFailure(false);
+        SetGLTextLookup({});
+        SetGLExitHook(previousExit);
 
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(HasGLContext());
-    EXPECT_EQ(GLUQuadric, nullptr);
-    EXPECT_EQ(exitCode, 1);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("first\nsecond"));
-    EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(HasGLContext());
+        EXPECT_EQ(GLUQuadric, nullptr);
+        EXPECT_EQ(exitCode, 1);
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.expected.isEmpty())
+            EXPECT_FALSE(shown[0].text.trimmed().isEmpty());
+        else
+            EXPECT_EQ(shown[0].text, c.expected);
+        EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+    }
 }
 
 class SmallTarget : public GLFixture {

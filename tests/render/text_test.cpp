@@ -8,8 +8,6 @@
 #include <QFontMetrics>
 #include <QOpenGLContext>
 
-bool GLFixture_ColorNear(const QColor& a, const QColor& b, int tolerance);
-
 namespace {
 
 const QColor kWhite(255, 255, 255);
@@ -29,24 +27,7 @@ LogFont TestFont(int pixelHeight = -16)
     return MakeLogFont("DejaVu Sans", pixelHeight);
 }
 
-// Bounding box (in the image's own top-down coordinates) of pixels near a colour.
-QRect BoundsOf(const QImage& image, const QColor& c, int tolerance = 60)
-{
-    QRect r;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (GLFixture_ColorNear(QColor(image.pixel(x, y)), c, tolerance))
-                r = r.united(QRect(x, y, 1, 1));
-    return r;
-}
-
 }  // namespace
-
-bool GLFixture_ColorNear(const QColor& a, const QColor& b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
 
 class TextInFrame : public GLFixture {
 protected:
@@ -69,6 +50,17 @@ protected:
         glVertex3d(-20, 20, 0);
         glEnd();
         glEnable(GL_LIGHTING);
+    }
+
+    // Bounding box (in the image's own top-down coordinates) of pixels near a colour.
+    static QRect BoundsOf(const QImage& image, const QColor& c, int tolerance = 60)
+    {
+        QRect r;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (ColorNear(QColor(image.pixel(x, y)), c, tolerance))
+                    r = r.united(QRect(x, y, 1, 1));
+        return r;
     }
 
     RenderTarget dc_;
