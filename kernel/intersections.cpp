@@ -22,6 +22,35 @@ int LineDegenerate(BoundVector v) { return !PointsDiffer(v.origin, v.end); }
 // The point d along the unit direction of v, starting from p.
 Point3 PointFrom(Point3 p, BoundVector v, double d) { return PointAlongVector(MoveVectorTo(v, p), d); }
 
+// The two points h ahead of and behind p along v: out1 = p + h u, out2 = p - h u.
+void PointsEitherSide(Point3 p, BoundVector v, double h, Point3* out1, Point3* out2)
+{
+    *out1 = PointFrom(p, v, h);
+    *out2 = PointFrom(p, v, -h);
+}
+
+// p lies on the circle about centre with radius r, to 1e-6.
+bool OnCircle(Point3 p, Point3 centre, double r)
+{
+    return std::fabs(Distance(centre, p) - r) <= kPointTolerance;
+}
+
+// Five points where lines through the point start turned by fifths of a turn about
+// axis meet the plane a, b, c; lineThrough(P) gives the line through a turned point.
+template <class LineThrough>
+int FifthsOfATurnOnPlane(BoundVector axis, Point3 start, LineThrough lineThrough, Point3 a,
+                         Point3 b, Point3 c, Point3* out)
+{
+    for (int i = 0; i < 5; ++i) {
+        Point3 P;
+        if (!RotatePointAboutAxis(axis, start, i * 2 * kPi / 5, &P))
+            return 0;
+        if (!IntersectLinePlane(lineThrough(P), a, b, c, &out[i]))
+            return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int IntersectThreePlanes(PlaneCoeffs p1, PlaneCoeffs p2, PlaneCoeffs p3, Point3* out)
@@ -44,10 +73,10 @@ int IntersectLinePlane(BoundVector line, Point3 a, Point3 b, Point3 c, Point3* o
         return 0;
     if (VectorsPerpendicular(line, PlaneUnitNormal(a, b, c)))
         return 0;
-    PlaneCoeffs q1, q2, q3;
-    if (!PlanesThroughLine(line.origin, line.end, &q1, &q2) || !PlaneThroughPoints(a, b, c, &q3))
+    PlaneCoeffs plane;
+    if (!PlaneThroughPoints(a, b, c, &plane))
         return 0;
-    return IntersectThreePlanes(q1, q2, q3, out);
+    return IntersectLinePlaneCoeffs(line, plane, out);
 }
 
 int IntersectLinePlaneCoeffs(BoundVector line, PlaneCoeffs plane, Point3* out)
@@ -104,8 +133,7 @@ int IntersectLineSphere(BoundVector line, Point3 centre, Point3 onSphere, Point3
     if (d > R)
         return 0;
     double h = CheckedSqrt(R * R - d * d);
-    *out1 = PointFrom(F, line, -h);
-    *out2 = PointFrom(F, line, h);
+    PointsEitherSide(F, line, -h, out1, out2);
     return 2;
 }
 
@@ -118,7 +146,7 @@ int IntersectLineCircle(BoundVector line, Point3 centre, double r, BoundVector a
     if (!PerpendicularPlanePoints(axis, centre, &F))
         return 0;
     if (IntersectLinePlane(line, F.p0, F.p1, F.p2, out1))
-        return std::fabs(Distance(centre, *out1) - r) <= kPointTolerance ? 1 : 0;
+        return OnCircle(*out1, centre, r) ? 1 : 0;
     if (!PointOnPlane(line.origin, F.p0, F.p1, F.p2))
         return 0;
     Point3 P;
@@ -126,8 +154,7 @@ int IntersectLineCircle(BoundVector line, Point3 centre, double r, BoundVector a
     if (!ProjectPointOnLine(centre, line, &P, &d) || !(d < r + kPointTolerance))
         return 0;
     double h = CheckedSqrt(r * r - d * d);
-    *out1 = PointFrom(P, line, h);
-    *out2 = PointFrom(P, line, -h);
+    PointsEitherSide(P, line, h, out1, out2);
     return 2;
 }
 
@@ -150,8 +177,7 @@ int IntersectLineCylinder(BoundVector line, BoundVector axis, double r, Point3* 
     if (theta > kHalfPi)
         theta = kPi - theta;
     s = CheckedResult(s / CheckedCos(kHalfPi - theta));
-    *out1 = PointFrom(P, line, -s);
-    *out2 = PointFrom(P, line, s);
+    PointsEitherSide(P, line, -s, out1, out2);
     return 2;
 }
 
@@ -235,10 +261,7 @@ int IntersectCircles(Point3 c1, double r1, BoundVector axis1, Point3 c2, double 
         int n = IntersectLineCircle(l, c1, r1, axis1, &q1, &q2);
         if (n == 0)
             return 0;
-        auto common = [&](Point3 p) {
-            return std::fabs(Distance(c1, p) - r1) <= kPointTolerance &&
-                   std::fabs(Distance(c2, p) - r2) <= kPointTolerance;
-        };
+        auto common = [&](Point3 p) { return OnCircle(p, c1, r1) && OnCircle(p, c2, r2); };
         bool first = common(q1);
         if (n == 1) {
             if (!first)
@@ -283,8 +306,7 @@ int IntersectCircles(Point3 c1, double r1, BoundVector axis1, Point3 c2, double 
         *out1 = M;
         return 1;
     }
-    *out1 = PointFrom(M, g, Q);
-    *out2 = PointFrom(M, g, -Q);
+    PointsEitherSide(M, g, Q, out1, out2);
     return 2;
 }
 
@@ -338,14 +360,9 @@ int CylinderSectionPoints(Point3 a, Point3 b, Point3 c, Point3 axisEnd, Point3 b
         return 1;
     }
 
-    for (int i = 0; i < 5; ++i) {
-        Point3 P;
-        if (!RotatePointAboutAxis(axis, surfacePoint, i * 2 * kPi / 5, &P))
-            return 0;
-        if (!IntersectLinePlane({P, Add(P, dir)}, a, b, c, &out[i]))
-            return 0;
-    }
-    return 1;
+    // The generatrices through the base point turned by fifths of a turn.
+    return FifthsOfATurnOnPlane(
+        axis, surfacePoint, [dir](Point3 P) { return BoundVector{P, Add(P, dir)}; }, a, b, c, out);
 }
 
 int ConeSectionPoints(Point3 a, Point3 b, Point3 c, Point3 apex, Point3 baseCentre,
@@ -394,14 +411,8 @@ int ConeSectionPoints(Point3 a, Point3 b, Point3 c, Point3 apex, Point3 baseCent
     }
     if (n == 0) {
         // Ellipse: every generatrix meets the plane.
-        for (int i = 0; i < 5; ++i) {
-            Point3 P;
-            if (!RotatePointAboutAxis(axis, basePoint, i * 2 * kPi / 5, &P))
-                return 0;
-            if (!IntersectLinePlane({apex, P}, a, b, c, &out[i]))
-                return 0;
-        }
-        return 1;
+        return FifthsOfATurnOnPlane(
+            axis, basePoint, [apex](Point3 P) { return BoundVector{apex, P}; }, a, b, c, out);
     }
     return 0;
 }
