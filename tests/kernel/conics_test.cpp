@@ -229,6 +229,9 @@ TEST(ConicClassify, PlaneDistanceIsNotSnapped)
     EXPECT_DOUBLE_EQ(DistanceXY(P(0, 0, 5), P(3, 4, -5)), 5.0);
     EXPECT_GT(DistanceXY(P(0, 0), P(5e-9, 0)), 0.0);
     EXPECT_DOUBLE_EQ(GuardedDistance2D(1, 1, 4, 5), 5.0);
+    // A difference that overflows counts as 0; the other one still counts.
+    EXPECT_DOUBLE_EQ(GuardedDistance2D(1e308, 3, -1e308, -1), 4.0);
+    EXPECT_DOUBLE_EQ(DistanceXY(P(3, -1e308), P(0, 1e308)), 3.0);
     EXPECT_DOUBLE_EQ(DotXY(P(1, 2, 100), P(3, 4, 100)), 11.0);
 }
 
@@ -509,6 +512,7 @@ TEST(ConicAsymptotes, DirectionsOfTheQuadraticPart)
         {"XY = 1", {0, 1, 0, 0, 0, -1}, P(1, 0), P(0, 1)},
         {"XY - X^2 = 1", {0, 1, -1, 0, 0, -1}, P(1, 1), P(0, 1)},
         {"XY + 2X^2 = 1", {0, 1, 2, 0, 0, -1}, P(1, -2), P(0, 1)},
+        {"5e-5 XY + X^2 = 1", {0, 5e-5, 1, 0, 0, -1}, P(1, -2e4), P(0, 1)},
         {"X^2 - Y^2 = 1", {-1, 0, 1, 0, 0, -1}, P(1, -1), P(1, 1)},
         {"Y^2 - 4X^2 = 1", {1, 0, -4, 0, 0, -1}, P(1, 2), P(1, -2)},
     };
