@@ -31,6 +31,35 @@ struct ConicPlane {
     }
 };
 
+// A chain of extended segment pieces: each point added after the first is joined
+// to the one before it.
+class PieceChain {
+public:
+    PieceChain(COLORREF colour, int size, int shape, int projection)
+        : colour_(colour), size_(size), shape_(shape), projection_(projection)
+    {
+    }
+    PieceChain(Point3 start, COLORREF colour, int size, int shape, int projection)
+        : PieceChain(colour, size, shape, projection)
+    {
+        previous_ = start;
+        started_ = true;
+    }
+    void Add(Point3 p)
+    {
+        if (started_)
+            DrawSegmentPrimitive(previous_, p, colour_, size_, shape_, projection_, 1);
+        previous_ = p;
+        started_ = true;
+    }
+
+private:
+    COLORREF colour_;
+    int size_, shape_, projection_;
+    Point3 previous_{};
+    bool started_ = false;
+};
+
 } // namespace
 
 void DrawTorus(float tubeRadius, int sides, float ringRadius, int rings)
@@ -149,8 +178,8 @@ void DrawEllipsePrimitive(const ConicCoeffs* c, BoundVector axisU, BoundVector a
     const double ratio = a / b;
     const double n = std::clamp((a + b) / 3.0, 199.0, 499.0);
 
-    bool havePrevious = false;
-    Point3 prev1, prev2;
+    PieceChain half1(colour, size, shape, projection);
+    PieceChain half2(colour, size, shape, projection);
     for (int i = 0; i < n + 1; ++i) {
         double t = i / n;
         if (ratio > 49.0) {
@@ -172,15 +201,8 @@ void DrawEllipsePrimitive(const ConicCoeffs* c, BoundVector axisU, BoundVector a
             if (found == 1)
                 e2 = e1;
         }
-        const Point3 s1 = plane.ToSpace(e1);
-        const Point3 s2 = plane.ToSpace(e2);
-        if (havePrevious) {
-            DrawSegmentPrimitive(prev1, s1, colour, size, shape, projection, 1);
-            DrawSegmentPrimitive(prev2, s2, colour, size, shape, projection, 1);
-        }
-        prev1 = s1;
-        prev2 = s2;
-        havePrevious = true;
+        half1.Add(plane.ToSpace(e1));
+        half2.Add(plane.ToSpace(e2));
     }
 }
 
@@ -196,8 +218,7 @@ void DrawParabolaPrimitive(const ConicCoeffs* c, BoundVector axisU, BoundVector 
         return;
     const Point3 v = axis.origin;
     const Point3 w = axis.end;
-    bool havePrevious = false;
-    Point3 prev;
+    PieceChain chain(colour, size, shape, projection);
     for (int i = 1; i <= 398; ++i) {
         const Point3 r = RotatePointXY(v, w, i * kPi / 399.0);
         Point3 e1, e2;
@@ -207,11 +228,7 @@ void DrawParabolaPrimitive(const ConicCoeffs* c, BoundVector axisU, BoundVector 
         Point3 e = e1;
         if (found == 2 && DistanceXY(v, e2) > DistanceXY(v, e1))
             e = e2;
-        const Point3 s = plane.ToSpace(e);
-        if (havePrevious)
-            DrawSegmentPrimitive(prev, s, colour, size, shape, projection, 1);
-        prev = s;
-        havePrevious = true;
+        chain.Add(plane.ToSpace(e));
     }
 }
 
@@ -250,8 +267,8 @@ void DrawHyperbolaPrimitive(const ConicCoeffs* c, BoundVector axisU, BoundVector
     }
     const Point3 otherVertex = ReflectPointXY(A, centre);
     for (const double sense : {1.0, -1.0}) {
-        Point3 prev1 = plane.ToSpace(A);
-        Point3 prev2 = plane.ToSpace(otherVertex);
+        PieceChain branch1(plane.ToSpace(A), colour, size, shape, projection);
+        PieceChain branch2(plane.ToSpace(otherVertex), colour, size, shape, projection);
         bool haveLast = false;
         Point3 last1, last2;
         for (int i = 1; i <= n - 1; ++i) {
@@ -260,12 +277,8 @@ void DrawHyperbolaPrimitive(const ConicCoeffs* c, BoundVector axisU, BoundVector
             Point3 e1, e2;
             if (IntersectLineConicXY(centre, r, *c, &e1, &e2) != 2)
                 continue;
-            const Point3 s1 = plane.ToSpace(e1);
-            const Point3 s2 = plane.ToSpace(e2);
-            DrawSegmentPrimitive(prev1, s1, colour, size, shape, projection, 1);
-            DrawSegmentPrimitive(prev2, s2, colour, size, shape, projection, 1);
-            prev1 = s1;
-            prev2 = s2;
+            branch1.Add(plane.ToSpace(e1));
+            branch2.Add(plane.ToSpace(e2));
             last1 = e1;
             last2 = e2;
             haveLast = true;
