@@ -40,8 +40,9 @@ GLenum PolygonModeForShape(int shape)
     return GL_FILL;
 }
 
-// The state of traced surfaces: blending on, the shape's polygon mode, point
-// smoothing off for points; put back as found by the destructor.
+// The state of solids and traced surfaces: point size 2, line width 1, blending
+// on, the shape's polygon mode, point smoothing off for points, the colour; blending
+// and point smoothing are put back as found by the destructor.
 class SurfaceState {
 public:
     SurfaceState(int shape, COLORREF colour)
@@ -89,15 +90,8 @@ void DrawSolid(Solid solid, Point3 p1, Point3 p2, double radius, COLORREF colour
         stacks = (shape == 2) ? 39 : 19;
         break;
     }
-    const GLboolean blend = glIsEnabled(GL_BLEND);
-    const GLboolean pointSmooth = glIsEnabled(GL_POINT_SMOOTH);
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);
-    if (shape == 2)
-        glDisable(GL_POINT_SMOOTH);
-    glPointSize(2.0f);
-    glLineWidth(1.0f);
-    glEnable(GL_BLEND);
-    glPolygonMode(GL_FRONT_AND_BACK, PolygonModeForShape(shape));
+    SurfaceState state(shape, colour);
     SetGLColorAlpha(colour, 240);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     float material[4];
@@ -129,10 +123,17 @@ void DrawSolid(Solid solid, Point3 p1, Point3 p2, double radius, COLORREF colour
     glPopMatrix();
 
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, DefaultDiffuseMaterial);
-    if (pointSmooth)
-        glEnable(GL_POINT_SMOOTH);
-    if (!blend)
-        glDisable(GL_BLEND);
+}
+
+// The two triangles between the pieces a0-a1 and b0-b1 of neighbouring rows.
+void StripQuad(Point3 a0, Point3 a1, Point3 b0, Point3 b1)
+{
+    Vertex(a0);
+    Vertex(a1);
+    Vertex(b0);
+    Vertex(b1);
+    Vertex(b0);
+    Vertex(a1);
 }
 
 bool RayCrossesTriangle(BoundVector ray, Point3 a, Point3 b, Point3 c, Point3* hit)
@@ -250,14 +251,8 @@ void DrawSegmentSweep(int n, const BoundVector* segments, const int* valid, COLO
                 q[j] = PointAlongVector(t, j * lt / m);
             }
             glBegin(GL_TRIANGLES);
-            for (int j = 0; j < m; ++j) {
-                Vertex(p[j]);
-                Vertex(p[j + 1]);
-                Vertex(q[j]);
-                Vertex(q[j + 1]);
-                Vertex(q[j]);
-                Vertex(p[j + 1]);
-            }
+            for (int j = 0; j < m; ++j)
+                StripQuad(p[j], p[j + 1], q[j], q[j + 1]);
             glEnd();
         }
         previous = current;
@@ -297,12 +292,7 @@ int DrawCurveSweep(int rows, const Point3* samples, const Point3* /*centres*/, c
                 glBegin(GL_TRIANGLES);
                 for (int k = 0; k < kSweepRowPoints - 1; ++k) {
                     Normal(PlaneUnitNormal(p[k], p[k + 1], q[k]));
-                    Vertex(p[k]);
-                    Vertex(p[k + 1]);
-                    Vertex(q[k]);
-                    Vertex(q[k + 1]);
-                    Vertex(q[k]);
-                    Vertex(p[k + 1]);
+                    StripQuad(p[k], p[k + 1], q[k], q[k + 1]);
                 }
                 glEnd();
             }
