@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const TokenNameEntry TokenNameTable[kTokenNameCount + 1] = {
     {43, "+", 1},        {45, "-", 1},        {42, "*", 2},         {47, "/", 2},
@@ -48,15 +49,7 @@ bool IsBinaryOperator(int code)
 }
 
 // Codes that take one value and leave one: every function row and unary minus.
-bool IsUnaryCode(int code)
-{
-    if (code == kTokenNegate)
-        return true;
-    for (const TokenNameEntry* row = TokenNameTable; row->code != 0; ++row)
-        if (row->code == code)
-            return row->priority == 5;
-    return false;
-}
+bool IsUnaryCode(int code) { return code == kTokenNegate || OperatorPriority(code) == 5; }
 
 // Index of the ')' closing the '(' at open, or count when there is none.
 int FindClosingParen(const std::int32_t* tokens, int count, int open)
@@ -84,10 +77,41 @@ bool InsertToken(std::int32_t* tokens, int& count, int at, std::int32_t code)
     return true;
 }
 
+// Value of a piece that is a decimal number or PI.
+bool ConstantValue(std::string_view piece, double* value)
+{
+    if (ParseDecimalNumber(piece, value) == 1)
+        return true;
+    if (piece != "PI")
+        return false;
+    *value = kPiValue;
+    return true;
+}
+
 bool IsConstantPiece(std::string_view piece)
 {
     double value = 0.0;
-    return ParseDecimalNumber(piece, &value) == 1 || piece == "PI";
+    return ConstantValue(piece, &value);
+}
+
+// Calls use(value) for every constant of the text in order; returns their
+// count, or -1 when the text cannot be split.
+template <typename Use>
+int ForEachConstant(std::string_view text, Use use)
+{
+    ExpressionPiece pieces[kMaxExpressionPieces];
+    const int pieceCount = SplitExpression(text, pieces);
+    if (pieceCount < 0)
+        return -1;
+    int count = 0;
+    for (int p = 0; p < pieceCount; ++p) {
+        double value = 0.0;
+        if (ConstantValue(text.substr(pieces[p].start, pieces[p].length), &value)) {
+            use(value);
+            ++count;
+        }
+    }
+    return count;
 }
 
 // Shared check behind ValidateRpn and ValidateTokenProgram; valueCount < 0
@@ -123,32 +147,27 @@ int CheckProgram(std::span<const std::int32_t> program, int valueCount)
     return markers == 1 ? 1 : 0;
 }
 
-// Decimal exponent guards of the evaluator. The exact test takes logarithms;
-// clear cases are settled from the product or quotient first (far from the
+// Decimal exponent guard of * (sign 1) and / (sign -1), for non-zero a and b:
+// log10|a| + sign * log10|b| > 99. The exact test takes logarithms; clear
+// cases are settled from the rounded product or quotient first (far from the
 // limit the two agree).
-bool ProductTooLarge(double a, double b)
+bool DecimalExponentAbove99(double a, double b, double productOrQuotient, double sign)
 {
-    if (a == 0.0 || b == 0.0)
+    const double m = std::fabs(productOrQuotient);
+    if (m < 1e97)
         return false;
-    const double p = std::fabs(a) * std::fabs(b);
-    if (p < 1e97)
-        return false;
-    if (p > 1e101)
+    if (m > 1e101)
         return true;
-    return CheckedLog10(std::fabs(a)) + CheckedLog10(std::fabs(b)) > 99.0;
+    return CheckedLog10(std::fabs(a)) + sign * CheckedLog10(std::fabs(b)) > 99.0;
 }
 
-bool QuotientTooLarge(double a, double b)
+bool ProductTooLarge(double a, double b)
 {
-    if (a == 0.0)
-        return false;
-    const double q = std::fabs(a) / std::fabs(b);
-    if (q < 1e97)
-        return false;
-    if (q > 1e101)
-        return true;
-    return CheckedLog10(std::fabs(a)) - CheckedLog10(std::fabs(b)) > 99.0;
+    return a != 0.0 && b != 0.0 && DecimalExponentAbove99(a, b, a * b, 1.0);
 }
+
+// b is not 0.
+bool QuotientTooLarge(double a, double b) { return a != 0.0 && DecimalExponentAbove99(a, b, a / b, -1.0); }
 
 // |b * log10|a|| > 99 for a != 0. The binary exponent e of a normal |a| bounds
 // |log10|a|| by (|e| + 1) * log10(2).
@@ -174,23 +193,22 @@ bool Reciprocal(double c, double* out)
     return true;
 }
 
-double ToRadians(double x, AngleMode mode)
+// Units of the angle mode in one radian; 1 for radians and unknown modes
+// (dividing or multiplying by 1 changes no value).
+double UnitsPerRadian(AngleMode mode)
 {
     if (mode == kAngleDegrees)
-        return x / DegreesPerRadian;
+        return DegreesPerRadian;
     if (mode == kAngleGrads)
-        return x / GradsPerRadian;
-    return x;
+        return GradsPerRadian;
+    return 1.0;
 }
 
-double FromRadians(double y, AngleMode mode)
-{
-    if (mode == kAngleDegrees)
-        return y * DegreesPerRadian;
-    if (mode == kAngleGrads)
-        return y * GradsPerRadian;
-    return y;
-}
+// The evaluator's conversions divide and multiply; AngleToRadians multiplies
+// by the reciprocal, which differs in the last bit for some angles.
+double ToRadians(double x, AngleMode mode) { return x / UnitsPerRadian(mode); }
+
+double FromRadians(double y, AngleMode mode) { return y * UnitsPerRadian(mode); }
 
 bool Power(double a, double b, double* out)
 {
@@ -369,14 +387,7 @@ bool ApplyFunction(int code, double x, AngleMode mode, double* out)
 
 }  // namespace
 
-double AngleToRadians(double x, AngleMode mode)
-{
-    if (mode == kAngleDegrees)
-        return x * (1.0 / DegreesPerRadian);
-    if (mode == kAngleGrads)
-        return x * (1.0 / GradsPerRadian);
-    return x;
-}
+double AngleToRadians(double x, AngleMode mode) { return x * (1.0 / UnitsPerRadian(mode)); }
 
 int SplitExpression(std::string_view text, std::span<ExpressionPiece> pieces)
 {
@@ -419,9 +430,16 @@ int OperatorPriority(int code)
 
 int ParseDecimalNumber(std::string_view piece, double* value)
 {
-    char copy[kTokenBufferSize];
-    if (piece.empty() || piece.size() >= sizeof copy)
+    if (piece.empty())
         return 0;
+    // Pieces of a formula are shorter than the buffer; longer ones get a heap copy.
+    char buffer[kTokenBufferSize];
+    std::string heap;
+    char* copy = buffer;
+    if (piece.size() > sizeof buffer) {
+        heap.resize(piece.size());
+        copy = heap.data();
+    }
     int points = 0;
     bool digits = false;
     for (std::size_t i = 0; i < piece.size(); ++i) {
@@ -577,14 +595,7 @@ int ValidateTokenProgram(std::span<const std::int32_t> program, int valueCount)
 
 int CountConstants(std::string_view text)
 {
-    ExpressionPiece pieces[kMaxExpressionPieces];
-    const int pieceCount = SplitExpression(text, pieces);
-    if (pieceCount < 0)
-        return -1;
-    int count = 0;
-    for (int p = 0; p < pieceCount; ++p)
-        count += IsConstantPiece(text.substr(pieces[p].start, pieces[p].length));
-    return count;
+    return ForEachConstant(text, [](double) {});
 }
 
 int CollectConstants(std::string_view text, int n, std::span<double> values)
@@ -592,17 +603,8 @@ int CollectConstants(std::string_view text, int n, std::span<double> values)
     const int count = CountConstants(text);
     if (count < 0 || n < 0 || static_cast<std::size_t>(n) + 1 + count > values.size())
         return -1;
-    ExpressionPiece pieces[kMaxExpressionPieces];
-    const int pieceCount = SplitExpression(text, pieces);
-    int k = 0;
-    for (int p = 0; p < pieceCount; ++p) {
-        const std::string_view piece = text.substr(pieces[p].start, pieces[p].length);
-        double v = 0.0;
-        if (ParseDecimalNumber(piece, &v) == 1)
-            values[n + 1 + k++] = v;
-        else if (piece == "PI")
-            values[n + 1 + k++] = kPiValue;
-    }
+    std::size_t at = static_cast<std::size_t>(n) + 1;
+    ForEachConstant(text, [&](double value) { values[at++] = value; });
     return count;
 }
 
@@ -730,7 +732,7 @@ int EvaluateExpression(std::string_view text, double* result, AngleMode mode)
     if (TokenizeExpression(upper, {}, tokens) != 1 || InfixToRpn(tokens, program) != 1 ||
         ValidateRpn(program) != 1)
         return 0;
-    double values[kTokenBufferSize + 1] = {};
+    ValueTable values{};
     if (CollectConstants(upper, 0, values) < 0)
         return 0;
     if (EvaluateRpn(program, values, mode) != -1)

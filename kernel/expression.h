@@ -61,6 +61,11 @@ struct ExpressionPiece {
 // Infix token sequence or compiled program, ended by 0.
 using TokenProgram = std::array<std::int32_t, kTokenBufferSize>;
 
+// Data of one compiled formula: [0] the result, [1..n] the variables, then the
+// constants in text order. Room for any formula the stages accept; a stored
+// table keeps only its n + constants + 1 entries.
+using ValueTable = std::array<double, kTokenBufferSize>;
+
 // Trims white space, checks 1..100 characters, removes blanks, upper-cases and
 // evaluates without variables. 1 with *result written, else 0 (*result untouched).
 int EvaluateExpression(std::string_view text, double* result, AngleMode mode);

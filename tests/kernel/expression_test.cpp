@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <clocale>
 #include <climits>
+#include <ctime>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -92,6 +93,9 @@ TEST(Expression, GroupingPowerAndUnaryMinus)
                     {"SIN(-1)", true, -std::sin(1.0)},
                     {" 1 + 2 ", true, 3},
                     {"abs(-2)", true, 2},
+                    {"-(2+3)*2", true, -10},
+                    {"0^2", true, 0},
+                    {"(-2)^-2", true, 0.25},
                 },
                 kAngleRadians, 1e-12);
 }
@@ -130,7 +134,9 @@ TEST(Expression, DecimalCommaWorksUnderACommaLocale)
 TEST(Expression, AngleModes)
 {
     ExpectCases({{"SIN(30", true, 0.5}, {"SIN(90)", true, 1}, {"ASIN(1)", true, 90}, {"ATAN(1)", true, 45},
-                 {"COS(60)", true, 0.5}, {"SEC(60)", true, 2}, {"ACOTG(1)", true, 45}},
+                 {"COS(60)", true, 0.5}, {"SEC(60)", true, 2}, {"ACOTG(1)", true, 45},
+                 {"COTG(45)", true, 1}, {"COSEC(30)", true, 2}, {"TAN(45)", true, 1},
+                 {"ASEC(2)", true, 60}, {"ACOSEC(2)", true, 30}, {"ACOS(0.5)", true, 60}},
                 kAngleDegrees, 1e-12);
     ExpectCases({{"ASIN(1)", true, 100}, {"SIN(100)", true, 1}, {"ACOS(0)", true, 100}}, kAngleGrads, 1e-12);
     // Any other mode is radians.
@@ -142,6 +148,45 @@ TEST(Expression, AngleModes)
     EXPECT_EQ(AngleToRadians(50.0, kAngleGrads), 50.0 * (1.0 / GradsPerRadian));
     EXPECT_EQ(AngleToRadians(1.25, kAngleRadians), 1.25);
     EXPECT_EQ(AngleToRadians(1.25, -3), 1.25);
+}
+
+// Formulas divide by the units per radian, AngleToRadians multiplies by the
+// reciprocal; find whole angles where the two differ in the last bit.
+TEST(Expression, TheTwoAngleConversionsStayDistinct)
+{
+    for (const AngleMode mode : {kAngleDegrees, kAngleGrads}) {
+        const double units = mode == kAngleDegrees ? DegreesPerRadian : GradsPerRadian;
+        int found = 0;
+        for (int i = 1; i < 100000 && found < 3; ++i) {
+            const double x = i;
+            const double divided = std::sin(x / units);
+            const double multiplied = std::sin(x * (1.0 / units));
+            if (divided == multiplied)
+                continue;
+            ++found;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(AngleToRadians(x, mode), x * (1.0 / units));
+            EXPECT_NE(AngleToRadians(x, mode), x / units);
+            double r = 0.0;
+            ASSERT_EQ(EvaluateExpression("SIN(" + std::to_string(i) + ")", &r, mode), 1);
+            EXPECT_EQ(r, divided);
+        }
+        EXPECT_EQ(found, 3) << "mode " << mode;
+    }
+}
+
+TEST(Expression, ParseDecimalNumberDirectly)
+{
+    double v = -1.0;
+    EXPECT_EQ(ParseDecimalNumber("12,25", &v), 1);
+    EXPECT_EQ(v, 12.25);
+    // Longer than any formula piece: still a number.
+    EXPECT_EQ(ParseDecimalNumber("1" + std::string(149, '0'), &v), 1);
+    EXPECT_EQ(v, 1e149);
+    EXPECT_EQ(ParseDecimalNumber("0." + std::string(120, '0') + "5", &v), 1);
+    EXPECT_EQ(v, 5e-121);
+    for (const char* bad : {"", "-1", "+1", "1E5", "1.2,3", "1 2", "PI", "0x10"})
+        EXPECT_EQ(ParseDecimalNumber(bad, &v), 0) << bad;
 }
 
 TEST(Expression, DecimalExponentGuards)
@@ -204,6 +249,17 @@ TEST(Expression, FunctionsAndTheirGuards)
                     {"COSECH(0)", false, 0},
                     {"SINH(200)", false, 0},
                     {"COSH(1)", true, std::cosh(1.0)},
+                    {"SINH(199)", true, std::sinh(199.0)},
+                    {"SECH(199)", true, 1.0 / std::cosh(199.0)},
+                    {"SECH(200)", false, 0},
+                    {"COSECH(-200)", false, 0},
+                    {"ASECH(1)", true, 0},
+                    {"ASECH(1.5)", false, 0},
+                    {"ATANH(-1)", false, 0},
+                    {"ACOTGH(-1)", false, 0},
+                    {"ACOTGH(-2)", true, std::atanh(-0.5)},
+                    {"LOG(-1)", false, 0},
+                    {"ACOTG(0)", false, 0},
                 },
                 kAngleRadians, 1e-12);
 }
@@ -467,6 +523,19 @@ TEST(Expression, RandomDrawsIntegersUpToItsArgument)
     SeedRandom(seed);
     ASSERT_EQ(EvaluateExpression("RANDOM(10.9)", &r, kAngleRadians), 1);
     EXPECT_EQ(r, 10.0);
+}
+
+TEST(Random, SeedFromTimeUsesSecondsTimesAHundred)
+{
+    const auto firstAfter = [](std::time_t t) {
+        SeedRandom(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) * 100u));
+        return std::vector<int>{NextRandom(), NextRandom(), NextRandom()};
+    };
+    const std::time_t before = std::time(nullptr);
+    SeedRandomFromTime();
+    const std::vector<int> drawn = {NextRandom(), NextRandom(), NextRandom()};
+    const std::time_t after = std::time(nullptr);
+    EXPECT_TRUE(drawn == firstAfter(before) || drawn == firstAfter(after));
 }
 
 TEST(Random, SequenceIsReproducibleAndInRange)
