@@ -55,6 +55,13 @@ TEST(ClampToSegment, BetweenBeyondAndTolerances)
         else
             EXPECT_TRUE(Near(out, k.end)) << k.name;
     }
+
+    // The product exactly at the loose tolerance still counts: p lies 1e-6 beyond b.
+    Point3 out = kMark;
+    EXPECT_EQ(1, ClampToSegment({0, 0, 0}, {1, 0, 0}, {1e-6, 0, 0}, 1, &out));
+    EXPECT_TRUE(Unwritten(out));
+    EXPECT_EQ(0, ClampToSegment({0, 0, 0}, {1, 0, 0}, {1e-6, 0, 0}, 0, &out));
+    EXPECT_TRUE(Near(out, {1e-6, 0, 0}, 0));
 }
 
 TEST(ClampToRay, BehindTheOriginGivesTheOrigin)
@@ -64,6 +71,7 @@ TEST(ClampToRay, BehindTheOriginGivesTheOrigin)
     EXPECT_EQ(1, ClampToRay({5, 0, 0}, origin, through, &out));
     EXPECT_EQ(1, ClampToRay(origin, origin, through, &out));
     EXPECT_EQ(1, ClampToRay({-5e-7, 0, 0}, origin, through, &out));
+    EXPECT_EQ(1, ClampToRay({-1e-6, 0, 0}, origin, through, &out));  // exactly the tolerance
     EXPECT_TRUE(Unwritten(out));
     EXPECT_EQ(0, ClampToRay({-1, 0, 0}, origin, through, &out));
     EXPECT_TRUE(Near(out, origin));

@@ -68,6 +68,13 @@ TEST(IntersectLinePlane, CrossingAndFailures)
         EXPECT_EQ(0, IntersectLinePlane(k.line, k.a, k.b, k.c, &out)) << k.name;
         EXPECT_TRUE(Untouched(out)) << k.name;
     }
+
+    // Parallel means an absolute cosine with the normal below 1e-6.
+    out = kSentinel;
+    EXPECT_EQ(0, IntersectLinePlane(Line({0, 0, 0}, {1, 0, 5e-7}), a, b, c, &out));
+    EXPECT_TRUE(Untouched(out));
+    ASSERT_EQ(1, IntersectLinePlane(Line({0, 0, 0}, {1, 0, 2e-3}), a, b, c, &out));
+    EXPECT_TRUE(Near(out, {1000, 0, 2}, 1e-6));
 }
 
 TEST(IntersectLinePlaneCoeffs, CrossingAndParallel)
@@ -120,6 +127,19 @@ TEST(IntersectLines, MeetingSkewParallelDegenerate)
     out = kSentinel;
     EXPECT_EQ(0, IntersectLines(Line({0, 0, 0}, {0, 0, 0}), Line({0, 0, 0}, {1, 0, 0}), &out));
     EXPECT_TRUE(Untouched(out));
+
+    // The lines meet when their closest points are less than 1e-6 apart.
+    struct Case {
+        double gap;
+        int expected;
+    } gaps[] = {{0.9e-6, 1}, {1.1e-6, 0}};
+    for (const Case& k : gaps) {
+        out = kSentinel;
+        EXPECT_EQ(k.expected, IntersectLines(Line({-1, 0, 0}, {1, 0, 0}),
+                                             Line({2, -1, k.gap}, {2, 1, k.gap}), &out))
+            << k.gap;
+        EXPECT_TRUE(Near(out, {2, 0, 0})) << k.gap;
+    }
 }
 
 // ---- a line with curved objects ----
@@ -205,6 +225,20 @@ TEST(IntersectLineCircle, LinesCrossingThePlane)
     EXPECT_EQ(0, IntersectLineCircle(Line({0, 0, -1}, {0, 0, 1}), O, 1.0, kZAxis, &o1, &o2));
     EXPECT_TRUE(Near(o1, {0, 0, 0}));
 
+    // The crossing point counts within 1e-6 of the circle; out1 holds it either way.
+    struct Case {
+        double x;
+        int expected;
+    } offsets[] = {{1 + 5e-7, 1}, {1 - 5e-7, 1}, {1 + 2e-6, 0}, {1 - 2e-6, 0}};
+    for (const Case& k : offsets) {
+        o1 = kSentinel;
+        EXPECT_EQ(k.expected,
+                  IntersectLineCircle(Line({k.x, 0, -1}, {k.x, 0, 1}), O, 1.0, kZAxis, &o1, &o2))
+            << k.x;
+        EXPECT_TRUE(Near(o1, {k.x, 0, 0}, 1e-12)) << k.x;
+    }
+    EXPECT_TRUE(Untouched(o2));
+
     o1 = kSentinel;
     EXPECT_EQ(0, IntersectLineCircle(Line({-5, 0, 1}, {5, 0, 1}), O, 1.0, kZAxis, &o1, &o2));
     EXPECT_EQ(0, IntersectLineCircle(kXLine, O, 1.0, Line({1, 1, 1}, {1, 1, 1}), &o1, &o2));
@@ -234,8 +268,16 @@ TEST(IntersectLineCylinder, OrderTangentAndFailures)
     EXPECT_EQ(0, IntersectLineCylinder(kXLine, kZAxis, 1e-6, &o1, &o2));
     EXPECT_EQ(0, IntersectLineCylinder(kXLine, Line(O, {0, 0, 1e-7}), 1.0, &o1, &o2));
     EXPECT_TRUE(Untouched(o1) && Untouched(o2));
-    EXPECT_EQ(0, IntersectLineCylinder(Line({0.5, 0, 0}, {0.5, 0, 1}), kZAxis, 1.0, &o1, &o2));
-    EXPECT_EQ(0, IntersectLineCylinder(Line({-5, 2, 0}, {5, 2, 0}), kZAxis, 1.0, &o1, &o2));
+
+    // Past the closest-point step the closest points stay in out1 and out2: for a
+    // line parallel to the axis its origin and that point's foot on the axis.
+    EXPECT_EQ(0, IntersectLineCylinder(Line({0.5, 0, 3}, {0.5, 0, 4}), kZAxis, 1.0, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {0.5, 0, 3}));
+    EXPECT_TRUE(Near(o2, {0, 0, 3}));
+    o1 = o2 = kSentinel;
+    EXPECT_EQ(0, IntersectLineCylinder(Line({-5, 2, 7}, {5, 2, 7}), kZAxis, 1.0, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {0, 2, 7}));
+    EXPECT_TRUE(Near(o2, {0, 0, 7}));
 }
 
 TEST(IntersectLineCone, GeneratrixOrderFollowsTheLine)
@@ -250,20 +292,35 @@ TEST(IntersectLineCone, GeneratrixOrderFollowsTheLine)
     EXPECT_TRUE(Near(o1, {-0.5, 0, 0.5}));
     EXPECT_TRUE(Near(o2, {0.5, 0, 0.5}));
 
-    // Both nappes count.
-    ASSERT_EQ(2, IntersectLineCone(Line({-5, 0, 3}, {5, 0, 3}), apex, base, rim, &o1, &o2));
-    EXPECT_NEAR(2.0, std::fabs(o1.x), 1e-9);
-    EXPECT_NEAR(-o1.x, o2.x, 1e-9);
+    // Both nappes count. Above the apex the plane's normal turns over, so the first
+    // base point is (-1, 0, 0), whose generatrix crosses z = 3 at x = 2.
+    const BoundVector high = Line({-5, 0, 3}, {5, 0, 3});
+    ASSERT_EQ(2, IntersectLineCone(high, apex, base, rim, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {2, 0, 3}));
+    EXPECT_TRUE(Near(o2, {-2, 0, 3}));
+    ASSERT_EQ(2, IntersectLineCone(Rev(high), apex, base, rim, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {-2, 0, 3}));
+    EXPECT_TRUE(Near(o2, {2, 0, 3}));
 }
 
 TEST(IntersectLineCone, SingleHitIsOut1AndFailures)
 {
     const Point3 apex{0, 0, 1}, base{0, 0, 0}, rim{1, 0, 0};
-    // Parallel to the generatrix through (1, 0, 0): one hit, in either direction.
-    for (BoundVector line : {Line({0, 0, 0}, {-1, 0, 1}), Line({-1, 0, 1}, {0, 0, 0})}) {
+    // Parallel to the generatrix through (1, 0, 0): one hit, in either direction. When
+    // the parallel generatrix comes second, out2 keeps its base point (the origin of
+    // that generatrix); when it comes first, the hit on the second moves to out1.
+    struct Case {
+        BoundVector line;
+        Point3 second;
+    } cases[] = {
+        {Line({0, 0, 0}, {-1, 0, 1}), {1, 0, 0}},
+        {Line({-1, 0, 1}, {0, 0, 0}), {-0.5, 0, 0.5}},
+    };
+    for (const Case& k : cases) {
         Point3 o1 = kSentinel, o2 = kSentinel;
-        ASSERT_EQ(1, IntersectLineCone(line, apex, base, rim, &o1, &o2));
+        ASSERT_EQ(1, IntersectLineCone(k.line, apex, base, rim, &o1, &o2));
         EXPECT_TRUE(Near(o1, {-0.5, 0, 0.5}));
+        EXPECT_TRUE(Near(o2, k.second));
     }
 
     Point3 o1 = kSentinel, o2 = kSentinel;
@@ -375,6 +432,14 @@ TEST(IntersectCircles, CoplanarTouchingConcentricApart)
     // A circle of radius 0 on the other circle.
     ASSERT_EQ(1, IntersectCircles(O, 1, kZAxis, {0, 1, 0}, 0, kZAxis, &o1, &o2));
     EXPECT_TRUE(Near(o1, {0, 1, 0}));
+    // The cosine may pass 1 by 1e-6: just apart still touches, farther does not.
+    o2 = kSentinel;
+    ASSERT_EQ(1, IntersectCircles(O, 1, kZAxis, {2 + 1e-7, 0, 0}, 1, kZAxis, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {1, 0, 0}, 1e-6));
+    EXPECT_TRUE(Untouched(o2));
+    o1 = kSentinel;
+    EXPECT_EQ(0, IntersectCircles(O, 1, kZAxis, {2 + 1e-5, 0, 0}, 1, kZAxis, &o1, &o2));
+    EXPECT_TRUE(Untouched(o1) && Untouched(o2));
 
     o1 = o2 = kSentinel;
     EXPECT_EQ(0, IntersectCircles(O, 1, kZAxis, O, 2, kZAxis, &o1, &o2));
@@ -396,6 +461,12 @@ TEST(IntersectCircles, CirclesInPlanesThatMeet)
     ASSERT_EQ(2, IntersectCircles(O, 1, yAxis, O, 1, kZAxis, &o1, &o2));
     EXPECT_TRUE(Near(o1, {1, 0, 0}));
     EXPECT_TRUE(Near(o2, {-1, 0, 0}));
+
+    // Only the first point of circle 1 is on circle 2.
+    o1 = o2 = kSentinel;
+    ASSERT_EQ(1, IntersectCircles(O, 1, kZAxis, {-2, 0, 0}, 1, yAxis, &o1, &o2));
+    EXPECT_TRUE(Near(o1, {-1, 0, 0}));
+    EXPECT_TRUE(Untouched(o2));
 
     // Only the second point of circle 1 is on circle 2: it moves to out1.
     o2 = kSentinel;
