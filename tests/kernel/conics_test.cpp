@@ -483,6 +483,11 @@ TEST(ConicAxes, ParabolaVertexAndAxis)
     ExpectXY(a.origin, 0, 0);
     ExpectXY(a.end, 0, 1);
     ExpectXY(b.end, 9, 9, 0);  // not written
+    // An axis line with two crossings keeps the one nearer the origin: the
+    // ellipse X^2/4 + (Y - 2)^2 = 1 taken as a parabola meets X = 0 at Y = 3 and 1.
+    ASSERT_EQ(ConicAxisPoints(ConicCoeffs{1, 0, 0.25, -4, 0, 3}, kConicParabola, P(0, 0), &a, &b), 1);
+    ExpectXY(a.origin, 0, 1);
+    ExpectXY(a.end, 0, 2);
     // X = Y^2 + 2: horizontal axis.
     ASSERT_EQ(ConicAxisPoints(ConicCoeffs{1, 0, 0, 0, -1, 2}, kConicParabola, P(0, 0), &a, &b), 1);
     ExpectXY(a.origin, 2, 0);
