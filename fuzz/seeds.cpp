@@ -1,5 +1,6 @@
 // Writes seed corpora for the fuzzers with the program's own writers:
 //   fuzz_seeds <folder>  ->  <folder>/construction, macro_file, program_check
+#include "fuzz/builders.h"
 #include "kernel/expression.h"
 #include "model/document.h"
 #include "model/element_list.h"
@@ -27,41 +28,10 @@ bool Save(const QString& folder, const QString& name, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-CPointElement* Point(double x, double y, double z, const char* name = nullptr)
-{
-    auto* p = new CPointElement(10000, KindDefaultStyle{0, 2, 0, 0, 0, 0, 0xFF}, 0);
-    p->position = {x, y, z};
-    if (name)
-        p->name = std::string(name);
-    return p;
-}
+const KindDefaultStyle kPointRow{0, 2, 0, 0, 0, 0, 0xFF};
+const KindDefaultStyle kStraightRow{0, 1, 0, 0, 1, 0, 0xFF00};
 
-CStraightElement* Straight(int code, CElement* a, CElement* b)
-{
-    auto* s = new CStraightElement(code, KindDefaultStyle{0, 1, 0, 0, 1, 0, 0xFF00}, 2);
-    s->parents[0] = a;
-    s->parents[1] = b;
-    return s;
-}
-
-MacroSlot SegmentMacro()
-{
-    MacroSlot m;
-    m.body = new CElementList;
-    auto* s = new CStraightElement(10015, KindDefaultStyle{}, 2);
-    s->parentIndices[0] = 0;
-    s->parentIndices[1] = 1;
-    s->auxiliary = 1;
-    m.body->Append(s);
-    auto* mid = new CPointElement(10077, KindDefaultStyle{}, 1);
-    mid->parentIndices[0] = 2;
-    m.body->Append(mid);
-    m.inputCount = 2;
-    m.inputKinds = {1, 1};
-    m.macroName = "midpoint";
-    m.description = "Midpoint of two points";
-    return m;
-}
+MacroSlot SegmentMacro() { return MakeSegmentMacro("midpoint", "Midpoint of two points", true); }
 
 // A construction of n rounds of two points, their segment, line and midpoint.
 QByteArray Construction(int rounds, bool macro, bool animate)
@@ -69,13 +39,14 @@ QByteArray Construction(int rounds, bool macro, bool animate)
     int result = 0;
     CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
     for (int i = 0; i < rounds; ++i) {
-        CPointElement* a = Point(i, 0, 0, i == 0 ? "A" : nullptr);
-        CPointElement* b = Point(0, i + 1.5, -1);
+        CPointElement* a = MakeFreePoint({static_cast<double>(i), 0, 0}, kPointRow,
+                                         i == 0 ? std::optional<std::string>("A") : std::nullopt);
+        CPointElement* b = MakeFreePoint({0, i + 1.5, -1}, kPointRow);
         doc.elements->Append(a);
         doc.elements->Append(b);
-        CStraightElement* s = Straight(10015, a, b);
+        CStraightElement* s = MakeStraight(10015, a, b, kStraightRow);
         doc.elements->Append(s);
-        doc.elements->Append(Straight(10020 + 5 * (i % 2), a, b));
+        doc.elements->Append(MakeStraight(10020 + 5 * (i % 2), a, b, kStraightRow));
         auto* m = new CPointElement(10077, KindDefaultStyle{}, 1);
         m->parents[0] = s;
         doc.elements->Append(m);

@@ -43,20 +43,26 @@ struct DocumentFields {
     KindDefaultStyle rows[kKindCount];
 };
 
+// The four fonts and colours, between any two holders that name them alike
+// (the application's current fonts, the fields read, the document).
+template <typename To, typename From>
+void CopyFonts(To& to, const From& from)
+{
+    to.labelFont = from.labelFont;
+    to.labelColour = from.labelColour;
+    to.textFont = from.textFont;
+    to.textColour = from.textColour;
+    to.numberFont = from.numberFont;
+    to.numberColour = from.numberColour;
+    to.buttonFont = from.buttonFont;
+    to.buttonColour = from.buttonColour;
+}
+
 void TakeAppDefaults(DocumentFields* f)
 {
     const ModelApplication& app = ModelApp();
-    const ApplicationFonts& fonts = app.currentFonts;
-    f->textFont = fonts.textFont;
-    f->textColour = fonts.textColour;
-    f->numberFont = fonts.numberFont;
-    f->numberColour = fonts.numberColour;
-    f->buttonFont = fonts.buttonFont;
-    f->buttonColour = fonts.buttonColour;
-    f->labelFont = fonts.labelFont;
-    f->labelColour = fonts.labelColour;
-    for (int k = 0; k < kKindCount; ++k)
-        f->rows[k] = app.currentKindDefaults[k];
+    CopyFonts(*f, app.currentFonts);
+    std::copy_n(app.currentKindDefaults, kKindCount, f->rows);
 }
 
 void ApplyFields(const DocumentFields& f, CConstructionDoc* d)
@@ -76,28 +82,23 @@ void ApplyFields(const DocumentFields& f, CConstructionDoc* d)
     d->projection = f.projection;
     d->viewerMode = f.viewerMode;
     d->camera = f.camera;
-    d->labelFont = f.labelFont;
-    d->labelColour = f.labelColour;
-    d->textFont = f.textFont;
-    d->textColour = f.textColour;
-    d->numberFont = f.numberFont;
-    d->numberColour = f.numberColour;
-    d->buttonFont = f.buttonFont;
-    d->buttonColour = f.buttonColour;
-    for (int k = 0; k < kKindCount; ++k)
-        d->kindDefaults[k] = f.rows[k];
+    CopyFonts(*d, f);
+    std::copy_n(f.rows, kKindCount, d->kindDefaults);
 }
 
 bool Flag(std::int32_t v) { return v == 0 || v == 1; }
 
-bool FieldsValid(const DocumentFields& f)
+// The document fields as read (DocumentFields) or about to be written (the
+// document, with the main frame's viewer mode).
+template <typename Fields>
+bool FieldsValid(const Fields& f, std::int32_t viewerMode)
 {
     const Camera& c = f.camera;
     return Flag(f.antialiasing) && Flag(f.axesShown) && Flag(f.solidAxes) &&
            std::isfinite(f.axisLength) && f.angleMode >= 0 && f.angleMode <= 2 &&
            std::isfinite(f.unitScale) && f.unitScale > 0.0 && Flag(f.autoRotation) &&
            f.rotationSpeed >= 1 && f.rotationSpeed <= 3 && Flag(f.reverseRotation) &&
-           Flag(f.projection) && Flag(f.viewerMode) && std::isfinite(c.panX) &&
+           Flag(f.projection) && Flag(viewerMode) && std::isfinite(c.panX) &&
            std::isfinite(c.panY) && std::isfinite(c.distance) && std::isfinite(c.rotationX) &&
            std::isfinite(c.rotationY) && std::isfinite(c.rotationZ);
 }
@@ -164,13 +165,21 @@ bool ListWritable(CElementList* list)
 {
     if (!list->CheckOrder() || !LinkedChainValid(list->head, nullptr))
         return false;
-    for (const CElement* e = list->head; e; e = e->next) {
-        if (CreatorOf(ElementClassOf(e->kind, e->code)) == nullptr || !BaseFieldsValid(e))
+    for (const CElement* e = list->head; e; e = e->next)
+        if (!ElementWritable(e))
             return false;
-        if (e->name && e->name->size() > static_cast<std::size_t>(kMaxElementNameChars))
-            return false;
-    }
     return CElementList::CountAnimations(list->animations) <= kMaxAnimations;
+}
+
+// The reader refuses fields and rows out of range: they are not written.
+bool DocumentWritable(const CConstructionDoc* d)
+{
+    if (!FieldsValid(*d, ModelApp().viewerMode))
+        return false;
+    for (int kind : kDefaultStyleKinds)
+        if (!RowValid(d->kindDefaults[kind]))
+            return false;
+    return true;
 }
 
 // Does the document's history own this list?
@@ -264,7 +273,7 @@ int ReadElements(CElementList* list, BinaryReader& file, int version)
 
 bool DocumentBytes(const CConstructionDoc* d, CElementList* list, QByteArray* out)
 {
-    if (!ListWritable(list))
+    if (!DocumentWritable(d) || !ListWritable(list))
         return false;
     const int k = CountMacros(d);
     for (int i = 0; i < k; ++i)
@@ -318,8 +327,11 @@ int ReadFileHeader(BinaryReader& r, std::uint32_t magic, std::size_t tokenBuffer
     std::uint32_t m = 0;
     if (!r.readU32(m) || m != magic)
         return kFileNotConstruction;
+    // The whole record must be the token and its NUL, byte for byte.
+    const std::size_t tokenAt = r.position();
     std::optional<std::string> token;
-    if (!r.readText(token, tokenBuffer - 1) || !token || *token != kFileToken)
+    if (!r.readText(token, tokenBuffer - 1) || !token || *token != kFileToken ||
+        r.position() - tokenAt != 4 + sizeof(kFileToken))
         return kFileNotConstruction;
     std::uint32_t v = 0;
     if (!r.readU32(v))
@@ -366,7 +378,7 @@ int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
     f.camera.rotationX = r.f32();
     f.camera.rotationY = r.f32();
     f.camera.rotationZ = r.f32();
-    if (!r.ok() || !FieldsValid(f))
+    if (!r.ok() || !FieldsValid(f, f.viewerMode))
         return kFileNotConstruction;
     if (!ReadFileFont(r, f.labelFont, f.labelColour))
         return kFileNotConstruction;

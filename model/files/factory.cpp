@@ -80,6 +80,20 @@ bool BaseFieldsValid(const CElement* e)
            Flag(e->auxiliary) && Flag(e->labelShown);
 }
 
+bool ElementWritable(const CElement* e)
+{
+    const ElementClass cls = ElementClassOf(e->kind, e->code);
+    const auto i = static_cast<std::size_t>(cls);
+    if (i == 0 || i >= kClassCount)
+        return false;
+    const ClassEntry entry = Registry()[i];
+    if (!entry.create || !BaseFieldsValid(e))
+        return false;
+    if (e->name && e->name->size() > static_cast<std::size_t>(kMaxElementNameChars))
+        return false;
+    return !entry.check || entry.check(e);
+}
+
 CElement* CreateElementFromFile(BinaryReader& file, int version)
 {
     std::int32_t code = 0;

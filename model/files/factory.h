@@ -30,5 +30,10 @@ CElement* CreateElementFromFile(BinaryReader& file, int version);
 // flags 0 or 1.
 bool BaseFieldsValid(const CElement* e);
 
+// True when the factory would take the element's record back: a class built
+// here, base fields in range (BaseFieldsValid), a name of at most 99
+// characters and a class record its check accepts.
+bool ElementWritable(const CElement* e);
+
 // Shortest possible stored element record (the oldest version's base record).
 inline constexpr std::size_t kMinElementRecordSize = 40;

@@ -151,12 +151,9 @@ bool MacroRecordValid(const MacroSlot& slot)
     if (!slot.body || slot.inputCount < 0 ||
         static_cast<std::size_t>(slot.inputCount) != slot.inputKinds.size())
         return false;
-    for (const CElement* e = slot.body->head; e; e = e->next) {
-        if (CreatorOf(ElementClassOf(e->kind, e->code)) == nullptr || !BaseFieldsValid(e))
+    for (const CElement* e = slot.body->head; e; e = e->next)
+        if (!ElementWritable(e))
             return false;
-        if (e->name && e->name->size() > static_cast<std::size_t>(kMaxElementNameChars))
-            return false;
-    }
     return SequenceValid(SequenceOf(slot.body->head), slot.inputKinds);
 }
 

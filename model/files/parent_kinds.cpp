@@ -201,7 +201,7 @@ bool ParentCountAcceptable(int code, int count)
     case 10555: return true;                              // calculation: its variables
     case 11900: return count >= 1;                        // iteration
     case 12000: return count >= 1;                        // show/hide targets
-    case 12005: return count >= 2 && count % 2 == 0;      // motion pairs
+    case 12005: return count >= 2;                        // pairs; an odd last one is ignored
     default: return false;
     }
 }

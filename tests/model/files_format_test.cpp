@@ -1,4 +1,5 @@
 // Construction files: exact layout, version rules and round trips.
+#include "fuzz/builders.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
@@ -31,17 +32,12 @@ std::unique_ptr<CConstructionDoc> Target() { return NewDoc(); }
 
 CPointElement* FreePoint(double x, double y, double z)
 {
-    auto* p = new CPointElement(10000, KindDefaultStyle{0, 1, 0, 0, 0, 0, 0x0000FF}, 0);
-    p->position = {x, y, z};
-    return p;
+    return MakeFreePoint({x, y, z}, KindDefaultStyle{0, 1, 0, 0, 0, 0, 0x0000FF});
 }
 
 CStraightElement* Straight(int code, CElement* a, CElement* b)
 {
-    auto* s = new CStraightElement(code, KindDefaultStyle{0, 2, 0, 0, 1, 0, 0x00FF00}, 2);
-    s->parents[0] = a;
-    s->parents[1] = b;
-    return s;
+    return MakeStraight(code, a, b, KindDefaultStyle{0, 2, 0, 0, 1, 0, 0x00FF00});
 }
 
 QByteArray Bytes(const CConstructionDoc* d)
@@ -197,16 +193,7 @@ TEST(ConstructionFile, RoundTripIsByteIdentical)
     d->elements->animations[0].speed = 40;
 
     // One macro: a segment from two point inputs.
-    MacroSlot m;
-    m.body = new CElementList;
-    auto* ms = new CStraightElement(10015, KindDefaultStyle{}, 2);
-    ms->parentIndices[0] = 0;
-    ms->parentIndices[1] = 1;
-    m.body->Append(ms);
-    m.inputCount = 2;
-    m.inputKinds = {1, 1};
-    m.macroName = "seg";
-    AddMacro(d.get(), std::move(m));
+    AddMacro(d.get(), MakeSegmentMacro("seg"));
 
     const QByteArray first = Bytes(d.get());
     auto e = Target();
@@ -281,7 +268,11 @@ TEST(ConstructionFile, WrongMagicOrTokenIsNotAConstruction)
     none.u32(0x0AC93BE1).i32(0).u32(7001);
     Builder longToken;
     longToken.u32(0x0AC93BE1).text(std::string(256, 'Z').c_str()).u32(7001);
-    for (const QByteArray& bytes : {magic, token, none.bytes, longToken.bytes, QByteArray()}) {
+    Builder trailing;   // the token, its NUL and more bytes in the record
+    trailing.u32(0x0AC93BE1);
+    trailing.w.writeText(std::string_view("ZEFT3D\0X", 8));
+    trailing.u32(7001);
+    for (const QByteArray& bytes : {magic, token, none.bytes, longToken.bytes, trailing.bytes, QByteArray()}) {
         auto e = Target();
         EXPECT_EQ(ReadDocumentBytes(e.get(), bytes), kFileNotConstruction);
     }

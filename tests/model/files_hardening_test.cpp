@@ -1,11 +1,13 @@
 // Damaged and hostile construction files are refused with result 3, never
 // with a crash, a hang or a huge allocation.
+#include "fuzz/builders.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
 #include "model/files/macro_record.h"
+#include "model/services.h"
 #include "kernel/expression.h"
 #include "platform/binary_io.h"
 
@@ -50,13 +52,9 @@ constexpr int kTotal = 1469;
 QByteArray Sample()
 {
     auto d = NewDoc();
-    auto* p0 = new CPointElement(10000, KindDefaultStyle{}, 0);
-    auto* p1 = new CPointElement(10000, KindDefaultStyle{}, 0);
-    p1->name = std::string("A");
-    p1->position = {1, 0, 0};
-    auto* s = new CStraightElement(10015, KindDefaultStyle{}, 2);
-    s->parents[0] = p0;
-    s->parents[1] = p1;
+    auto* p0 = MakeFreePoint({0, 0, 0});
+    auto* p1 = MakeFreePoint({1, 0, 0}, KindDefaultStyle{}, "A");
+    auto* s = MakeStraight(10015, p0, p1);
     auto* m = new CPointElement(10077, KindDefaultStyle{}, 1);
     m->parents[0] = s;
     for (CElement* e : {static_cast<CElement*>(p0), static_cast<CElement*>(p1),
@@ -65,16 +63,7 @@ QByteArray Sample()
     d->elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
     CElementList::AddAnimation(p1, d->elements->animations);
 
-    MacroSlot slot;
-    slot.body = new CElementList;
-    auto* bs = new CStraightElement(10015, KindDefaultStyle{}, 2);
-    bs->parentIndices[0] = 0;
-    bs->parentIndices[1] = 1;
-    slot.body->Append(bs);
-    slot.inputCount = 2;
-    slot.inputKinds = {1, 1};
-    slot.macroName = "seg";
-    AddMacro(d.get(), std::move(slot));
+    AddMacro(d.get(), MakeSegmentMacro("seg"));
 
     QByteArray out;
     EXPECT_TRUE(DocumentBytes(d.get(), d->elements, &out));
@@ -219,6 +208,43 @@ TEST(Hardening, FieldsOutOfRangeAreRefused)
         case Mutation::F32: PutF32(b, m.at, static_cast<float>(m.value)); break;
         }
         EXPECT_EQ(Read(b), kFileNotConstruction) << m.what;
+    }
+}
+
+// The writer never produces a file that the checks above would refuse.
+TEST(Hardening, ValuesTheReaderRefusesAreNotWritten)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(CConstructionDoc* d);
+    };
+    const Case cases[] = {
+        {"antialiasing 2", [](CConstructionDoc* d) { d->antialiasing = 2; }},
+        {"rotation speed 4", [](CConstructionDoc* d) { d->rotationSpeed = 4; }},
+        {"unit scale NaN", [](CConstructionDoc* d) { d->unitScale = kNaN; }},
+        {"camera infinite", [](CConstructionDoc* d) { d->camera.distance = static_cast<float>(kInf); }},
+        {"viewer mode 2", [](CConstructionDoc*) { ModelApp().viewerMode = 2; }},
+        {"row shape 3", [](CConstructionDoc* d) { d->kindDefaults[9].shape = 3; }},
+        {"row transparency 101", [](CConstructionDoc* d) { d->kindDefaults[15].transparency = 101; }},
+        {"non-finite coordinate", [](CConstructionDoc* d) {
+             static_cast<CPointElement*>(d->elements->head)->position.y = kNaN;
+         }},
+        {"macro body coordinate", [](CConstructionDoc* d) {
+             MacroSlot m;
+             m.body = new CElementList;
+             m.body->Append(MakeFreePoint({kInf, 0, 0}));
+             m.macroName = "p";
+             AddMacro(d, std::move(m));
+         }},
+    };
+    for (const Case& c : cases) {
+        auto d = NewDoc();
+        d->elements->Append(MakeFreePoint({1, 2, 3}));
+        QByteArray out;
+        ASSERT_TRUE(DocumentBytes(d.get(), d->elements, &out)) << c.what;
+        c.spoil(d.get());
+        EXPECT_FALSE(DocumentBytes(d.get(), d->elements, &out)) << c.what;
+        ModelApp().viewerMode = 0;
     }
 }
 

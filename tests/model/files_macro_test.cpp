@@ -1,4 +1,5 @@
 // The macro table, the macro record and macro files.
+#include "fuzz/builders.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
@@ -27,21 +28,7 @@ std::unique_ptr<CConstructionDoc> NewDoc()
 // A macro: segment of two point inputs, then its midpoint (auxiliary).
 MacroSlot SegmentMacro(const char* name, const char* description = "")
 {
-    MacroSlot m;
-    m.body = new CElementList;
-    auto* s = new CStraightElement(10015, KindDefaultStyle{}, 2);
-    s->parentIndices[0] = 0;
-    s->parentIndices[1] = 1;
-    s->auxiliary = 1;
-    m.body->Append(s);
-    auto* mid = new CPointElement(10077, KindDefaultStyle{}, 1);
-    mid->parentIndices[0] = 2;   // the body's first element
-    m.body->Append(mid);
-    m.inputCount = 2;
-    m.inputKinds = {1, 1};
-    m.macroName = name;
-    m.description = description;
-    return m;
+    return MakeSegmentMacro(name, description, true);
 }
 
 QByteArray RecordOf(const MacroSlot& m)

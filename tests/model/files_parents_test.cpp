@@ -103,7 +103,8 @@ TEST(ParentKinds, ParentCounts)
     EXPECT_TRUE(ParentCountAcceptable(10555, 0));
     EXPECT_FALSE(ParentCountAcceptable(10555, -1));
     EXPECT_TRUE(ParentCountAcceptable(12005, 4));
-    EXPECT_FALSE(ParentCountAcceptable(12005, 3));   // pairs
+    EXPECT_TRUE(ParentCountAcceptable(12005, 3));    // an odd last parent is ignored
+    EXPECT_FALSE(ParentCountAcceptable(12005, 1));   // not even one pair
     EXPECT_FALSE(ParentCountAcceptable(12000, 0));
     EXPECT_FALSE(ParentCountAcceptable(11900, 0));
     EXPECT_FALSE(ParentCountAcceptable(0, 0));

@@ -1,5 +1,6 @@
 // Saving a construction: all or nothing, and the document restarts only
 // after a successful write.
+#include "fuzz/builders.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
@@ -44,19 +45,8 @@ protected:
         doc->SetModified(1);
     }
 
-    CPointElement* Point(double x, double y, double z)
-    {
-        auto* p = new CPointElement(10000, KindDefaultStyle{}, 0);
-        p->position = {x, y, z};
-        return p;
-    }
-    CStraightElement* Segment(int code, CElement* p, CElement* q)
-    {
-        auto* s = new CStraightElement(code, KindDefaultStyle{}, 2);
-        s->parents[0] = p;
-        s->parents[1] = q;
-        return s;
-    }
+    static CPointElement* Point(double x, double y, double z) { return MakeFreePoint({x, y, z}); }
+    static CStraightElement* Segment(int code, CElement* p, CElement* q) { return MakeStraight(code, p, q); }
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
 
     QTemporaryDir dir;
