@@ -111,6 +111,13 @@ TEST_F(ConicTiltedEllipse, LineCrossingThePlane)
     const Point3 slant = Add(n, e1, 0.3);
     ASSERT_EQ(IntersectLineConic(BoundVector{Add(on, slant, -1), Add(on, slant, 2)}, conic, &o1, &o2), 1);
     ExpectPoint(o1, on);
+    // Crossing points off the vertex (2, 0) by 5e-7 and by 2e-6: on the conic to
+    // 1e-6 along the in-plane test line, and off it.
+    const Point3 near = At(2 + 5e-7, 0);
+    ASSERT_EQ(IntersectLineConic(BoundVector{Add(near, n, -1), Add(near, n, 1)}, conic, &o1, &o2), 1);
+    ExpectPoint(o1, near, 1e-12);
+    const Point3 off = At(2 + 2e-6, 0);
+    EXPECT_EQ(IntersectLineConic(BoundVector{Add(off, n, -1), Add(off, n, 1)}, conic, &o1, &o2), 0);
     // Through the centre, inside the ellipse: no point.
     EXPECT_EQ(IntersectLineConic(BoundVector{Add(origin, n, -1), Add(origin, n, 1)}, conic, &o1, &o2), 0);
     // Outside it.
