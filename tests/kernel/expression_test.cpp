@@ -512,6 +512,19 @@ TEST(Expression, RandomDrawsIntegersUpToItsArgument)
     }
     EXPECT_TRUE(sawZero);
 
+    // trunc(r / 32767 * m) with m = trunc|x|.
+    const struct {
+        const char* text;
+        double m;
+    } draws[] = {{"RANDOM(1000)", 1000}, {"RANDOM(-77,9)", 77}, {"RANDOM(0.5)", 0}};
+    for (const auto& d : draws) {
+        SeedRandom(2024);
+        const int drawn = NextRandom();
+        SeedRandom(2024);
+        ASSERT_EQ(EvaluateExpression(d.text, &r, kAngleRadians), 1) << d.text;
+        EXPECT_EQ(r, std::trunc(drawn / 32767.0 * d.m)) << d.text;
+    }
+
     // The argument itself comes only from the generator's maximum.
     std::uint32_t seed = 0;
     for (;; ++seed) {
