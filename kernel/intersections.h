@@ -26,7 +26,7 @@ int IntersectPlanes(PlaneCoeffs p1, PlaneCoeffs p2, BoundVector* line);
 
 // 1 when the lines meet (closest points less than 1e-6 apart), out = the point on l1.
 // On failure out is still written: the closest point on l1 for skew lines, l1.origin
-// for parallel lines; untouched only for a degenerate line.
+// for parallel lines; untouched when no closest points exist (a degenerate line).
 int IntersectLines(BoundVector l1, BoundVector l2, Point3* out);
 
 // 2: out1 behind the centre's foot on the line, out2 ahead of it. 1 for an exactly
@@ -49,7 +49,8 @@ int IntersectLineCylinder(BoundVector line, BoundVector axis, double r, Point3* 
 
 // The points where the line meets the cone's two generatrices in the plane through
 // the apex and the line; a single hit is out1. A generatrix that misses the line
-// still leaves its nearest point in out1 or out2.
+// still leaves a point of it in out1 or out2: its point nearest the line, or its
+// base point when it is parallel to the line.
 int IntersectLineCone(BoundVector line, Point3 apex, Point3 baseCentre, Point3 basePoint,
                       Point3* out1, Point3* out2);
 
