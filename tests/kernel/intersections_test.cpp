@@ -263,6 +263,7 @@ TEST(IntersectLineCylinder, OrderTangentAndFailures)
     o2 = kSentinel;
     ASSERT_EQ(1, IntersectLineCylinder(Line({-5, 1, 0}, {5, 1, 0}), kZAxis, 1.0, &o1, &o2));
     EXPECT_TRUE(Near(o1, {0, 1, 0}));
+    EXPECT_TRUE(Near(o2, O));  // the axis's closest point
 
     o1 = o2 = kSentinel;
     EXPECT_EQ(0, IntersectLineCylinder(kXLine, kZAxis, 1e-6, &o1, &o2));
@@ -564,6 +565,9 @@ TEST(CylinderSectionPoints, Failures)
     for (Point3& p : out)
         p = kSentinel;
     EXPECT_EQ(0, CylinderSectionPoints({2, 0, 0}, {2, 1, 0}, {2, 0, 1}, axisEnd, base, surface, 1,
+                                       out));
+    // A parallel plane touching the cylinder: the distance must be below r.
+    EXPECT_EQ(0, CylinderSectionPoints({1, 0, 0}, {1, 1, 0}, {1, 0, 1}, axisEnd, base, surface, 1,
                                        out));
     EXPECT_EQ(0, CylinderSectionPoints({0, 0, 2}, {1, 0, 2}, {0, 1, 2}, base, base, surface, 1, out));
     EXPECT_EQ(0, CylinderSectionPoints({0, 0, 2}, {1, 0, 2}, {2, 0, 2}, axisEnd, base, surface, 1,
