@@ -270,6 +270,27 @@ void UnregisterCharsetBase(GLuint* base)
     bases.erase(std::remove(bases.begin(), bases.end(), base), bases.end());
 }
 
+PixelStoreScope::PixelStoreScope(bool pack, GLint alignment)
+    : names_{pack ? GLenum(GL_PACK_ALIGNMENT) : GLenum(GL_UNPACK_ALIGNMENT),
+             pack ? GLenum(GL_PACK_SWAP_BYTES) : GLenum(GL_UNPACK_SWAP_BYTES),
+             pack ? GLenum(GL_PACK_LSB_FIRST) : GLenum(GL_UNPACK_LSB_FIRST),
+             pack ? GLenum(GL_PACK_ROW_LENGTH) : GLenum(GL_UNPACK_ROW_LENGTH),
+             pack ? GLenum(GL_PACK_SKIP_ROWS) : GLenum(GL_UNPACK_SKIP_ROWS),
+             pack ? GLenum(GL_PACK_SKIP_PIXELS) : GLenum(GL_UNPACK_SKIP_PIXELS)},
+      saved_{}
+{
+    for (int i = 0; i < kParams; ++i) {
+        glGetIntegerv(names_[i], &saved_[i]);
+        glPixelStorei(names_[i], i == 0 ? alignment : 0);
+    }
+}
+
+PixelStoreScope::~PixelStoreScope()
+{
+    for (int i = 0; i < kParams; ++i)
+        glPixelStorei(names_[i], saved_[i]);
+}
+
 void SetGLTextLookup(GLTextLookup lookup)
 {
     Host().textLookup = std::move(lookup);

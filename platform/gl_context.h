@@ -96,6 +96,22 @@ bool MakeGLContextCurrent();
 void RegisterCharsetBase(GLuint* base);
 void UnregisterCharsetBase(GLuint* base);
 
+// Sets the pixel pack (pack true) or unpack storage of the current context to
+// the given alignment with no byte swap, row length or skips, least significant
+// bit last; puts the previous values back when it goes.
+class PixelStoreScope {
+public:
+    PixelStoreScope(bool pack, GLint alignment);
+    ~PixelStoreScope();
+    PixelStoreScope(const PixelStoreScope&) = delete;
+    PixelStoreScope& operator=(const PixelStoreScope&) = delete;
+
+private:
+    static constexpr int kParams = 6;
+    GLenum names_[kParams];
+    GLint saved_[kParams];
+};
+
 // Language texts for the failure message (the shell installs its lookup).
 using GLTextLookup = std::function<QString(int id)>;
 void SetGLTextLookup(GLTextLookup lookup);

@@ -8,41 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
-
-// Saves and restores the pack state that a read-back changes.
-class PackState {
-public:
-    PackState()
-    {
-        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
-        glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
-        glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
-        glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels_);
-        glGetIntegerv(GL_PACK_SWAP_BYTES, &swapBytes_);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_PACK_SWAP_BYTES, 0);
-    }
-    ~PackState()
-    {
-        glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
-        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength_);
-        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows_);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels_);
-        glPixelStorei(GL_PACK_SWAP_BYTES, swapBytes_);
-    }
-    PackState(const PackState&) = delete;
-    PackState& operator=(const PackState&) = delete;
-
-private:
-    GLint alignment_ = 4, rowLength_ = 0, skipRows_ = 0, skipPixels_ = 0, swapBytes_ = 0;
-};
-
-}  // namespace
-
 int MaxFramebufferSide()
 {
     if (!QOpenGLContext::currentContext())
@@ -131,7 +96,7 @@ bool FramebufferTarget::readInto(QImage& image, int w, int h, int imageTop)
     fbo_->bind();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     {
-        PackState pack;
+        const PixelStoreScope pack(true, 4);
         glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     }
     for (int row = 0; row < h; ++row) {

@@ -255,40 +255,23 @@ GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont*
     if (*listBase == 0)
         return 0;
 
-    GLint alignment = 4, swapBytes = 0, lsbFirst = 0, rowLength = 0, skipRows = 0, skipPixels = 0;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_UNPACK_SWAP_BYTES, &swapBytes);
-    glGetIntegerv(GL_UNPACK_LSB_FIRST, &lsbFirst);
-    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
-    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-
-    for (int c = 0; c < kCharsetGlyphs; ++c) {
-        const GlyphBitmap& g = glyphs[std::size_t(c)];
-        glNewList(*listBase + GLuint(c), GL_COMPILE);
-        if (g.bits.empty()) {
-            // A glyph without pixels: one clear pixel, since some drivers refuse
-            // to compile an empty bitmap into a list.
-            const GLubyte clear = 0;
-            glBitmap(1, 1, 0.0f, 0.0f, g.xmove, g.ymove, &clear);
-        } else {
-            glBitmap(g.width, g.height, g.xorig, g.yorig, g.xmove, g.ymove, g.bits.data());
+    {
+        // One-bit rows packed tight, leftmost pixel in the high bit.
+        const PixelStoreScope unpack(false, 1);
+        for (int c = 0; c < kCharsetGlyphs; ++c) {
+            const GlyphBitmap& g = glyphs[std::size_t(c)];
+            glNewList(*listBase + GLuint(c), GL_COMPILE);
+            if (g.bits.empty()) {
+                // A glyph without pixels: one clear pixel, since some drivers refuse
+                // to compile an empty bitmap into a list.
+                const GLubyte clear = 0;
+                glBitmap(1, 1, 0.0f, 0.0f, g.xmove, g.ymove, &clear);
+            } else {
+                glBitmap(g.width, g.height, g.xorig, g.yorig, g.xmove, g.ymove, g.bits.data());
+            }
+            glEndList();
         }
-        glEndList();
     }
-
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, swapBytes);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, lsbFirst);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
 
     if (glGetError() != GL_NO_ERROR) {
         glDeleteLists(*listBase, kCharsetSize);

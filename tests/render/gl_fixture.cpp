@@ -75,11 +75,8 @@ QColor GLFixture::PixelAt(int x, int y)
 {
     GLubyte rgba[4] = {0, 0, 0, 0};
     glFinish();
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const PixelStoreScope pack(true, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     return QColor(rgba[0], rgba[1], rgba[2]);
 }
 

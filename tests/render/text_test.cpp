@@ -295,6 +295,27 @@ TEST_F(LabelCharset, DrawsGlyphsAtOffsetFromPoint)
     EXPECT_GT(drawn.width(), advance);
     // No antialiasing: every drawn pixel is the label colour.
     EXPECT_EQ(CountNear(image, kRed), CountDiffering(image, kWhite));
+
+    // The lists hold the glyph bitmaps pixel for pixel, whatever unpack state
+    // was set when they were built.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, 1);
+    ASSERT_NE(PrepareCharset2D(&dc_, &base_, &font), 0u);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
+    const GlyphBitmap glyph = RasteriseGlyphs(LogFontToQFont(font), 'R', 1).at(0);
+    ASSERT_GT(glyph.width, 8);  // more than one byte per row
+    Clear();
+    DrawCharsetText(&dc_, &base_, 0x00000000, {0, 0, 0}, 0, 0, "R");
+    const QImage single = ReadPixels();
+    const QRect box = DrawnBounds(single, kWhite);
+    ASSERT_EQ(box.size(), QSize(glyph.width, glyph.height));
+    int mismatches = 0;
+    for (int row = 0; row < glyph.height; ++row)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.pixel(x, row) != !ColorNear(PixelAt(single, box.left() + x, box.top() + row), kWhite))
+                ++mismatches;
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(LabelCharset, CharactersPastTheCharsetDrawNothing)
