@@ -59,9 +59,11 @@ int PointInPolygon2D(double x, double y, int n, const double* pairs)
         return 0;
     auto vx = [&](int i) { return pairs[2 * i]; };
     auto vy = [&](int i) { return pairs[2 * i + 1]; };
+    // Side i runs from vertex i to the next one; the last side closes the polygon.
+    auto next = [n](int i) { return i + 1 < n ? i + 1 : 0; };
 
     for (int i = 0; i < n; ++i) {
-        int j = i + 1 < n ? i + 1 : 0;
+        int j = next(i);
         double around = Distance2D(x, y, vx(i), vy(i)) + Distance2D(x, y, vx(j), vy(j));
         if (std::fabs(around - Distance2D(vx(i), vy(i), vx(j), vy(j))) < 1e-6)
             return 1;
@@ -69,7 +71,7 @@ int PointInPolygon2D(double x, double y, int n, const double* pairs)
 
     int count = 0;
     for (int l = 0; l < n; ++l) {
-        int m = l + 1 < n ? l + 1 : 0;
+        int m = next(l);
         double dx = vx(m) - vx(l);
         if (dx == 0.0)
             continue;
