@@ -1,4 +1,5 @@
 // Writing and reading a construction of 10,000 elements.
+#include "fuzz/builders.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
@@ -17,6 +18,9 @@
 
 namespace {
 
+const KindDefaultStyle kPointRow{0, 2, 0, 0, 0, 0, 0xFF};
+const KindDefaultStyle kStraightRow{0, 1, 0, 0, 0, 0, 0xFF00};
+
 // 2,000 rounds of two free points, their segment, a line and the segment's
 // midpoint: 10,000 elements, every fifth one named, ten animated.
 std::unique_ptr<CConstructionDoc> BigConstruction()
@@ -24,19 +28,12 @@ std::unique_ptr<CConstructionDoc> BigConstruction()
     int result = 0;
     auto doc = std::make_unique<CConstructionDoc>(1, "bench", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
     for (int i = 0; i < 2000; ++i) {
-        auto* a = new CPointElement(10000, KindDefaultStyle{0, 2, 0, 0, 0, 0, 0xFF}, 0);
-        a->position = {i * 0.5, 1.0, -2.0};
         char name[16] = {'P'};
         const auto end = std::to_chars(name + 1, name + sizeof name, i).ptr;
-        a->name = std::string(name, end);
-        auto* b = new CPointElement(10000, KindDefaultStyle{0, 2, 0, 0, 0, 0, 0xFF}, 0);
-        b->position = {1.0, i * 0.25, 3.0};
-        auto* s = new CStraightElement(10015, KindDefaultStyle{0, 1, 0, 0, 0, 0, 0xFF00}, 2);
-        s->parents[0] = a;
-        s->parents[1] = b;
-        auto* l = new CStraightElement(10020, KindDefaultStyle{0, 1, 0, 0, 0, 0, 0xFF00}, 2);
-        l->parents[0] = a;
-        l->parents[1] = b;
+        auto* a = MakeFreePoint({i * 0.5, 1.0, -2.0}, kPointRow, std::string(name, end));
+        auto* b = MakeFreePoint({1.0, i * 0.25, 3.0}, kPointRow);
+        auto* s = MakeStraight(10015, a, b, kStraightRow);
+        auto* l = MakeStraight(10020, a, b, kStraightRow);
         auto* m = new CPointElement(10077, KindDefaultStyle{}, 1);
         m->parents[0] = s;
         for (CElement* e : {static_cast<CElement*>(a), static_cast<CElement*>(b), static_cast<CElement*>(s),

@@ -434,15 +434,20 @@ int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
     return kFileRead;
 }
 
-int ReadDocumentFile(CConstructionDoc* document, const std::string& path)
+bool ReadWholeFile(const std::string& path, QByteArray* bytes)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+int ReadDocumentFile(CConstructionDoc* document, const std::string& path)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes))
         return kFileNotOpened;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return kFileNotOpened;
-    file.close();
     return ReadDocumentBytes(document, bytes);
 }
 

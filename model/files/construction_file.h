@@ -64,3 +64,5 @@ void InstallConstructionFileHandlers();
 
 // Writes bytes to path through QSaveFile: all or nothing.
 bool SaveFileAtomically(const std::string& path, const QByteArray& bytes);
+// The whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, QByteArray* bytes);

@@ -6,8 +6,6 @@
 #include "model/services.h"
 #include "platform/binary_io.h"
 
-#include <QFile>
-#include <QString>
 
 int ReadMacroBytes(const QByteArray& bytes, MacroSlot* slot)
 {
@@ -24,11 +22,8 @@ int ReadMacroBytes(const QByteArray& bytes, MacroSlot* slot)
 
 int ReadMacroFile(const std::string& path, MacroSlot* slot)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return kFileNotOpened;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes))
         return kFileNotOpened;
     return ReadMacroBytes(bytes, slot);
 }
