@@ -626,6 +626,16 @@ TEST(ConeSectionPoints, EllipseHyperbolaParabola)
         ASSERT_EQ(1, ConeSectionPoints(k.a, k.b, k.c, apex, base, rim, 1, out));
         ExpectOnConeAndPlane(out, k.a, k.b, k.c);
     }
+
+    // Hyperbola in x = 0.5: the plane through the apex parallel to it meets the base
+    // first at q1 = (0, 1, 0) (ahead along unit(z x x)); the generatrices used are at
+    // 1/7 to 5/7 of a turn from q1 about the axis.
+    ASSERT_EQ(1, ConeSectionPoints({0.5, 0, 0}, {0.5, 1, 0}, {0.5, 0, 1}, apex, base, rim, 1, out));
+    for (int i = 0; i < 5; ++i) {
+        const double th = 3.141592653589793 / 2 + (i + 1) * 2 * 3.141592653589793 / 7;
+        const double t = 0.5 / std::cos(th);  // along the generatrix from the apex
+        EXPECT_TRUE(Near(out[i], {0.5, t * std::sin(th), 1 - t})) << i;
+    }
 }
 
 TEST(ConeSectionPoints, PlaneThroughTheApexAndFailures)
