@@ -320,12 +320,14 @@ TEST_F(LinePrimitives, ArrowHasItsHeadAtTheTip)
     struct Case {
         Point3 from, tip;
         int shape;
+        bool shaft;
     };
     const Case cases[] = {
-        {{0, 0, -2}, {0, 0, 2}, 0},
-        {{0, 0, 2}, {0, 0, -2}, 0},  // along -z
-        {{0, 0, 2}, {0, 0, -2}, 1},
-        {{-2, 0, 0}, {2, 0, 0}, 0},
+        {{0, 0, -2}, {0, 0, 2}, 0, true},
+        {{0, 0, 2}, {0, 0, -2}, 0, true},  // along -z
+        {{0, 0, 2}, {0, 0, -2}, 1, true},
+        {{-2, 0, 0}, {2, 0, 0}, 0, true},
+        {{-2, 0, 0}, {2, 0, 0}, 2, false},  // other shapes: the head alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tip.x << " " << c.tip.z << " shape " << c.shape);
@@ -344,7 +346,7 @@ TEST_F(LinePrimitives, ArrowHasItsHeadAtTheTip)
                                         : DrawnAround(image, nearFrom.x, nearFrom.y + 3, 0);
         EXPECT_EQ(acrossTip, 1);
         EXPECT_EQ(acrossFrom, 0);
-        EXPECT_GT(DrawnAround(image, nearFrom.x, nearFrom.y, 1), 0) << "the shaft";
+        EXPECT_EQ(DrawnAround(image, nearFrom.x, nearFrom.y, 1) > 0, c.shaft) << "the shaft";
         const Point3 beyond = Window(Point3{c.tip.x * 1.1, 0, c.tip.z * 1.1});
         EXPECT_EQ(DrawnAround(image, beyond.x, beyond.y, 3), 0);
     }
@@ -379,6 +381,57 @@ TEST_F(LinePrimitives, LineCrossesTheWholeViewAndRayStartsAtItsOrigin)
         EXPECT_GT(DrawnAround(image, r.x - 5, r.y, 1), 0);
         EXPECT_GT(DrawnAround(image, 3, r.y, 1), 0);
         EXPECT_EQ(DrawnAround(image, r.x + 5, r.y, 2), 0);
+    }
+}
+
+// Lines and rays are drawn with a half length of 99 (central) or 499 (parallel)
+// from their reference point; a ray whose reference point lies behind its origin
+// runs that far from the origin instead.
+TEST_F(LinePrimitives, LinesAndRaysHaveTheirFixedLengths)
+{
+    struct Case {
+        const char* name;
+        int projection;
+        bool ray;
+        Point3 p1, p2;
+        std::vector<int> drawnX, clearX;  // window columns on the row of the x axis
+    };
+    const std::vector<Case> cases = {
+        // Central, eye 170 from the origin: 120.2 units either side, the line ends
+        // at x = -99 and 99 (columns 90 and 934).
+        {"central line", 0, false, {1, 0, 0}, {2, 0, 0}, {112, 912}, {72, 952}},
+        // Behind its origin: from x = -5 to -104 (column 69); from the reference
+        // point it would stop at -99 (column 90).
+        {"central ray behind", 0, true, {-5, 0, 0}, {-6, 0, 0}, {80, 400}, {60, 600}},
+        // Parallel, 0.375 pixels per unit, the reference point at the left edge
+        // (x = -1365.3): the line stops at x = -866 (column 187).
+        {"parallel line", 1, false, {1, 0, 0}, {2, 0, 0}, {170}, {205}},
+        // Behind its origin: from x = -1200 to -701 (column 249); from the reference
+        // point it would stop at column 187.
+        {"parallel ray behind", 1, true, {-1200, 0, 0}, {-1100, 0, 0}, {80, 230}, {20, 270}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.projection == 0) {
+            SetSimpleCamera(-170.0, false);
+        } else {
+            SetSimpleCamera(-15.0, true);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-1365.3333, 1365.3333, -800.0, 800.0, -1000.0, 1000.0);
+            glMatrixMode(GL_MODELVIEW);
+        }
+        Clear();
+        if (c.ray)
+            DrawRayPrimitive(c.p1, c.p2, 0x00000000, 0, 1, c.projection);
+        else
+            DrawLinePrimitive(c.p1, c.p2, 0x00000000, 0, 1, c.projection);
+        const QImage image = ReadPixels();
+        const double y = Window({0, 0, 0}).y;
+        for (const int x : c.drawnX)
+            EXPECT_GT(DrawnAround(image, x, y, 1), 0) << "missing at column " << x;
+        for (const int x : c.clearX)
+            EXPECT_EQ(DrawnAround(image, x, y, 2), 0) << "drawn at column " << x;
     }
 }
 
