@@ -106,6 +106,42 @@ TEST_F(PolygonPrimitives, FilledPolygonsFollowTheOddWindingRule)
     }
 }
 
+// Filled polygons are drawn with their coordinates cut toward zero after 8
+// decimals. Under a scale of 1e8 a difference of 1e-8 is one unit (50 pixels).
+TEST_F(PolygonPrimitives, FilledVerticesAreCutAfterEightDecimals)
+{
+    struct Case {
+        double sign;
+        // The far edge lies at 0.5 when cut, at 1.4 uncut, at 1.5 rounded away from zero.
+        std::vector<double> drawn, clear;
+    };
+    const Case cases[] = {{1.0, {0.3}, {0.7, 1.3}}, {-1.0, {-0.3}, {-0.7, -1.3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sign);
+        const double e = c.sign * 0.000200019;  // cut: 0.00020001
+        const Point3 square[4] = {{0, 0, 0}, {e, 0, 0}, {e, e, 0}, {0, e, 0}};
+        SetSimpleCamera(-15.0, true);
+        glTranslated(-c.sign * 20000.5, -c.sign * 20000.5, 0.0);
+        glScaled(1e8, 1e8, 1.0);
+        Clear();
+        DrawPolygonPrimitive(4, square, kUp, 0x00000000, 0, 0);
+        SetSimpleCamera(-15.0, true);
+        const QImage image = ReadPixels();
+        for (const double x : c.drawn)
+            EXPECT_TRUE(Drawn(image, {x, x, 0})) << x;
+        for (const double x : c.clear)
+            EXPECT_FALSE(Drawn(image, {x, x, 0})) << x;
+
+        // The convex face is drawn uncut: its edge reaches 1.4.
+        glTranslated(-c.sign * 20000.5, -c.sign * 20000.5, 0.0);
+        glScaled(1e8, 1e8, 1.0);
+        Clear();
+        DrawConvexPolygon(4, square, kUp, 0x00000000, 0);
+        SetSimpleCamera(-15.0, true);
+        EXPECT_TRUE(Drawn(ReadPixels(), {c.sign * 1.3, c.sign * 1.3, 0}));
+    }
+}
+
 TEST_F(PolygonPrimitives, TooFewVerticesDrawNothing)
 {
     const Point3 one[1] = {{0, 0, 0}};
