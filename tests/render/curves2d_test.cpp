@@ -3,7 +3,9 @@
 
 #include "render/curves2d.h"
 
+#include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,9 +260,10 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    // Line pieces that the drawing issues.
-    template <class Draw>
-    int LinePieces(Draw draw)
+    // Runs draw in feedback mode and calls visit(token, vertices, count) for every
+    // point, line and polygon it issues (three floats per vertex).
+    template <class Draw, class Visit>
+    void Feedback(Draw draw, Visit visit)
     {
         std::vector<GLfloat> buffer(1 << 20);
         glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
@@ -268,24 +271,71 @@ protected:
         draw();
         const GLint n = glRenderMode(GL_RENDER);
         EXPECT_GE(n, 0) << "feedback buffer overflow";
-        int lines = 0;
         for (GLint i = 0; i < n;) {
             const GLint token = GLint(buffer[i++]);
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                ++lines;
-                i += 6;
-            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
-                       token == GL_COPY_PIXEL_TOKEN) {
-                i += 3;
-            } else if (token == GL_POLYGON_TOKEN) {
-                i += 1 + 3 * GLint(buffer[i]);
-            } else {
+            GLint count = 0;
+            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+                count = 2;
+            else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                     token == GL_COPY_PIXEL_TOKEN)
+                count = 1;
+            else if (token == GL_POLYGON_TOKEN)
+                count = GLint(buffer[i++]);
+            else {
                 i += 1;  // pass-through
+                continue;
             }
+            visit(token, &buffer[i], count);
+            i += 3 * count;
         }
+    }
+    // Line pieces that the drawing issues.
+    template <class Draw>
+    int LinePieces(Draw draw)
+    {
+        int lines = 0;
+        Feedback(draw, [&](GLint token, const GLfloat*, GLint) {
+            lines += (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) ? 1 : 0;
+        });
         return lines;
     }
+    // Distinct vertex positions that the drawing issues.
+    template <class Draw>
+    size_t DistinctVertices(Draw draw)
+    {
+        std::set<std::array<long long, 3>> seen;
+        Feedback(draw, [&](GLint, const GLfloat* v, GLint count) {
+            for (GLint k = 0; k < count; ++k, v += 3)
+                seen.insert({std::llround(v[0] * 1e3), std::llround(v[1] * 1e3), std::llround(v[2] * 1e7)});
+        });
+        return seen.size();
+    }
 };
+
+// The ring count 25 (radius + 1), at most 1999, and the eight sides of a tube.
+TEST_F(CurvePieceCounts, CircleRings)
+{
+    struct Case {
+        double radius;
+        int shape;
+        size_t vertices;
+    };
+    const Case cases[] = {
+        {1, 1, 50}, {0.5, 1, 37}, {78, 1, 1975}, {79, 1, 1999}, {100, 1, 1999}, {1, 0, 8 * 50}, {0.5, 3, 8 * 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " shape " << c.shape);
+        const double s = 1.5 * c.radius;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-s, s, -s, s, -s, s);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(30.0, 1.0, 0.0, 0.0);  // the tube's cross-section spread in the picture
+        EXPECT_EQ(DistinctVertices([&] { DrawCirclePrimitive({0, 0, 0}, c.radius, kZ, 0, 2, c.shape); }),
+                  c.vertices);
+    }
+}
 
 TEST_F(CurvePieceCounts, ArcPieces)
 {
