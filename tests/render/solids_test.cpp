@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,51 @@ TEST_F(SolidPrimitives, GradientColours)
         } else {
             EXPECT_EQ(after, before);
         }
+    }
+}
+
+// Three positions at x = -3, -1 and 1, from y = -1 to 1, with the gradient from red
+// to blue: a sweep's strip takes the colour of its later position (of 0..2), a mesh
+// cell the colour of its first row (of 0..1).
+TEST_F(SolidPrimitives, SurfacesTakeTheGradientAlongTheirPositions)
+{
+    const COLORREF red = 0x000000FF, blue = 0x00FF0000;
+    const QColor half(127, 0, 127), redQ(255, 0, 0), blueQ(0, 0, 255);
+    std::vector<Point3> sweep;
+    std::vector<BoundVector> segments;
+    std::vector<std::vector<Point3>> meshPoints(3);
+    for (int i = 0; i < 3; ++i) {
+        const double x = 2.0 * i - 3.0;
+        for (int k = 0; k < 51; ++k)
+            sweep.push_back({x, -1.0 + 0.04 * k, 0});
+        segments.push_back({{x, -1, 0}, {x, 1, 0}});
+        meshPoints[i] = {{x, -1, 0}, {x, 1, 0}};
+    }
+    const int valid[3] = {1, 1, 1};
+    std::vector<std::vector<int>> meshFlags(3, std::vector<int>(2, 1));
+    Point3* rows[3] = {meshPoints[0].data(), meshPoints[1].data(), meshPoints[2].data()};
+    int* rowValid[3] = {meshFlags[0].data(), meshFlags[1].data(), meshFlags[2].data()};
+    struct Case {
+        std::string name;
+        std::function<void()> draw;
+        QColor first, second;
+    };
+    const std::vector<Case> cases = {
+        {"segment sweep", [&] { DrawSegmentSweep(3, segments.data(), valid, 0, 1, red, blue, 0, 1); }, half, blueQ},
+        {"curve sweep",
+         [&] { DrawCurveSweep(3, sweep.data(), nullptr, valid, 0, 1, red, blue, 0, 1, 0, {}, nullptr); }, half,
+         blueQ},
+        {"mesh", [&] { DrawSurfaceMesh(3, 2, rows, rowValid, 0, 1, red, blue, 0, 1); }, redQ, blueQ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        glDisable(GL_LIGHTING);
+        c.draw();
+        glEnable(GL_LIGHTING);
+        const QImage image = ReadPixels();
+        EXPECT_TRUE(Near(At(image, {-2, 0, 0}), c.first)) << At(image, {-2, 0, 0}).name().toStdString();
+        EXPECT_TRUE(Near(At(image, {0, 0, 0}), c.second)) << At(image, {0, 0, 0}).name().toStdString();
     }
 }
 
