@@ -90,15 +90,7 @@ CConstructionDoc::~CConstructionDoc()
 void CConstructionDoc::LoadAppDefaults()
 {
     const ModelApplication& app = ModelApp();
-    const ApplicationFonts& f = app.currentFonts;
-    textFont = f.textFont;
-    textColour = f.textColour;
-    numberFont = f.numberFont;
-    numberColour = f.numberColour;
-    buttonFont = f.buttonFont;
-    buttonColour = f.buttonColour;
-    labelFont = f.labelFont;
-    labelColour = f.labelColour;
+    static_cast<ApplicationFonts&>(*this) = app.currentFonts;
     for (int k = 0; k < kKindCount; ++k)
         kindDefaults[k] = app.currentKindDefaults[k];
 }
@@ -174,7 +166,8 @@ CElement* CConstructionDoc::AddElementChainImpl(CElement* element, CElement* sec
 {
     if (element == nullptr)
         return nullptr;
-    const int pending = AppendPendingPoints(elements);
+    CElement* const oldTail = elements->tail;
+    AppendPendingPoints(elements);
     // The elements chained after the first (its sub-elements) come with it.
     std::vector<CElement*> added{element};
     CElement* chain = element->next;
@@ -182,30 +175,16 @@ CElement* CConstructionDoc::AddElementChainImpl(CElement* element, CElement* sec
         added.push_back(chain);
     for (CElement* e : added)
         elements->Append(e);
-    if (second != nullptr) {
+    if (second != nullptr)
         elements->Append(second);
-        added.push_back(second);
-    }
     elements->NumberElements();
     const int remembered = element->index;
     CElementList* copy = CopyCurrent();
 
-    // Take everything back out of the old list: the new elements with their
-    // dependants and the pending points before them.
-    elements->ClearMarks();
-    for (CElement* e : added)
-        e->mark = 1;
-    const int total = elements->Count();
-    int position = 0;
-    for (CElement* e = elements->head; e != nullptr; e = e->next, ++position) {
-        if (position >= total - pending - static_cast<int>(added.size()))
-            e->mark = 1;
-        for (int i = 0; i < e->parentCount && !e->mark; ++i)
-            if (e->parents[i] != nullptr && e->parents[i]->mark)
-                e->mark = 1;
-    }
-    // The pending points belong to the new list only; delete the old copies.
-    elements->DeleteMarked();
+    // Take everything appended back out of the old list, so it is as before:
+    // the pending points and the new elements stand at its tail, and nothing
+    // else can depend on them. Their copies live on in the new list.
+    elements->DeleteFrom(oldTail != nullptr ? oldTail->next : elements->head);
 
     InstallList(copy);
     elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);

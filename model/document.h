@@ -9,6 +9,7 @@
 #include "model/element_list.h"
 #include "model/font.h"
 #include "model/history.h"
+#include "model/services.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,10 @@ using DocumentFileReader = int (*)(CConstructionDoc* document, const std::string
 using DocumentFileWriter = int (*)(CConstructionDoc* document, const std::string& path);
 void InstallDocumentFileHandlers(DocumentFileReader reader, DocumentFileWriter writer);
 
-class CConstructionDoc {
+// The four fonts and colours (textFont/textColour, numberFont/numberColour,
+// buttonFont/buttonColour, labelFont/labelColour) are the members of the
+// ApplicationFonts base, copied from the application's current ones.
+class CConstructionDoc : public ApplicationFonts {
 public:
     // isNew 1: an empty construction titled titleOrPath; 0: the file at
     // titleOrPath is read. *result is 1, or the reader's failure, in which case
@@ -116,14 +120,7 @@ public:
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;
     KindDefaultStyle kindDefaults[kKindCount];
-    CFont textFont;
-    COLORREF textColour = 0;
-    CFont numberFont;
-    COLORREF numberColour = 0;
-    CFont buttonFont;
-    COLORREF buttonColour = 0;
-    CFont labelFont;
-    COLORREF labelColour = 0;
+    // textFont ... labelColour: see ApplicationFonts.
     unsigned int labelListBase = 0;  // GLuint base of the label charset's display lists
     std::int32_t modified = 0;
     std::int32_t dragSnapshot = 0;

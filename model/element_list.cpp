@@ -313,29 +313,24 @@ void CElementList::ReplaceParentInMarked(CElement* oldParent, CElement* newParen
 
 // ---- Marks
 
-void CElementList::ClearMarks()
+namespace {
+
+// Sets one int32 field of every element of the chain.
+void SetOnAll(CElement* head, std::int32_t CElement::*field, std::int32_t value)
 {
     for (CElement* e = head; e != nullptr; e = e->next)
-        e->mark = 0;
+        e->*field = value;
 }
 
-void CElementList::ClearVisitMarks()
-{
-    for (CElement* e = head; e != nullptr; e = e->next)
-        e->index = 0;
-}
+}  // namespace
 
-void CElementList::ClearSavedMarks()
-{
-    for (CElement* e = head; e != nullptr; e = e->next)
-        e->savedMark = 0;
-}
+void CElementList::ClearMarks() { SetOnAll(head, &CElement::mark, 0); }
 
-void CElementList::ClearAuxiliaryFlags()
-{
-    for (CElement* e = head; e != nullptr; e = e->next)
-        e->auxiliary = 0;
-}
+void CElementList::ClearVisitMarks() { SetOnAll(head, &CElement::index, 0); }
+
+void CElementList::ClearSavedMarks() { SetOnAll(head, &CElement::savedMark, 0); }
+
+void CElementList::ClearAuxiliaryFlags() { SetOnAll(head, &CElement::auxiliary, 0); }
 
 void CElementList::MarkDescendants(CElement* e, int clearFirst)
 {
@@ -680,16 +675,7 @@ int CElementList::SelectDescendants(int apply)
         if (s->mark)
             continue;
         // One pass after s, keeping marks from earlier passes.
-        s->mark = 1;
-        for (CElement* p = s->next; p != nullptr; p = p->next) {
-            if (p->mark)
-                continue;
-            for (int i = 0; i < p->parentCount; ++i)
-                if (p->parents[i] != nullptr && p->parents[i]->mark) {
-                    p->mark = 1;
-                    break;
-                }
-        }
+        MarkDescendants(s, 0);
         s->mark = 0;
     }
     int any = 0;
@@ -806,6 +792,14 @@ bool CanCompute(const CElement* e)
 
 }  // namespace
 
+void CElementList::MakeUndefined(CElement* e) const
+{
+    e->defined = 0;
+    CElement* sub = e->next;
+    for (int n = SubElementCount(e); n > 0 && sub != nullptr; --n, sub = sub->next)
+        sub->defined = 0;
+}
+
 void CElementList::RecomputeAll(int angleMode, double unitScale, int iterationPassOnly,
                                 CElement* iteration, const IterationValue* values)
 {
@@ -823,10 +817,7 @@ void CElementList::RecomputeAll(int angleMode, double unitScale, int iterationPa
             // Resetting initial objects of an iteration pass from the value
             // records belongs to the iteration element, not built here.
         } else {
-            e->defined = 0;
-            CElement* sub = e->next;
-            for (int n = SubElementCount(e); n > 0 && sub != nullptr; --n, sub = sub->next)
-                sub->defined = 0;
+            MakeUndefined(e);
         }
     }
 }
@@ -840,10 +831,7 @@ void CElementList::RecomputeMarked(int angleMode, double unitScale)
         if (AllParentsDefined(e)) {
             e->Compute(this, angleMode, unitScale);
         } else {
-            e->defined = 0;
-            CElement* sub = e->next;
-            for (int n = SubElementCount(e); n > 0 && sub != nullptr; --n, sub = sub->next)
-                sub->defined = 0;
+            MakeUndefined(e);
         }
     }
 }

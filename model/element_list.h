@@ -141,5 +141,7 @@ public:
 
 private:
     bool Unlink(CElement* e);
+    // Makes the element and its sub-elements undefined.
+    void MakeUndefined(CElement* e) const;
     void DestroyElement(CElement* e);
 };

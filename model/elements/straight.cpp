@@ -60,8 +60,9 @@ void CStraightElement::Compute(CElementList*, int angleMode, double)
     defined = 1;
     switch (code) {
     case 10085: {
-        const BoundVector v =
-            MoveVectorTo(AsStraight(parents[0])->boundVector, PositionOf(parents[1]));
+        const auto* direction = AsStraight(parents[0]);
+        const BoundVector v = MoveVectorTo(BoundVector{direction->point1, direction->point2},
+                                           PositionOf(parents[1]));
         point1 = v.origin;
         point2 = v.end;
         break;

@@ -117,17 +117,22 @@ TEST_F(Document, AddNewElementsCommitsACopyWithOneUndoRecord)
 TEST_F(Document, PendingPointsComeBeforeTheNewElementInTheNewListOnly)
 {
     ModelApplication& app = ModelApp();
+    CElement* first = AddPoint(9, 9, 9);
     auto* t1 = FreePoint(0, 0, 0);
     auto* t2 = FreePoint(2, 0, 0);
     app.temporaryPoints = {t1, t2};
     CElementList* before = doc->elements;
     CElement* s = doc->AddNewElements(StraightOf(10015, {t1, t2}), nullptr);
     EXPECT_TRUE(app.temporaryPoints.empty());
-    EXPECT_EQ(before->Count(), 0);
-    ASSERT_EQ(Count(), 3);
-    EXPECT_EQ(At(2), s);
-    EXPECT_EQ(s->parents[0], At(0));
-    EXPECT_EQ(s->parents[1], At(1));
+    // The old list is as it was: its one point, ending the chain.
+    EXPECT_EQ(before->Count(), 1);
+    EXPECT_EQ(before->head, first);
+    EXPECT_EQ(before->tail, first);
+    EXPECT_EQ(first->next, nullptr);
+    ASSERT_EQ(Count(), 4);
+    EXPECT_EQ(At(3), s);
+    EXPECT_EQ(s->parents[0], At(1));
+    EXPECT_EQ(s->parents[1], At(2));
     EXPECT_TRUE(doc->elements->CheckOrder());
 }
 

@@ -11,17 +11,8 @@ using namespace fakes;
 
 namespace {
 
-class ElementList : public ::testing::Test {
+class ElementList : public ListTest {
 protected:
-    void SetUp() override { ResetApp(); }
-
-    template <class T>
-    T* Add(T* e)
-    {
-        list.Append(e);
-        return e;
-    }
-    void Recompute() { list.RecomputeAll(1, 1.0, 0, nullptr, nullptr); }
     std::vector<CElement*> Chain(const CElementList& l) const
     {
         std::vector<CElement*> v;
@@ -29,8 +20,6 @@ protected:
             v.push_back(e);
         return v;
     }
-
-    CElementList list;
 };
 
 TEST_F(ElementList, DeletingFromHeadAndTail)

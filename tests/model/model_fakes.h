@@ -10,6 +10,8 @@
 #include "model/elements/straight.h"
 #include "model/services.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -91,7 +93,13 @@ public:
         calls.push_back({mode, selectButton, resetCursorHeight, keepMacro});
         ModelServices::SetToolMode(mode, selectButton, resetCursorHeight, keepMacro);
     }
-    std::string GetLangText(int id) override { return "T" + std::to_string(id); }
+    std::string GetLangText(int id) override
+    {
+        // Built in two steps: GCC 12 warns wrongly (-Wrestrict) on "T" + string.
+        std::string text("T");
+        text += std::to_string(id);
+        return text;
+    }
     bool IsListBarVisible() override { return listBarVisible; }
     void RebuildList() override { ++rebuilds; }
 
@@ -158,5 +166,24 @@ inline void ResetApp()
     InstallModelServices(nullptr);
     RegisterFakes();
 }
+
+// A test that builds one list element by element, parents first.
+class ListTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetApp(); }
+
+    template <class T>
+    T* Add(T* e)
+    {
+        list.Append(e);
+        return e;
+    }
+    void Recompute(int angleMode = 1, double unit = 1.0)
+    {
+        list.RecomputeAll(angleMode, unit, 0, nullptr, nullptr);
+    }
+
+    CElementList list;
+};
 
 }  // namespace fakes

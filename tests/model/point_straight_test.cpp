@@ -24,20 +24,8 @@ void ExpectPoint(Point3 p, double x, double y, double z)
 }
 
 // Owns the elements of one small construction, built in order.
-class Construction : public ::testing::Test {
+class Construction : public ListTest {
 protected:
-    void SetUp() override { ResetApp(); }
-
-    template <class T>
-    T* Add(T* e)
-    {
-        list.Append(e);
-        return e;
-    }
-    void Recompute(int angleMode = 1, double unit = 1.0)
-    {
-        list.RecomputeAll(angleMode, unit, 0, nullptr, nullptr);
-    }
     FakeElement* Number(double v, bool has = true)
     {
         auto* n = Add(new FakeElement(10550));
@@ -54,8 +42,6 @@ protected:
         p->frame = ElementFrame{a, b, c};
         return p;
     }
-
-    CElementList list;
 };
 
 // ---- Points
@@ -304,6 +290,21 @@ TEST_F(StraightElement, ParallelAndPerpendiculars)
     EXPECT_EQ(perpendicular->defined, 1);
     EXPECT_EQ(degenerate->defined, 0);  // from a point on the line
     ExpectPoint(normal->point2, 1, 3, -1);  // unit normal of the frame's order
+}
+
+TEST_F(StraightElement, ParallelTakesItsDirectionFromTheDefiningPoints)
+{
+    // A copied or loaded segment holds its two points before its first
+    // Compute rebuilds the bound vector; a parallel reads the points.
+    auto* p = Add(FreePoint(1, 3, 0));
+    auto* base = Add(new CStraightElement(10015, Row(), 0));
+    base->point1 = Point3{0, 0, 0};
+    base->point2 = Point3{2, 0, 0};
+    base->defined = 1;
+    auto* parallel = Add(StraightOf(10085, {base, p}));
+    parallel->Compute(&list, 1, 1.0);
+    EXPECT_EQ(parallel->defined, 1);
+    ExpectPoint(parallel->point2, 3, 3, 0);
 }
 
 TEST_F(StraightElement, PerpendicularToADegenerateLineIsUndefined)
