@@ -1,7 +1,9 @@
-// Circles, arcs, angle marks and conics drawn into the off-screen target.
+// Circles, arcs, angle marks and conics drawn into the off-screen target; the
+// pieces and facets of curves and solids counted through feedback mode.
 #include "gl_fixture.h"
 
 #include "render/curves2d.h"
+#include "render/solids.h"
 
 #include <array>
 #include <cmath>
@@ -388,5 +390,42 @@ TEST_F(CurvePieceCounts, ConicPieces)
                 DrawParabolaPrimitive(&c.c, kX, kY, kZ, 0, 0, 0, 1, 1);
         });
         EXPECT_EQ(n, c.pieces);
+    }
+}
+
+// Slices and stacks of the translucent solids by shape, counted as the distinct
+// vertices of both passes: a sphere has slices x (stacks - 1) + 2, an open cylinder
+// slices x (stacks + 1), a cone slices x stacks + 1.
+TEST_F(CurvePieceCounts, SolidSlicesAndStacks)
+{
+    enum Solid { kSphere, kCylinder, kCone };
+    struct Case {
+        Solid solid;
+        int shape, slices, stacks;
+    };
+    const Case cases[] = {
+        {kSphere, 0, 49, 49},     {kSphere, 1, 29, 29},     {kSphere, 2, 49, 49},     {kSphere, 5, 49, 49},
+        {kCylinder, 0, 199, 19},  {kCylinder, 1, 49, 19},   {kCylinder, 2, 199, 29},  {kCylinder, 5, 199, 19},
+        {kCone, 0, 199, 19},      {kCone, 1, 49, 19},       {kCone, 2, 99, 39},       {kCone, 5, 199, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "solid " << c.solid << " shape " << c.shape);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-3, 3, -3, 3, -3, 3);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(30.0, 1.0, 0.0, 0.0);
+        const size_t n = DistinctVertices([&] {
+            if (c.solid == kSphere)
+                DrawSpherePrimitive({0, 0, 0}, 2.0, 0, 40, c.shape);
+            else if (c.solid == kCylinder)
+                DrawCylinderPrimitive({0, 0, 1}, {0, 0, -1}, 1.0, 0, 40, c.shape);
+            else
+                DrawConePrimitive({0, 0, 1}, {0, 0, -1}, 1.0, 0, 40, c.shape);
+        });
+        const size_t s = size_t(c.slices), t = size_t(c.stacks);
+        const size_t expected = c.solid == kSphere ? s * (t - 1) + 2 : c.solid == kCylinder ? s * (t + 1) : s * t + 1;
+        EXPECT_EQ(n, expected);
     }
 }
