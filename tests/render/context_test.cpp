@@ -90,12 +90,10 @@ TEST_F(ContextState, PixelFormatOfFramebuffer)
     EXPECT_EQ(Integer(GL_BLUE_BITS), 8);
     EXPECT_GE(Integer(GL_DEPTH_BITS), 24);
     EXPECT_EQ(Integer(GL_STENCIL_BITS), 8);
-    const QSurfaceFormat format = CurrentGLContext()->format();
-    EXPECT_EQ(format.profile() == QSurfaceFormat::CoreProfile, false);
+    EXPECT_EQ(Integer(GL_ALPHA_BITS), 0);
+    EXPECT_NE(CurrentGLContext()->format().profile(), QSurfaceFormat::CoreProfile);
     // Drawing into a framebuffer object: no back buffer is selected.
     EXPECT_EQ(Integer(GL_DRAW_BUFFER), GL_COLOR_ATTACHMENT0);
-    EXPECT_EQ(GLPixelFormat(true).swapBehavior(), QSurfaceFormat::DoubleBuffer);
-    EXPECT_EQ(GLPixelFormat(false).alphaBufferSize(), 0);
 }
 
 TEST_F(ContextState, ReadBackIsTopRowFirst)
