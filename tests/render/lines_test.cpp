@@ -304,15 +304,29 @@ TEST_F(LinePrimitives, TubeSegmentLiesBetweenItsEndsInEveryDirection)
 
 TEST_F(LinePrimitives, ExtendedTubeReachesPastItsSecondPoint)
 {
-    SetSimpleCamera(-1.5, true);  // 500 pixels per unit
-    DrawSegmentPrimitive({-0.5, 0, 0}, {0.5, 0, 0}, 0x00000000, 4, 0, 1, 1);
-    const QImage image = ReadPixels();
-    const QRect box = DrawnBounds(image, kWhite);
-    const Point3 p1 = Window({-0.5, 0, 0});
-    const Point3 p2 = Window({0.5, 0, 0});
-    // Length 1: the tube reaches 0.02 (10 pixels) past p2 and ends at p1.
-    EXPECT_NEAR(box.left(), p1.x, 2);
-    EXPECT_NEAR(box.right(), p2.x + 10, 2);
+    // The tube reaches min(5 % of its length, 0.02) past p2 and ends at p1.
+    struct Case {
+        double half;
+        int extend;
+        double past;  // pixels at 500 per unit
+    };
+    const Case cases[] = {
+        {0.5, 1, 10},  // length 1: 0.02
+        {0.1, 1, 5},   // length 0.2: 0.01
+        {0.5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.half << " extend " << c.extend);
+        SetSimpleCamera(-1.5, true);  // 500 pixels per unit
+        Clear();
+        DrawSegmentPrimitive({-c.half, 0, 0}, {c.half, 0, 0}, 0x00000000, 4, 0, 1, c.extend);
+        const QImage image = ReadPixels();
+        const QRect box = DrawnBounds(image, kWhite);
+        const Point3 p1 = Window({-c.half, 0, 0});
+        const Point3 p2 = Window({c.half, 0, 0});
+        EXPECT_NEAR(box.left(), p1.x, 2);
+        EXPECT_NEAR(box.right(), p2.x + c.past, 2);
+    }
 }
 
 TEST_F(LinePrimitives, ArrowHasItsHeadAtTheTip)
