@@ -357,6 +357,24 @@ TEST_F(SolidPrimitives, CurveSweepHitTestUsesEveryFifthRowAndTouchesNoState)
     EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
 }
 
+// Rows 0 to 5 lie flat at z = 0; rows 6 to 10 fold back over them, so the strip
+// between rows 5 and 10 rises to z = 2 above the first one. A ray from above meets
+// the upper strip first in space, but the first strip in row order is the one hit.
+TEST(CurveSweepHitTest, HitIsTheFirstStripInRowOrder)
+{
+    std::vector<Point3> sweep;
+    for (int i = 0; i <= 10; ++i)
+        for (int k = 0; k < 51; ++k)
+            sweep.push_back(i <= 5 ? Point3{0.1 * k, 0.5 * i, 0} : Point3{0.1 * k, 0.5 * (10 - i), 0.4 * (i - 5)});
+    const std::vector<int> valid(11, 1);
+    Point3 hit{-1, -1, -1};
+    EXPECT_EQ(DrawCurveSweep(11, sweep.data(), nullptr, valid.data(), 0, 0, 0, 0, 0, 0, 1, {{2.05, 1, 5}, {2.05, 1, -5}},
+                             &hit),
+              1);
+    EXPECT_NEAR(hit.z, 0.0, 1e-9);
+    EXPECT_NEAR(hit.y, 1.0, 1e-9);
+}
+
 TEST(CurveSweepHitTest, RunsWithoutAContext)
 {
     const std::vector<Point3> sweep = FlatSweep(6);
