@@ -242,12 +242,15 @@ GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont*
     if (!listBase || !font || !QOpenGLContext::currentContext())
         return 0;
     const std::vector<GlyphBitmap> glyphs = RasteriseGlyphs(LogFontToQFont(*font), 0, kCharsetGlyphs);
-    if (glyphs.size() != std::size_t(kCharsetGlyphs))
-        return 0;
 
     if (*listBase > 0)
         glDeleteLists(*listBase, kCharsetSize);
     UnregisterCharsetBase(listBase);
+    // Glyphs that cannot be made leave no charset at all.
+    if (glyphs.size() != std::size_t(kCharsetGlyphs)) {
+        *listBase = 0;
+        return 0;
+    }
     // Older error flags must not count as a failure of this build.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }

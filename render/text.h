@@ -65,8 +65,9 @@ QImage ButtonFaceImage(int pressed, const std::string& caption, int margin, COLO
 
 // Builds the 128 display lists of the label charset for the font in the current
 // context, deleting the lists *listBase named before. Returns the new base, 0
-// on failure (with no lists; the base is left as it was when the font is
-// missing or cannot be rasterised). The base is reset to 0 when the context goes.
+// on failure: without a font (or a current context) the base is left as it
+// was; when the glyphs or lists cannot be made the old lists are gone and the
+// base is 0. The base is reset to 0 when the context goes.
 GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont* font);
 // Deletes the charset's lists (when its context is current) and forgets the base.
 void ReleaseCharset2D(GLuint* listBase);

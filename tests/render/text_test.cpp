@@ -374,6 +374,17 @@ TEST_F(LabelCharset, FailsWithoutFontOrContext)
     ASSERT_TRUE(InitOpenGL(target()));
     EXPECT_EQ(PrepareCharset2D(&dc_, &base_, &huge), 0u);
     EXPECT_EQ(base_, 0u);
+
+    // Without a font the charset stays as it was.
+    const GLuint built = PrepareCharset2D(&dc_, &base_, &font);
+    ASSERT_NE(built, 0u);
+    EXPECT_EQ(PrepareCharset2D(&dc_, &base_, nullptr), 0u);
+    EXPECT_EQ(base_, built);
+    EXPECT_TRUE(glIsList(built + 'A'));
+    // Glyphs that cannot be made: the old lists are deleted and the base is 0.
+    EXPECT_EQ(PrepareCharset2D(&dc_, &base_, &huge), 0u);
+    EXPECT_EQ(base_, 0u);
+    EXPECT_FALSE(glIsList(built + 'A'));
 }
 
 TEST_F(LabelCharset, EveryPathLeavesNoGLError)
