@@ -220,6 +220,44 @@ TEST(ConstructionFile, RoundTripIsByteIdentical)
     EXPECT_EQ(e->camera.rotationY, 12.5f);
 }
 
+// One appearance row: five words before version 6 (shape reset for the
+// surface-like kinds), seven from version 6 on; a short row changes nothing.
+TEST(ConstructionFile, DefaultStyleRowsFollowTheVersion)
+{
+    struct Case {
+        int kind;
+        int version;
+        std::vector<std::int32_t> words;
+        int result;
+        KindDefaultStyle row;   // expected afterwards (thickness, transparency kept from before)
+    };
+    const KindDefaultStyle before{9, 3, 4, 50, 1, 9, 0xABCDEF};
+    const Case cases[] = {
+        {1, 5001, {7, 2, 1, 8, 0x123456}, 1, {7, 2, 4, 50, 1, 8, 0x123456}},
+        {9, 5001, {7, 2, 2, 8, 0x123456}, 1, {7, 2, 4, 50, 0, 8, 0x123456}},
+        {17, 3001, {7, 2, 1, 8, 0x123456}, 1, {7, 2, 4, 50, 0, 8, 0x123456}},
+        {9, 6001, {7, 2, 3, 20, 2, 8, 0x123456}, 1, {7, 2, 3, 20, 2, 8, 0x123456}},
+        {9, 6001, {7, 2, 3, 20, 2, 8}, 0, before},          // short
+        {1, 7001, {7, 2, 0, 0, 5, 8, 0x123456}, 0, before}, // shape out of range
+        {0, 7001, {7, 2, 0, 0, 1, 8, 0x123456}, 0, before}, // no such kind
+    };
+    for (const Case& c : cases) {
+        auto d = NewDoc();
+        d->kindDefaults[c.kind] = before;
+        Builder b;
+        for (std::int32_t w : c.words)
+            b.i32(w);
+        BinaryReader r(b.bytes);
+        EXPECT_EQ(ReadDefaultStyle(d.get(), r, c.kind, c.version), c.result) << c.kind << " " << c.version;
+        const KindDefaultStyle& got = d->kindDefaults[c.kind];
+        EXPECT_EQ(std::vector<std::int32_t>({got.word0, got.size, got.thickness, got.transparency, got.shape,
+                                             got.word5, static_cast<std::int32_t>(got.colour)}),
+                  std::vector<std::int32_t>({c.row.word0, c.row.size, c.row.thickness, c.row.transparency,
+                                             c.row.shape, c.row.word5, static_cast<std::int32_t>(c.row.colour)}))
+            << c.kind << " " << c.version;
+    }
+}
+
 TEST(ConstructionFile, ReadingTwiceMapsAnimationsIdentically)
 {
     auto d = NewDoc();
