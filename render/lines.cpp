@@ -14,11 +14,6 @@
 
 namespace {
 
-void Vertex(Point3 p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
 Point3 Sub(Point3 a, Point3 b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -73,7 +68,7 @@ void DrawPointPrimitive(Point3 p, COLORREF colour, int size, int shape)
     if (shape == 1) {
         glPointSize(r);
         glBegin(GL_POINTS);
-        Vertex(p);
+        GLVertex(p);
         glEnd();
         return;
     }
@@ -100,14 +95,14 @@ void DrawMarkerLine(Point3 a, Point3 b, COLORREF colour, int dashed, int guide)
             glLineStipple(1, 0x2222);
     }
     glBegin(GL_LINES);
-    Vertex(a);
-    Vertex(b);
+    GLVertex(a);
+    GLVertex(b);
     glEnd();
     glPointSize(guide ? 3.0f : 2.0f);
     glBegin(GL_POINTS);
-    Vertex(a);
+    GLVertex(a);
     if (!guide)
-        Vertex(b);
+        GLVertex(b);
     glEnd();
     if (smooth)
         glEnable(GL_LINE_SMOOTH);
@@ -137,8 +132,8 @@ void DrawSegmentPrimitive(Point3 p1, Point3 p2, COLORREF colour, int size, int s
         glDisable(GL_LIGHTING);
         glLineWidth(w);
         glBegin(GL_LINES);
-        Vertex(p1);
-        Vertex(p2);
+        GLVertex(p1);
+        GLVertex(p2);
         glEnd();
         if (lighting)
             glEnable(GL_LIGHTING);
@@ -168,8 +163,8 @@ void DrawArrowPrimitive(Point3 from, Point3 tip, COLORREF colour, int size, int 
     if (shape == 1) {
         glLineWidth(w);
         glBegin(GL_LINES);
-        Vertex(from);
-        Vertex(tip);
+        GLVertex(from);
+        GLVertex(tip);
         glEnd();
     }
     const double length = Distance(from, tip);

@@ -16,11 +16,6 @@ namespace {
 // First tessellator error of the polygon being drawn (0: none).
 GLenum pendingTessError = 0;
 
-void Vertex(Point3 p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
 void ReportPendingTessError()
 {
     if (pendingTessError == 0)
@@ -92,7 +87,7 @@ void DrawConvexPolygon(int n, const Point3* vertices, BoundVector normal, COLORR
     glNormal3d(normal.end.x, normal.end.y, normal.end.z);
     glBegin(GL_POLYGON);
     for (int i = 0; i < n; ++i)
-        Vertex(vertices[i]);
+        GLVertex(vertices[i]);
     glEnd();
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, DefaultDiffuseMaterial);
     if (!blend)
@@ -135,7 +130,7 @@ void DrawPolygonPrimitive(int n, const Point3* vertices, BoundVector normal, COL
     if (shape != 0) {
         glBegin(GL_LINE_LOOP);
         for (const Point3& p : kept)
-            Vertex(p);
+            GLVertex(p);
         glEnd();
     } else {
         GLUtesselator* tess = gluNewTess();
@@ -191,10 +186,10 @@ void DrawPlaneGrid(const Point3 corners[4], BoundVector /*normal*/, COLORREF col
     glBegin(GL_LINES);
     for (int i = 0; i <= 20; ++i) {
         const double t = i * s;
-        Vertex(PointAlongVector({c0, c1}, t));
-        Vertex(PointAlongVector({c3, c2}, t));
-        Vertex(PointAlongVector({c0, c3}, t));
-        Vertex(PointAlongVector({c1, c2}, t));
+        GLVertex(PointAlongVector({c0, c1}, t));
+        GLVertex(PointAlongVector({c3, c2}, t));
+        GLVertex(PointAlongVector({c0, c3}, t));
+        GLVertex(PointAlongVector({c1, c2}, t));
     }
     glEnd();
     if (shape == 2)

@@ -21,11 +21,6 @@ namespace {
 constexpr double kJumpLimit = 19.0;
 constexpr int kSweepRowPoints = 51;
 
-void Vertex(Point3 p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
 void Normal(BoundVector n)
 {
     glNormal3d(n.end.x, n.end.y, n.end.z);
@@ -128,12 +123,12 @@ void DrawSolid(Solid solid, Point3 p1, Point3 p2, double radius, COLORREF colour
 // The two triangles between the pieces a0-a1 and b0-b1 of neighbouring rows.
 void StripQuad(Point3 a0, Point3 a1, Point3 b0, Point3 b1)
 {
-    Vertex(a0);
-    Vertex(a1);
-    Vertex(b0);
-    Vertex(b1);
-    Vertex(b0);
-    Vertex(a1);
+    GLVertex(a0);
+    GLVertex(a1);
+    GLVertex(b0);
+    GLVertex(b1);
+    GLVertex(b0);
+    GLVertex(a1);
 }
 
 bool RayCrossesTriangle(BoundVector ray, Point3 a, Point3 b, Point3 c, Point3* hit)
@@ -329,13 +324,13 @@ int DrawSurfaceMesh(int rows, int cols, Point3* const* rowPoints, int* const* ro
                 continue;
             glBegin(GL_TRIANGLES);
             Normal(PlaneUnitNormal(a, b, c));
-            Vertex(a);
-            Vertex(b);
-            Vertex(c);
+            GLVertex(a);
+            GLVertex(b);
+            GLVertex(c);
             Normal(PlaneUnitNormal(b, d, c));
-            Vertex(b);
-            Vertex(d);
-            Vertex(c);
+            GLVertex(b);
+            GLVertex(d);
+            GLVertex(c);
             glEnd();
         }
     }

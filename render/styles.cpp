@@ -51,6 +51,11 @@ void TransparencyMaterial(unsigned int transparency, float out[4])
     out[3] = static_cast<float>(1.0 - static_cast<double>(transparency) / 100.0);
 }
 
+void GLVertex(Point3 p)
+{
+    glVertex3d(p.x, p.y, p.z);
+}
+
 void SetGLColor(COLORREF colour)
 {
     glColor3ub(static_cast<GLubyte>(colour & 0xFF), static_cast<GLubyte>((colour >> 8) & 0xFF),

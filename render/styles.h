@@ -22,6 +22,9 @@ void TransparencyMaterial(unsigned int transparency, float out[4]);
 // set this one back before they return.
 inline constexpr float DefaultDiffuseMaterial[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
+// glVertex3d of the point.
+void GLVertex(Point3 p);
+
 // glColor3ub of the colour's red, green and blue bytes.
 void SetGLColor(COLORREF colour);
 // glColor4ub with the given alpha.
