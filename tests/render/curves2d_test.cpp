@@ -19,12 +19,6 @@ const BoundVector kY{{0, 0, 0}, {0, 1, 0}};
 const BoundVector kZ{{0, 0, 0}, {0, 0, 1}};
 constexpr double kPi = 3.141592653589793;
 
-bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 }  // namespace
 
 class CurvePrimitives : public GLFixture {
@@ -49,7 +43,7 @@ protected:
         for (int y = int(w.y) - r; y <= int(w.y) + r; ++y)
             for (int x = int(w.x) - r; x <= int(w.x) + r; ++x)
                 if (x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
-                    !Near(PixelAt(image, x, y), kWhite))
+                    !ColorNear(PixelAt(image, x, y), kWhite))
                     ++n;
         return n;
     }

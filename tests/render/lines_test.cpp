@@ -20,29 +20,6 @@ namespace {
 
 const QColor kWhite(255, 255, 255);
 
-bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// Pixels differing from the background in the square of half side r around the
-// window point (x, y).
-int DrawnAround(const QImage& image, double x, double y, int r, const QColor& bg = kWhite)
-{
-    int n = 0;
-    const int cx = int(std::lround(x));
-    const int cy = int(std::lround(y));
-    for (int j = cy - r; j <= cy + r; ++j)
-        for (int i = cx - r; i <= cx + r; ++i) {
-            if (i < 0 || j < 0 || i >= image.width() || j >= image.height())
-                continue;
-            if (!Near(QColor(image.pixel(i, image.height() - 1 - j)), bg))
-                ++n;
-        }
-    return n;
-}
-
 GLint Integer(GLenum pname)
 {
     GLint v[4] = {0, 0, 0, 0};
@@ -202,6 +179,22 @@ protected:
         glRotated(-90.0, 1.0, 0.0, 0.0);
     }
     Point3 Window(Point3 p) { return Project(p); }
+    // Pixels differing from the background in the square of half side r around the
+    // window point (x, y).
+    static int DrawnAround(const QImage& image, double x, double y, int r, const QColor& bg = kWhite)
+    {
+        int n = 0;
+        const int cx = int(std::lround(x));
+        const int cy = int(std::lround(y));
+        for (int j = cy - r; j <= cy + r; ++j)
+            for (int i = cx - r; i <= cx + r; ++i) {
+                if (i < 0 || j < 0 || i >= image.width() || j >= image.height())
+                    continue;
+                if (!ColorNear(QColor(image.pixel(i, image.height() - 1 - j)), bg))
+                    ++n;
+            }
+        return n;
+    }
 };
 
 TEST_F(LinePrimitives, FlatPointHasItsPixelSizeAndColour)

@@ -14,12 +14,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const BoundVector kUp{{0, 0, 0}, {0, 0, 1}};
 
-bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 std::vector<Point3> Star(double r)
 {
     std::vector<Point3> v;
@@ -41,7 +35,7 @@ protected:
         Clear();
     }
     QColor At(const QImage& image, Point3 p) { const Point3 w = Project(p); return PixelAt(image, int(w.x), int(w.y)); }
-    bool Drawn(const QImage& image, Point3 p) { return !Near(At(image, p), kWhite); }
+    bool Drawn(const QImage& image, Point3 p) { return !ColorNear(At(image, p), kWhite); }
 };
 
 TEST_F(PolygonPrimitives, ConvexFaceHasTheAskedTransparency)
@@ -61,8 +55,8 @@ TEST_F(PolygonPrimitives, ConvexFaceHasTheAskedTransparency)
         EXPECT_NEAR(overWhite.red() - overBlack.red(), 255 * (1 - alpha), kTolerance);
         EXPECT_GT(overBlack.red(), overBlack.blue());
         const QImage image = ReadPixels();
-        EXPECT_FALSE(Near(At(image, {0, 0, 0}), Qt::black, 2));
-        EXPECT_TRUE(Near(At(image, {1.2, 0, 0}), Qt::black, 2));
+        EXPECT_FALSE(ColorNear(At(image, {0, 0, 0}), Qt::black, 2));
+        EXPECT_TRUE(ColorNear(At(image, {1.2, 0, 0}), Qt::black, 2));
         GLfloat diffuse[4];
         glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
         EXPECT_FLOAT_EQ(diffuse[3], 1.0f);
@@ -231,7 +225,7 @@ TEST_F(PolygonPrimitives, PlaneGridHas21UnlitLinesEachWay)
         QColor lineColour;
         for (double x = -2.1; x <= 2.1; x += 0.01) {
             const QColor c = At(image, {x, 0.1, 0});
-            const bool d = !Near(c, kWhite);
+            const bool d = !ColorNear(c, kWhite);
             if (d && !inLine) {
                 ++lines;
                 lineColour = c;
@@ -241,7 +235,7 @@ TEST_F(PolygonPrimitives, PlaneGridHas21UnlitLinesEachWay)
         if (shape == 1) {
             EXPECT_EQ(lines, 21);
             // Black at alpha 240 over white, unlit.
-            EXPECT_TRUE(Near(lineColour, QColor(15, 15, 15), 4)) << lineColour.red();
+            EXPECT_TRUE(ColorNear(lineColour, QColor(15, 15, 15), 4)) << lineColour.red();
         }
         // Along one line: solid, or dashed with one pixel in four.
         int gaps = 0;

@@ -13,12 +13,6 @@ namespace {
 
 const QColor kWhite(255, 255, 255);
 
-bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 std::array<float, 4> CurrentColour()
 {
     std::array<float, 4> c{};
@@ -56,7 +50,7 @@ protected:
             glRotated(-90.0, 1.0, 0.0, 0.0);
     }
     QColor At(const QImage& image, Point3 p) { const Point3 w = Project(p); return PixelAt(image, int(w.x), int(w.y)); }
-    bool Drawn(const QImage& image, Point3 p, const QColor& bg = kWhite) { return !Near(At(image, p), bg); }
+    bool Drawn(const QImage& image, Point3 p, const QColor& bg = kWhite) { return !ColorNear(At(image, p), bg); }
 };
 
 TEST_F(SolidPrimitives, SphereIsDrawnTwiceWithTheAskedTransparency)
@@ -179,8 +173,8 @@ TEST_F(SolidPrimitives, CurvePiecesTakeTheColourOfTheirLaterSample)
     const int valid[] = {1, 1, 1};
     DrawCurvePolyline(3, samples, valid, 0x00000000, 1, 0x000000FF, 0x00FF0000, 2, 1, 1);
     const QImage image = ReadPixels();
-    EXPECT_TRUE(Near(At(image, {-2, 0, 0}), QColor(127, 0, 127)));
-    EXPECT_TRUE(Near(At(image, {2, 0, 0}), QColor(0, 0, 255)));
+    EXPECT_TRUE(ColorNear(At(image, {-2, 0, 0}), QColor(127, 0, 127)));
+    EXPECT_TRUE(ColorNear(At(image, {2, 0, 0}), QColor(0, 0, 255)));
 }
 
 TEST_F(SolidPrimitives, GradientColours)
@@ -254,8 +248,8 @@ TEST_F(SolidPrimitives, SurfacesTakeTheGradientAlongTheirPositions)
         c.draw();
         glEnable(GL_LIGHTING);
         const QImage image = ReadPixels();
-        EXPECT_TRUE(Near(At(image, {-2, 0, 0}), c.first)) << At(image, {-2, 0, 0}).name().toStdString();
-        EXPECT_TRUE(Near(At(image, {0, 0, 0}), c.second)) << At(image, {0, 0, 0}).name().toStdString();
+        EXPECT_TRUE(ColorNear(At(image, {-2, 0, 0}), c.first)) << At(image, {-2, 0, 0}).name().toStdString();
+        EXPECT_TRUE(ColorNear(At(image, {0, 0, 0}), c.second)) << At(image, {0, 0, 0}).name().toStdString();
     }
 }
 
