@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -161,6 +162,12 @@ void WriteRows(const KindDefaultStyle* rows, BinaryWriter& file)
 constexpr int kMaxAnimations = kAnimationSlots - 1;
 constexpr int kMaxMacros = kMacroSlots - 1;
 
+// Direction forward or backward, speed in the dialog's slider range.
+bool AnimationValid(std::int32_t direction, std::int32_t speed)
+{
+    return Flag(direction) && speed >= 0 && speed <= 100;
+}
+
 bool ListWritable(CElementList* list)
 {
     if (!list->CheckOrder() || !LinkedChainValid(list->head, nullptr))
@@ -168,7 +175,21 @@ bool ListWritable(CElementList* list)
     for (const CElement* e = list->head; e; e = e->next)
         if (!ElementWritable(e))
             return false;
-    return CElementList::CountAnimations(list->animations) <= kMaxAnimations;
+    const int a = CElementList::CountAnimations(list->animations);
+    if (a > kMaxAnimations)
+        return false;
+    if (a == 0)
+        return true;
+    // Every entry names an element of this very list.
+    std::unordered_set<const CElement*> members;
+    for (const CElement* e = list->head; e; e = e->next)
+        members.insert(e);
+    for (int i = 0; i < a; ++i) {
+        const AnimationEntry& entry = list->animations[i];
+        if (!members.count(entry.element) || !AnimationValid(entry.direction, entry.speed))
+            return false;
+    }
+    return true;
 }
 
 // The reader refuses fields and rows out of range: they are not written.
@@ -260,7 +281,7 @@ int ReadElements(CElementList* list, BinaryReader& file, int version)
         file.readI32(direction);
         file.readI32(speed);
         CElement* e = file.ok() ? list->FindByIndex(index, 0) : nullptr;
-        if (!e || !Flag(direction) || speed < 0 || speed > 100) {
+        if (!e || !AnimationValid(direction, speed)) {
             list->animations[0] = AnimationEntry{};
             file.fail();
             return 0;

@@ -229,6 +229,18 @@ TEST(Hardening, ValuesTheReaderRefusesAreNotWritten)
         {"non-finite coordinate", [](CConstructionDoc* d) {
              static_cast<CPointElement*>(d->elements->head)->position.y = kNaN;
          }},
+        {"animation speed 101", [](CConstructionDoc* d) {
+             CElementList::AddAnimation(d->elements->head, d->elements->animations);
+             d->elements->animations[0].speed = 101;
+         }},
+        {"animation direction -1", [](CConstructionDoc* d) {
+             CElementList::AddAnimation(d->elements->head, d->elements->animations);
+             d->elements->animations[0].direction = -1;
+         }},
+        {"animation of an element of another list", [](CConstructionDoc* d) {
+             static CPointElement stranger(10000, KindDefaultStyle{}, 0);
+             CElementList::AddAnimation(&stranger, d->elements->animations);
+         }},
         {"macro body coordinate", [](CConstructionDoc* d) {
              MacroSlot m;
              m.body = new CElementList;
