@@ -16,22 +16,6 @@ CPointElement::CPointElement(int code_, KindDefaultStyle row, int count)
 {
 }
 
-namespace {
-
-Point3 PositionOf(const CElement* e)
-{
-    Point3 p;
-    ElementPosition(e, &p);
-    return p;
-}
-
-BoundVector StraightVector(const CElement* e)
-{
-    return static_cast<const CStraightElement*>(e)->boundVector;
-}
-
-}  // namespace
-
 void CPointElement::Compute(CElementList*, int angleMode, double unitScale)
 {
     switch (code) {
@@ -84,39 +68,10 @@ void CPointElement::Compute(CElementList*, int angleMode, double unitScale)
     }
 
     if (code >= 10800 && code <= 10804) {
-        const Point3 p = PositionOf(parents[0]);
         Point3 out = position;
-        int ok = 0;
-        switch (code) {
-        case 10800:
-            ok = ReflectInPoint(p, PositionOf(parents[1]), &out);
-            break;
-        case 10801:
-            ok = ReflectInLine(p, StraightVector(parents[1]), &out);
-            break;
-        case 10802: {
-            const ElementFrame f = parents[1]->GetFrame();
-            ok = ReflectInPlane(p, f.p0, f.p1, f.p2, &out);
-            break;
-        }
-        case 10803:
-            ok = TranslatePoint(p, StraightVector(parents[1]), &out);
-            break;
-        case 10804: {
-            double angle = 0.0;
-            if (!NumberHasValue(parents[2], &angle)) {
-                defined = 0;
-                return;
-            }
-            ok = RotatePointAboutAxis(StraightVector(parents[1]), p,
-                                      AngleToRadians(angle, angleMode), &out);
-            break;
-        }
-        default:
-            break;
-        }
-        defined = ok ? 1 : 0;
-        if (ok)
+        defined = MapByImageParents(code - 10800, PositionOf(parents[0]), parents.get(),
+                                    angleMode, &out);
+        if (defined)
             position = out;
         return;
     }

@@ -22,3 +22,11 @@ public:
 
     Point3 position;
 };
+
+// Position of a point element; the origin for any other element.
+inline Point3 PositionOf(const CElement* e)
+{
+    Point3 p;
+    ElementPosition(e, &p);
+    return p;
+}

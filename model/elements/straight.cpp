@@ -25,20 +25,14 @@ CStraightElement::CStraightElement(const CStraightElement& s)
 
 namespace {
 
-Point3 PositionOf(const CElement* e)
-{
-    Point3 p;
-    ElementPosition(e, &p);
-    return p;
-}
-
 const CStraightElement* AsStraight(const CElement* e)
 {
     return static_cast<const CStraightElement*>(e);
 }
 
-// Maps p by transformation t of the image codes; 0 when the mapping fails.
-int MapPoint(int t, Point3 p, CElement* const* parents, double angle, Point3* out)
+}  // namespace
+
+int MapByImageParents(int t, Point3 p, CElement* const* parents, int angleMode, Point3* out)
 {
     switch (t) {
     case 0: return ReflectInPoint(p, PositionOf(parents[1]), out);
@@ -48,12 +42,16 @@ int MapPoint(int t, Point3 p, CElement* const* parents, double angle, Point3* ou
         return ReflectInPlane(p, f.p0, f.p1, f.p2, out);
     }
     case 3: return TranslatePoint(p, AsStraight(parents[1])->boundVector, out);
-    case 4: return RotatePointAboutAxis(AsStraight(parents[1])->boundVector, p, angle, out);
+    case 4: {
+        double value = 0.0;
+        if (!NumberHasValue(parents[2], &value))
+            return 0;
+        return RotatePointAboutAxis(AsStraight(parents[1])->boundVector, p,
+                                    AngleToRadians(value, angleMode), out);
+    }
     default: return 0;
     }
 }
-
-}  // namespace
 
 void CStraightElement::Compute(CElementList*, int angleMode, double)
 {
@@ -110,19 +108,10 @@ void CStraightElement::Compute(CElementList*, int angleMode, double)
     default:
         if (IsTransformCode(code)) {
             const int t = (code - 10800) % 10;
-            double angle = 0.0;
-            if (t == 4) {
-                double value = 0.0;
-                if (!NumberHasValue(parents[2], &value)) {
-                    defined = 0;
-                    break;
-                }
-                angle = AngleToRadians(value, angleMode);
-            }
             const auto* source = AsStraight(parents[0]);
             Point3 a = point1, b = point2;
-            if (MapPoint(t, source->point1, parents.get(), angle, &a) &&
-                MapPoint(t, source->point2, parents.get(), angle, &b)) {
+            if (MapByImageParents(t, source->point1, parents.get(), angleMode, &a) &&
+                MapByImageParents(t, source->point2, parents.get(), angleMode, &b)) {
                 point1 = a;
                 point2 = b;
             } else {

@@ -24,3 +24,10 @@ public:
     Point3 point2;
     BoundVector boundVector;  // point1 to point2 after Compute
 };
+
+// Transformation t (0 central, 1 axial, 2 plane symmetry, 3 translation,
+// 4 rotation) of an image element's parents applied to p: parents[1] is the
+// centre point, axis, plane or vector, and for a rotation parents[2] the angle
+// number, converted by angleMode. 0 when the angle has no value or the
+// mapping fails.
+int MapByImageParents(int t, Point3 p, CElement* const* parents, int angleMode, Point3* out);

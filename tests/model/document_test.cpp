@@ -67,6 +67,39 @@ TEST_F(Document, NewConstructionState)
     EXPECT_FALSE(doc->CanRedo());
 }
 
+TEST_F(Document, NewConstructionTakesTheApplicationDefaults)
+{
+    ModelApplication& app = ModelApp();
+    const ApplicationFonts savedFonts = app.currentFonts;
+    const KindDefaultStyle savedRow = app.currentKindDefaults[kKindLine];
+    const int savedAntiAliasing = app.antiAliasing;
+    app.currentFonts.textFont.height = -21;
+    app.currentFonts.numberColour = 0x00FF00;
+    app.currentFonts.buttonFont.weight = 700;
+    app.currentFonts.labelColour = 0x0000FF;
+    app.currentKindDefaults[kKindLine].size = 3;
+    app.currentKindDefaults[kKindLine].colour = 0x00ABCDEF;
+    app.antiAliasing = 1;
+    int result = 0;
+    CConstructionDoc other(1, "Other", 0x010203, 0x040506, 0x070809, &result);
+    app.currentFonts = savedFonts;
+    app.currentKindDefaults[kKindLine] = savedRow;
+    app.antiAliasing = savedAntiAliasing;
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(other.textFont.height, -21);
+    EXPECT_EQ(other.numberColour, 0x00FF00u);
+    EXPECT_EQ(other.buttonFont.weight, 700);
+    EXPECT_EQ(other.labelColour, 0x0000FFu);
+    EXPECT_EQ(other.kindDefaults[kKindLine].size, 3);
+    EXPECT_EQ(other.kindDefaults[kKindLine].colour, 0x00ABCDEFu);
+    EXPECT_EQ(other.antialiasing, 1);
+    EXPECT_EQ(other.backgroundColour, 0x010203u);
+    EXPECT_EQ(other.hiddenColour, 0x040506u);
+    EXPECT_EQ(other.selectedColour, 0x070809u);
+    EXPECT_EQ(other.IsModified(), 0);
+}
+
 TEST_F(Document, StandardViews)
 {
     struct Case {

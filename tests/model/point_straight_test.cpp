@@ -124,7 +124,12 @@ TEST_F(PointElement, TransformedImages)
                         (CElement*)moved, (CElement*)turned})
         EXPECT_EQ(e->defined, 1);
 
-    angle->hasValue = 0;
+    angle->hasValue = 0;  // a defined number without a value
+    Recompute();
+    EXPECT_EQ(axis->defined, 1);
+    EXPECT_EQ(turned->defined, 0);
+    ExpectPoint(turned->position, -2, 1, 3);  // the previous value stays
+    angle->hasValue = 1;
     z->position = o->position;  // degenerate axis
     Recompute();
     EXPECT_EQ(axis->defined, 0);
