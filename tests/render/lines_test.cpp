@@ -520,6 +520,8 @@ TEST_F(LinePrimitives, PrimitivesGiveBackTheSwitches)
     Point3* rows[2] = {row0, row1};
     int* rowValid[2] = {valid0, valid1};
     ConicCoeffs ellipse{1, 0, 0.25, 0, 0, -1};
+    ConicCoeffs hyperbola{-1, 0, 1, 0, 0, -1};
+    ConicCoeffs parabola{0, 0, 1, -1, 0, 0};
     const BoundVector ex{{0, 0, 0}, {1, 0, 0}}, ey{{0, 0, 0}, {0, 1, 0}};
 
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
@@ -542,6 +544,9 @@ TEST_F(LinePrimitives, PrimitivesGiveBackTheSwitches)
         {"arc", [] { DrawArcPrimitive({1, 0, 0}, {{0, 0, 0}, {0, 0, 1}}, 1.0, 0xFF, 2, 0, 0); }},
         {"angle", [] { DrawAngleMark({1, 0, 0}, {0, 0, 0}, {0, 1, 0}, 0xFF, 0); }},
         {"ellipse", [&] { DrawEllipsePrimitive(&ellipse, ex, ey, up, 0, 0xFF, 1, 0, 0); }},
+        {"hyperbola", [&] { DrawHyperbolaPrimitive(&hyperbola, ex, ey, up, 0, 0xFF, 1, 0, 0); }},
+        {"parabola", [&] { DrawParabolaPrimitive(&parabola, ex, ey, up, 0, 0xFF, 1, 1, 0); }},
+        {"polygon outline", [&] { DrawPolygonPrimitive(4, square, up, 0xFF, 50, 1); }},
         {"sphere", [] { DrawSpherePrimitive({0, 0, 0}, 1, 0xFF, 40, 2); }},
         {"cylinder", [] { DrawCylinderPrimitive({0, 0, 0}, {0, 0, -1}, 1, 0xFF, 40, 0); }},
         {"cone", [] { DrawConePrimitive({0, 0, 0}, {0, 0, 1}, 1, 0xFF, 40, 1); }},
