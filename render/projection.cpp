@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -94,7 +95,9 @@ QPoint FlipWindowY(int x, int y)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    return QPoint(x, viewport[3] - y);
+    // Held within int for window positions of any size.
+    const long long flipped = static_cast<long long>(viewport[3]) - static_cast<long long>(y);
+    return QPoint(x, static_cast<int>(std::clamp<long long>(flipped, INT_MIN, INT_MAX)));
 }
 
 COLORREF ClearColourRef()

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -24,6 +25,13 @@ QColor ToQColor(COLORREF c)
 QFont TextFont(const LogFont* font)
 {
     return font ? LogFontToQFont(*font) : QFont();
+}
+
+// a - b held within int, for window positions of any size.
+int ClampedSub(int a, int b)
+{
+    const long long d = static_cast<long long>(a) - static_cast<long long>(b);
+    return static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
 }
 
 // Unpack state of the image transfer format. Swapping bytes has no effect on
@@ -129,6 +137,10 @@ void BlitBitmapAtWindowPoint(int x, int y, const QImage& bitmap, int atNearPlane
         return;
     int w = bitmap.width();
     int h = bitmap.height();
+    // Wholly left of or below the viewport: nothing remains (and -x, -y stay
+    // within int for any position).
+    if (x <= -w || y <= -h)
+        return;
     int sourceColumn = 0;
     if (x < 1) {
         w += x;
@@ -179,7 +191,7 @@ void DrawTextAtWindowPoint(TextSize* out, int atNearPlane, int flagA, COLORREF t
     TextSize size;
     const QImage image =
         TextImage(Win1252ToQString(text) + QLatin1Char(' '), TextFont(font), textColour, backColour, &size);
-    BlitBitmapAtWindowPoint(x, yTop - size.cy, image, atNearPlane, flagA, dc, flagB);
+    BlitBitmapAtWindowPoint(x, ClampedSub(yTop, size.cy), image, atNearPlane, flagA, dc, flagB);
     if (out)
         *out = size;
 }
@@ -231,7 +243,7 @@ void DrawButtonFace(TextSize* out, int pressed, const std::string& caption, int 
     const QPoint at = FlipWindowY(x, y);
     const QImage image =
         ButtonFaceImage(pressed, caption, margin, textColour, faceColour, pressedFaceColour, font ? *font : LogFont{});
-    BlitBitmapAtWindowPoint(at.x(), at.y() - image.height(), image, 1, 0, dc, 0);
+    BlitBitmapAtWindowPoint(at.x(), ClampedSub(at.y(), image.height()), image, 1, 0, dc, 0);
     if (out)
         *out = TextSize{image.width(), image.height()};
 }

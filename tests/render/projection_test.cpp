@@ -3,6 +3,7 @@
 
 #include "render/projection.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -81,6 +82,9 @@ TEST_F(Projections, FlipWindowYUsesViewportHeight)
     EXPECT_EQ(FlipWindowY(5, 600), QPoint(5, 0));
     glViewport(0, 0, 200, 100);
     EXPECT_EQ(FlipWindowY(7, 30), QPoint(7, 70));
+    // Positions read from a file may be anything: the result stays within int.
+    EXPECT_EQ(FlipWindowY(0, INT_MIN), QPoint(0, INT_MAX));
+    EXPECT_EQ(FlipWindowY(0, INT_MAX), QPoint(0, 100 - INT_MAX));
 }
 
 TEST_F(Projections, ClearColourIsCutTowardZero)

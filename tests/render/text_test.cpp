@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QOpenGLContext>
 
+#include <climits>
+
 namespace {
 
 const QColor kWhite(255, 255, 255);
@@ -104,6 +106,15 @@ TEST_F(TextInFrame, BlitClipsAtLowerLeftEdge)
     Clear();
     BlitBitmapAtWindowPoint(-40, 100, bitmap, 1, 0, &dc_, 0);
     BlitBitmapAtWindowPoint(100, -12, bitmap, 1, 0, &dc_, 0);
+    // Extreme positions (screen objects read from a file) draw nothing either.
+    BlitBitmapAtWindowPoint(INT_MIN, 100, bitmap, 1, 0, &dc_, 0);
+    BlitBitmapAtWindowPoint(100, INT_MIN, bitmap, 1, 0, &dc_, 0);
+    const LogFont font = TestFont();
+    TextSize size;
+    DrawScreenText(&size, "x", INT_MIN, INT_MAX, 0, &font, &dc_, 0);
+    DrawScreenText(&size, "x", 10, INT_MIN, 0, &font, &dc_, 0);
+    DrawButtonFace(&size, 0, "x", INT_MIN, 10, 2, 0, 0x00C0C0C0, 0x00808080, &font, &dc_);
+    DrawButtonFace(&size, 0, "x", 10, INT_MAX, 2, 0, 0x00C0C0C0, 0x00808080, &font, &dc_);
     EXPECT_EQ(CountDiffering(ReadPixels(), kWhite), 0);
 }
 
