@@ -137,6 +137,29 @@ TEST_F(ContextState, RecreationKeepsQuadricWithContextOnly)
     EXPECT_EQ(CountNear(image, QColor(0, 255, 0)), width() * height());
 }
 
+TEST_F(ContextState, QuadricDrawsFilledOutwardFacingSurfaces)
+{
+    // Polygon fill, so only the quadric's own draw style decides lines or fill.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glColor3ub(255, 0, 0);
+    const QRect centre(width() / 2 - 20, height() / 2 - 20, 40, 40);
+
+    // A disk in the plane z = 0 faces the eye (+z) when its orientation is outside.
+    glCullFace(GL_BACK);
+    gluDisk(GLUQuadric, 0.0, 2.0, 48, 1);
+    QImage image = ReadPixels();
+    const QImage middle = image.copy(centre.x(), height() - centre.bottom() - 1, centre.width(), centre.height());
+    EXPECT_EQ(CountNear(middle, QColor(255, 0, 0)), centre.width() * centre.height());
+
+    Clear();
+    glCullFace(GL_FRONT);
+    gluDisk(GLUQuadric, 0.0, 2.0, 48, 1);
+    EXPECT_EQ(CountDiffering(ReadPixels(), QColor(255, 255, 255)), 0);
+    glDisable(GL_CULL_FACE);
+}
+
 TEST_F(ContextState, OffscreenImageOutlivesContext)
 {
     auto& off = static_cast<OffscreenTarget&>(target());
