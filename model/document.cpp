@@ -132,11 +132,11 @@ void CConstructionDoc::InstallList(CElementList* list)
 
 CElementList* CConstructionDoc::CopyCurrent() { return new CElementList(elements, 0); }
 
-void CConstructionDoc::Finish(CElementList* copy, int redraw)
+int CConstructionDoc::Finish(CElementList* list, int redraw)
 {
-    InstallList(copy);
+    InstallList(list);
     elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
-    PushHistory(kHistoryList, redraw);
+    return PushHistory(kHistoryList, redraw);
 }
 
 int CConstructionDoc::AppendPendingPoints(CElementList* list)
@@ -207,9 +207,7 @@ void CConstructionDoc::PasteElements(CElementList* pasted, int selectPasted)
 
 int CConstructionDoc::ReplaceElementList(CElementList* list, int redraw)
 {
-    InstallList(list);
-    elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
-    return PushHistory(kHistoryList, redraw);
+    return Finish(list, redraw);
 }
 
 void CConstructionDoc::ApplyMacro(MacroSlot* macro, CElement* const* inputs)

@@ -142,7 +142,8 @@ private:
     // Copy of the current list, relinked inside itself.
     CElementList* CopyCurrent();
     CElement* AddElementChainImpl(CElement* element, CElement* second, int extraCount);
-    void Finish(CElementList* copy, int redraw);
+    // Installs the list, recomputes it and pushes a list record.
+    int Finish(CElementList* list, int redraw);
     template <class Change>
     void EditMarked(Change change);
 };

@@ -544,6 +544,17 @@ int HasDegenerateHost(const CElement* p)
 
 // ---- Appearance lists
 
+namespace {
+
+// The five level names, index = level 0..4.
+void AddLevelTexts(ComboSink* list)
+{
+    for (int id = 30216; id <= 30220; ++id)
+        list->AddItem(GetLangText(id));
+}
+
+}  // namespace
+
 void FillSizeCombo(int kind, ComboSink* list)
 {
     list->Clear();
@@ -552,8 +563,7 @@ void FillSizeCombo(int kind, ComboSink* list)
         return;
     }
     list->SetEnabled(true);
-    for (int id = 30216; id <= 30220; ++id)
-        list->AddItem(GetLangText(id));
+    AddLevelTexts(list);
 }
 
 void FillShapeCombo(int kind, ComboSink* list)
@@ -572,8 +582,7 @@ void FillShapeCombo(int kind, ComboSink* list)
 void FillThicknessCombo(ComboSink* list)
 {
     list->Clear();
-    for (int id = 30216; id <= 30220; ++id)
-        list->AddItem(GetLangText(id));
+    AddLevelTexts(list);
 }
 
 void FillQualityCombo(ComboSink* list) { FillThicknessCombo(list); }

@@ -214,9 +214,16 @@ TEST(AppearanceLists, FillFromTexts)
     FillSizeCombo(10, &c);
     EXPECT_TRUE(c.items.empty());
     EXPECT_FALSE(c.enabled);
+    const std::vector<std::string> levels{"T30216", "T30217", "T30218", "T30219", "T30220"};
     FillSizeCombo(1, &c);
-    EXPECT_EQ(c.items, (std::vector<std::string>{"T30216", "T30217", "T30218", "T30219",
-                                                 "T30220"}));
+    EXPECT_EQ(c.items, levels);
+    EXPECT_TRUE(c.enabled);
+    c.items = {"stale"};
+    FillThicknessCombo(&c);
+    EXPECT_EQ(c.items, levels);
+    c.items = {"stale"};
+    FillQualityCombo(&c);
+    EXPECT_EQ(c.items, levels);
     FillShapeCombo(9, &c);
     EXPECT_EQ(c.items, (std::vector<std::string>{"T30231", "T30240", "T30241"}));
     FillShapeCombo(20, &c);
