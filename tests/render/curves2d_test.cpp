@@ -3,8 +3,10 @@
 #include "gl_fixture.h"
 
 #include "render/curves2d.h"
+#include "render/lines.h"
 #include "render/solids.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -392,7 +394,7 @@ TEST_F(CurvePieceCounts, ConicPieces)
 // slices x (stacks + 1), a cone slices x stacks + 1.
 TEST_F(CurvePieceCounts, SolidSlicesAndStacks)
 {
-    enum Solid { kSphere, kCylinder, kCone };
+    enum Solid { kSphere, kCylinder, kCone, kPoint };
     struct Case {
         Solid solid;
         int shape, slices, stacks;
@@ -401,6 +403,7 @@ TEST_F(CurvePieceCounts, SolidSlicesAndStacks)
         {kSphere, 0, 49, 49},     {kSphere, 1, 29, 29},     {kSphere, 2, 49, 49},     {kSphere, 5, 49, 49},
         {kCylinder, 0, 199, 19},  {kCylinder, 1, 49, 19},   {kCylinder, 2, 199, 29},  {kCylinder, 5, 199, 19},
         {kCone, 0, 199, 19},      {kCone, 1, 49, 19},       {kCone, 2, 99, 39},       {kCone, 5, 199, 19},
+        {kPoint, 0, 10, 10},  // a point drawn as a sphere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "solid " << c.solid << " shape " << c.shape);
@@ -415,11 +418,51 @@ TEST_F(CurvePieceCounts, SolidSlicesAndStacks)
                 DrawSpherePrimitive({0, 0, 0}, 2.0, 0, 40, c.shape);
             else if (c.solid == kCylinder)
                 DrawCylinderPrimitive({0, 0, 1}, {0, 0, -1}, 1.0, 0, 40, c.shape);
-            else
+            else if (c.solid == kCone)
                 DrawConePrimitive({0, 0, 1}, {0, 0, -1}, 1.0, 0, 40, c.shape);
+            else
+                DrawPointPrimitive({0, 0, 0}, 0, 4, c.shape);
         });
         const size_t s = size_t(c.slices), t = size_t(c.stacks);
-        const size_t expected = c.solid == kSphere ? s * (t - 1) + 2 : c.solid == kCylinder ? s * (t + 1) : s * t + 1;
+        const size_t expected = (c.solid == kSphere || c.solid == kPoint) ? s * (t - 1) + 2
+                                : c.solid == kCylinder                    ? s * (t + 1)
+                                                                          : s * t + 1;
         EXPECT_EQ(n, expected);
+    }
+}
+
+// A sphere is drawn 0.001 smaller than its radius when that exceeds 0.005, the
+// tube radius of size 0; a point of size 4 is a sphere of radius 0.06.
+TEST_F(CurvePieceCounts, SphereRadii)
+{
+    struct Case {
+        double radius;
+        bool point;
+        double drawn;
+    };
+    const Case cases[] = {{1.0, false, 0.999}, {0.004, false, 0.004}, {0.006, false, 0.005}, {0.06, true, 0.06}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        // 512 pixels for 1.5 radii: a thousandth of the radius is a third of a pixel.
+        const double s = 1.5 * c.radius;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-s, s, -s, s, -s, s);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(90.0, 0.0, 1.0, 0.0);  // z across the picture: the poles lie at the full radius
+        double widest = 0;
+        Feedback(
+            [&] {
+                if (c.point)
+                    DrawPointPrimitive({0, 0, 0}, 0, 4, 0);
+                else
+                    DrawSpherePrimitive({0, 0, 0}, c.radius, 0, 0, 0);
+            },
+            [&](GLint, const GLfloat* v, GLint count) {
+                for (GLint k = 0; k < count; ++k, v += 3)
+                    widest = std::max(widest, std::fabs(v[0] - width() / 2.0));
+            });
+        EXPECT_NEAR(widest * s / (width() / 2.0), c.drawn, c.radius * 2e-4);
     }
 }
