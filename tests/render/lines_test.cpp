@@ -497,6 +497,18 @@ TEST_F(LinePrimitives, AxesInBothForms)
         // Nothing on the negative side.
         const Point3 neg = Window({-2, 0, 0});
         EXPECT_EQ(DrawnAround(image, neg.x, neg.y, 3, Qt::black), 0);
+        if (solid) {
+            // Length 4: shaft radius 0.08; head from x = 3.43 to 4, base radius 0.29
+            // (0.25 at x = 3.5).
+            const auto drawn = [&](double x, double y) {
+                const Point3 w = Window({x, y, 0});
+                return DrawnAround(image, w.x, w.y, 0, Qt::black) > 0;
+            };
+            EXPECT_TRUE(drawn(2.0, 0.05));
+            EXPECT_FALSE(drawn(2.0, 0.15));
+            EXPECT_TRUE(drawn(3.5, 0.2));
+            EXPECT_FALSE(drawn(3.35, 0.2));
+        }
     }
 }
 
