@@ -376,4 +376,140 @@ TEST_F(ElementList, AnimationTableHelpers)
     EXPECT_EQ(CElementList::CountAnimations(list.animations), kAnimationSlots - 1);
 }
 
+TEST_F(ElementList, ChainOperations)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* m = Add(PointOf(10070, {a, b}));
+    CPointElement stranger(10000, Row(), 0);
+    EXPECT_EQ(list.FindPredecessor(a), nullptr);
+    EXPECT_EQ(list.FindPredecessor(m), b);
+    EXPECT_EQ(list.FindPredecessor(&stranger), nullptr);
+    EXPECT_EQ(NthNextElement(a, 2), m);
+    EXPECT_EQ(NthNextElement(a, 5), nullptr);
+
+    m->mark = 1;
+    list.ReplaceParentInMarked(b, a);
+    EXPECT_EQ(m->parents[0], a);
+    EXPECT_EQ(m->parents[1], a);
+
+    list.MoveToEnd(a);
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{b, m, a}));
+    EXPECT_EQ(list.tail, a);
+    list.MoveToEnd(a);  // already the tail
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{b, m, a}));
+
+    CElementList other;
+    auto* c = FreePoint(5, 5, 5);
+    auto* d = FreePoint(6, 6, 6);
+    other.Append(c);
+    other.Append(d);
+    CElementList::AddAnimation(c, other.animations);
+    list.Splice(&other);
+    EXPECT_EQ(other.head, nullptr);
+    EXPECT_EQ(other.tail, nullptr);
+    EXPECT_EQ(other.animations[0].element, nullptr);
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{b, m, a, c, d}));
+    EXPECT_EQ(list.tail, d);
+}
+
+TEST_F(ElementList, RecomputeMarkedComputesOnlyMarkedTopLevelElements)
+{
+    auto* undefinedPoint = Add(FakeOf(10000, {}));
+    undefinedPoint->computeResult = 0;
+    auto* a = Add(FakeOf(10000, {}));
+    auto* marked = Add(FakeOf(10070, {a, a}));
+    auto* blocked = Add(FakeOf(10070, {a, undefinedPoint}));
+    auto* curve = Add(FakeOf(11700, {a, a}));
+    auto* iteration = Add(FakeOf(11900, {a}));
+    auto* button = Add(FakeOf(12005, {a}));
+    auto* unmarked = Add(FakeOf(10070, {a, a}));
+    Recompute();
+    for (FakeElement* f : {undefinedPoint, a, marked, blocked, curve, iteration, button, unmarked})
+        f->computes = 0;
+    for (FakeElement* f : {marked, blocked, curve, iteration, button})
+        f->mark = 1;
+    list.RecomputeMarked(1, 1.0);
+    EXPECT_EQ(marked->computes, 1);
+    EXPECT_EQ(blocked->computes, 0);
+    EXPECT_EQ(blocked->defined, 0);
+    // Curves, surfaces, iterations and buttons are left to their own ways.
+    EXPECT_EQ(curve->computes, 0);
+    EXPECT_EQ(iteration->computes, 0);
+    EXPECT_EQ(button->computes, 0);
+    EXPECT_EQ(unmarked->computes, 0);
+    EXPECT_EQ(a->computes, 0);
+}
+
+TEST_F(ElementList, SelectionByKindAndAcrossACopy)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* hidden = Add(FreePoint(1, 0, 0));
+    auto* b = Add(FreePoint(2, 0, 0));
+    auto* s = Add(StraightOf(10015, {a, b}));
+    Recompute();
+    hidden->shown = 0;
+    a->selected = 1;
+    EXPECT_EQ(list.HasUnselectedOfKind(kKindPoint), 1);
+    list.SelectAllOfKind(kKindPoint);
+    EXPECT_EQ(b->selected, 1);
+    EXPECT_EQ(hidden->selected, 0);  // not listable while hidden ones are not shown
+    EXPECT_EQ(s->selected, 0);
+    EXPECT_EQ(list.HasUnselectedOfKind(kKindPoint), 0);
+    EXPECT_EQ(list.HasUnselected(), 1);  // the segment
+    ModelApp().showHiddenElements = 1;
+    EXPECT_EQ(list.HasUnselectedOfKind(kKindPoint), 1);
+    ModelApp().showHiddenElements = 0;
+
+    list.MarkSelected();
+    EXPECT_EQ(list.CountMarked(), 2);
+    EXPECT_EQ(list.FirstMarked(), a);
+    CElement* marked[2] = {nullptr, nullptr};
+    list.CollectMarked(marked);
+    EXPECT_EQ(marked[1], b);
+
+    list.SaveSelection();
+    CElementList copy(&list, 0);
+    EXPECT_EQ(copy.CountSelected(), 0);
+    copy.head->selected = 0;
+    NthNextElement(copy.head, 3)->selected = 1;  // replaced by the saved selection
+    copy.RestoreSelection();
+    EXPECT_EQ(copy.CountSelected(), 2);
+    EXPECT_EQ(copy.FirstSelected(), copy.head);
+    EXPECT_EQ(NthNextElement(copy.head, 2)->selected, 1);
+    EXPECT_EQ(NthNextElement(copy.head, 3)->selected, 0);
+    list.ClearSavedMarks();
+    EXPECT_EQ(a->savedMark, 0);
+}
+
+struct SelectedQueries {
+    int code;
+    int freeNumber, iteration, screen, colourable, font, sizable, shape, transparent;
+};
+
+TEST_F(ElementList, SelectedElementQueries)
+{
+    const SelectedQueries cases[] = {
+        {10000, 0, 0, 0, 1, 0, 1, 1, 0}, {20000, 0, 0, 1, 0, 0, 0, 0, 0},
+        {10550, 1, 0, 1, 1, 1, 0, 0, 0}, {10300, 0, 0, 1, 1, 1, 0, 0, 0},
+        {11900, 0, 1, 0, 1, 0, 1, 1, 0}, {10050, 0, 0, 0, 1, 0, 1, 1, 1},
+        {10061, 0, 0, 0, 1, 0, 0, 1, 1}, {12000, 0, 0, 1, 1, 1, 0, 0, 0},
+    };
+    for (const SelectedQueries& c : cases) {
+        CElementList one;
+        auto* e = new FakeElement(c.code, 1);
+        one.Append(e);
+        EXPECT_EQ(one.AnySelectedColourable(), 0) << c.code;  // nothing selected
+        e->selected = 1;
+        EXPECT_EQ(one.AnySelectedFreeNumber(), c.freeNumber) << c.code;
+        EXPECT_EQ(one.AnySelectedIteration(), c.iteration) << c.code;
+        EXPECT_EQ(one.AnySelectedScreenObject(), c.screen) << c.code;
+        EXPECT_EQ(one.AnySelectedColourable(), c.colourable) << c.code;
+        EXPECT_EQ(one.AnySelectedWithFont(), c.font) << c.code;
+        EXPECT_EQ(one.AnySelectedSizable(), c.sizable) << c.code;
+        EXPECT_EQ(one.AnySelectedWithShape(), c.shape) << c.code;
+        EXPECT_EQ(one.AnySelectedTransparent(), c.transparent) << c.code;
+    }
+}
+
 }  // namespace

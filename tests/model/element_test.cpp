@@ -225,6 +225,36 @@ TEST(ElementUtilities, LiesOnByConstruction)
     EXPECT_EQ(LiesOnByConstruction(&inter, &other), 1);
 }
 
+TEST(ElementUtilities, NumberTextsAndDegenerateHosts)
+{
+    ResetApp();
+    RecordingServices services;
+    InstallModelServices(&services);
+    FakeElement n(10550);
+    n.value = 1.5;
+    std::string text;
+    FormatNumberValue(&text, &n, 2);
+    EXPECT_EQ(text, "1,50");
+    n.hasValue = 0;
+    FormatNumberValue(&text, &n, 2);
+    EXPECT_EQ(text, "T20620");
+    InstallModelServices(nullptr);
+
+    CStraightElement segment(10015, Row(), 0);
+    segment.point1 = Point3{1, 1, 1};
+    segment.point2 = Point3{1 + 5e-7, 1, 1};
+    CStraightElement line(10020, Row(), 0);
+    CPointElement on(11500, Row(), 0);
+    on.parents[0] = &segment;
+    EXPECT_EQ(HasDegenerateHost(&on), 1);
+    segment.point2.x = 1 + 2e-6;
+    EXPECT_EQ(HasDegenerateHost(&on), 0);
+    on.parents[0] = &line;  // lines of zero length are undefined, not degenerate hosts
+    EXPECT_EQ(HasDegenerateHost(&on), 0);
+    CPointElement free(10000, Row(), 0);
+    EXPECT_EQ(HasDegenerateHost(&free), 0);
+}
+
 class RecordingCombo : public ComboSink {
 public:
     void Clear() override { items.clear(); }
