@@ -300,9 +300,13 @@ void CConstructionDoc::PressButtonElement(CElement* button)
     const int remembered = button->index;
     CElementList* copy = CopyCurrent();
     CElement* mine = copy->FindByIndex(remembered, 0);
-    // The state change and the action belong to the button classes, which
-    // this library does not hold yet.
-    (void)mine;
+    // The button's state (toggled for show/hide, running for motion) lives in
+    // the button classes, which set it before their action; no such class is
+    // built in this library yet.
+    if (mine != nullptr && mine->code == 12000)
+        mine->Action(nullptr, -1, 1.0);
+    else if (mine != nullptr && mine->code == 12005)
+        mine->Action(copy, angleMode, unitScale);
     Finish(copy, 1);
 }
 

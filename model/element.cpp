@@ -268,6 +268,8 @@ int CElement::GetDepth(BoundVector, double* depth)
     return 1;
 }
 
+void CElement::Action(CElementList*, int, double) {}
+
 int CElement::IsSurfaceLike() const { return IsSurfaceLikeKind(kind); }
 int CElement::IsTraced() const { return IsTracedKind(kind); }
 int CElement::IsScreenElement() const { return IsScreenKind(kind); }

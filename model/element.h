@@ -131,6 +131,9 @@ public:
     virtual ElementFrame GetFrame();
     virtual int GetParameters(Point3 p, double* u, double* v);
     virtual int GetDepth(BoundVector lineOfSight, double* depth);
+    // What a button does when pressed; the button classes override it, and
+    // every other element does nothing.
+    virtual void Action(CElementList* list, int angleMode, double unitScale);
 
     // Element forms of the kind predicates.
     int IsSurfaceLike() const;

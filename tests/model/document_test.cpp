@@ -408,6 +408,38 @@ TEST_F(Document, DragSnapshotInstallsACopyWithoutRedraw)
     EXPECT_EQ(doc->BeginDragSnapshot(nullptr), nullptr);
 }
 
+TEST_F(Document, PressingAButtonActsOnTheCommittedCopy)
+{
+    CElement* p = AddPoint(0, 0, 0);
+    auto* showHide = new FakeElement(12000, 1);
+    showHide->parents[0] = p;
+    CElement* shownButton = doc->AddNewElements(showHide, nullptr);
+    auto* motion = new FakeElement(12005, 1);
+    motion->parents[0] = At(0);
+    CElement* motionButton = doc->AddNewElements(motion, nullptr);
+    doc->angleMode = 2;
+    doc->unitScale = 3.0;
+    const int records = doc->history->count();
+
+    doc->PressButtonElement(shownButton);
+    auto* pressed = static_cast<FakeElement*>(At(1));
+    EXPECT_NE(pressed, shownButton);  // the action ran on the new list's copy
+    EXPECT_EQ(static_cast<FakeElement*>(shownButton)->actions, 0);
+    EXPECT_EQ(pressed->actions, 1);
+    EXPECT_EQ(pressed->actionList, nullptr);
+    EXPECT_EQ(pressed->actionAngleMode, -1);
+    EXPECT_EQ(pressed->actionUnitScale, 1.0);
+
+    ASSERT_EQ(At(2)->code, motionButton->code);
+    doc->PressButtonElement(At(2));
+    auto* moving = static_cast<FakeElement*>(At(2));
+    EXPECT_EQ(moving->actions, 1);
+    EXPECT_EQ(moving->actionList, doc->elements);
+    EXPECT_EQ(moving->actionAngleMode, 2);
+    EXPECT_EQ(moving->actionUnitScale, 3.0);
+    EXPECT_EQ(doc->history->count(), records + 2);
+}
+
 TEST_F(Document, PasteAppendsAndSelects)
 {
     AddPoint(0, 0, 0);

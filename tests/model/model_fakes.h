@@ -41,9 +41,20 @@ public:
         *d = depth;
         return 1;
     }
+    void Action(CElementList* list, int angleMode, double unitScale) override
+    {
+        ++actions;
+        actionList = list;
+        actionAngleMode = angleMode;
+        actionUnitScale = unitScale;
+    }
 
     int computeResult = 1;
     int computes = 0;
+    int actions = 0;
+    CElementList* actionList = nullptr;
+    int actionAngleMode = 0;
+    double actionUnitScale = 0.0;
     std::vector<const CElement*>* drawLog = nullptr;
     COLORREF lastColour = 0;
     bool hasFrame = false;
