@@ -385,6 +385,24 @@ TEST_F(StraightElement, SegmentPicking)
     ExpectPoint(out, 1, 0, -10);
 }
 
+TEST_F(StraightElement, RayAndLinePicking)
+{
+    auto* a = Add(FreePoint(0, 0, -10));
+    auto* b = Add(FreePoint(1, 0, -10));
+    auto* ray = Add(StraightOf(10025, {a, b}));
+    auto* line = Add(StraightOf(10020, {a, b}));
+    Recompute();
+    auto pickAt = [](double x) { return BoundVector{Point3{x, 0, 0}, Point3{x, 0, -1000}}; };
+    Point3 out;
+    EXPECT_EQ(ray->HitTest(0, 0, pickAt(-1), 0, &out), 0);  // behind the ray's origin
+    ExpectPoint(out, 0, 0, -10);
+    EXPECT_EQ(ray->HitTest(0, 0, pickAt(3), 0, &out), 1);
+    ExpectPoint(out, 3, 0, -10);
+    ExpectPoint(ray->hitPoint, 3, 0, -10);
+    EXPECT_EQ(line->HitTest(0, 0, pickAt(-5), 0, &out), 1);  // a line has no ends
+    ExpectPoint(out, -5, 0, -10);
+}
+
 TEST_F(StraightElement, RecordIsTheBaseAndTwoPoints)
 {
     auto* a = Add(FreePoint(0, 0, 0));
