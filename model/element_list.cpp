@@ -362,14 +362,16 @@ namespace {
 
 // Marks every ancestor of e through the given field, stopping at elements
 // already marked; an explicit stack keeps deep chains off the call stack.
-template <class Field>
-void WalkAncestors(CElement* e, Field field)
+// Sets field to 1 on every ancestor of e, stopping at ancestors already
+// marked and at those that skip names.
+template <class Field, class Skip>
+void WalkAncestors(CElement* e, Field field, Skip skip)
 {
     std::vector<CElement*> stack;
     auto pushParents = [&](CElement* x) {
         for (int i = 0; i < x->parentCount; ++i) {
             CElement* p = x->parents[i];
-            if (p != nullptr && !field(p)) {
+            if (p != nullptr && !field(p) && !skip(p)) {
                 field(p) = 1;
                 stack.push_back(p);
             }
@@ -381,6 +383,12 @@ void WalkAncestors(CElement* e, Field field)
         stack.pop_back();
         pushParents(x);
     }
+}
+
+template <class Field>
+void WalkAncestors(CElement* e, Field field)
+{
+    WalkAncestors(e, field, [](const CElement*) { return false; });
 }
 
 }  // namespace
@@ -421,18 +429,7 @@ void CElementList::MarkAncestorsUntil(CElement* e, CElement* const* stop)
         return false;
     };
     e->index = 1;
-    std::vector<CElement*> stack{e};
-    while (!stack.empty()) {
-        CElement* x = stack.back();
-        stack.pop_back();
-        for (int i = 0; i < x->parentCount; ++i) {
-            CElement* p = x->parents[i];
-            if (p != nullptr && p->index == 0 && !inStop(p)) {
-                p->index = 1;
-                stack.push_back(p);
-            }
-        }
-    }
+    WalkAncestors(e, [](CElement* x) -> std::int32_t& { return x->index; }, inStop);
 }
 
 void CElementList::MarkConstructibleFrom(CElement** inputs)
