@@ -268,3 +268,5 @@ Point3 MatchCirclePointOrAntipode(Point3 prevPoint, Point3 prevCentre, Point3 po
     const double crossed = Distance(prevPoint, a1) + Distance(a0, point);
     return crossed > straight ? point : a1;
 }
+
+int PointIsFinite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

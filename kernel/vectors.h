@@ -12,6 +12,8 @@ int PointsCollinear(Point3 a, Point3 b, Point3 c);
 int VectorsParallel(BoundVector u, BoundVector v, int loose);
 int VectorsPerpendicular(BoundVector u, BoundVector v);
 int PointOnPlane(Point3 p, Point3 a, Point3 b, Point3 c);
+// 1 when all three coordinates are finite.
+int PointIsFinite(Point3 p);
 
 // Measures.
 double Distance(Point3 a, Point3 b);  // below 1e-8 gives 0

@@ -16,7 +16,15 @@ CPointElement::CPointElement(int code_, KindDefaultStyle row, int count)
 {
 }
 
-void CPointElement::Compute(CElementList*, int angleMode, double unitScale)
+void CPointElement::Compute(CElementList* list, int angleMode, double unitScale)
+{
+    ComputePosition(list, angleMode, unitScale);
+    // An overflowing result is no position: undefined, and never written to a file.
+    if (defined && !PointIsFinite(position))
+        defined = 0;
+}
+
+void CPointElement::ComputePosition(CElementList*, int angleMode, double unitScale)
 {
     switch (code) {
     case 10000:

@@ -21,6 +21,9 @@ public:
     int Load(BinaryReader& file, int fileVersion) override;
 
     Point3 position;
+
+private:
+    void ComputePosition(CElementList* list, int angleMode, double unitScale);
 };
 
 // Position of a point element; the origin for any other element.

@@ -123,6 +123,9 @@ void CStraightElement::Compute(CElementList*, int angleMode, double)
         }
         break;
     }
+    // An overflowing result is no position: undefined, and never written to a file.
+    if (defined && !(PointIsFinite(point1) && PointIsFinite(point2)))
+        defined = 0;
     boundVector = BoundVector{point1, point2};
     if (defined && (kind == kKindLine || kind == kKindRay))
         defined = PointsDiffer(point1, point2);

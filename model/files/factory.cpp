@@ -1,5 +1,7 @@
 #include "model/files/factory.h"
 
+#include "kernel/vectors.h"
+
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "model/files/parent_kinds.h"
@@ -19,8 +21,6 @@ struct ClassEntry {
 
 constexpr std::size_t kClassCount = static_cast<std::size_t>(ElementClass::TextElement) + 1;
 
-bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 CElement* MakePoint(int code, KindDefaultStyle row, int count)
 {
     return new CPointElement(code, row, count);
@@ -28,7 +28,7 @@ CElement* MakePoint(int code, KindDefaultStyle row, int count)
 
 bool CheckPoint(const CElement* e)
 {
-    return Finite(static_cast<const CPointElement*>(e)->position);
+    return PointIsFinite(static_cast<const CPointElement*>(e)->position);
 }
 
 CElement* MakeStraight(int code, KindDefaultStyle row, int count)
@@ -39,7 +39,7 @@ CElement* MakeStraight(int code, KindDefaultStyle row, int count)
 bool CheckStraight(const CElement* e)
 {
     const auto* s = static_cast<const CStraightElement*>(e);
-    return Finite(s->point1) && Finite(s->point2);
+    return PointIsFinite(s->point1) && PointIsFinite(s->point2);
 }
 
 std::array<ClassEntry, kClassCount>& Registry()

@@ -149,6 +149,22 @@ TEST_F(PointElement, RotationWithADegenerateVectorAxisFails)
     EXPECT_EQ(turned->defined, 0);
 }
 
+// A result that overflows is undefined, so the construction can still be saved.
+TEST_F(PointElement, OverflowingImagesAreUndefined)
+{
+    auto* p = Add(FreePoint(1e308, 0, 0));
+    auto* a = Add(FreePoint(-1e308, 0, 0));
+    auto* b = Add(FreePoint(1e308, 0, 0));
+    auto* v = Add(StraightOf(10010, {a, b}));
+    auto* moved = Add(PointOf(10803, {p, v}));
+    auto* seg = Add(StraightOf(10015, {p, a}));
+    auto* movedSeg = Add(StraightOf(10813, {seg, v}));
+    Recompute();
+    EXPECT_EQ(v->defined, 1);
+    EXPECT_EQ(moved->defined, 0);
+    EXPECT_EQ(movedSeg->defined, 0);
+}
+
 struct PickCase {
     double eyeDistance;
     double offsetInRadii;
