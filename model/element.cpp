@@ -6,6 +6,7 @@
 #include "model/element_list.h"
 #include "model/element_pool.h"
 #include "model/elements/point.h"
+#include "model/elements/registry.h"
 #include "model/elements/straight.h"
 #include "model/services.h"
 #include "platform/binary_io.h"
@@ -367,6 +368,8 @@ CloneFunction g_cloneFunctions[kClassCount] = {};
 
 void RegisterCloneFunction(ElementClass cls, CloneFunction clone)
 {
+    // Built-in classes first, so that a later registration replaces them.
+    EnsureElementClassesRegistered();
     g_cloneFunctions[static_cast<int>(cls)] = clone;
 }
 
@@ -374,20 +377,11 @@ CElement* CloneElement(const CElement* e)
 {
     if (e == nullptr)
         return nullptr;
-    const ElementClass cls = ElementClassOf(e->kind, e->code);
-    switch (cls) {
-    case ElementClass::None:
-        // Kind 0 or a button code without a class.
-        return nullptr;
-    case ElementClass::PointElement:
-        return new CPointElement(static_cast<const CPointElement&>(*e));
-    case ElementClass::StraightElement:
-        return new CStraightElement(static_cast<const CStraightElement&>(*e));
-    default: {
-        CloneFunction fn = g_cloneFunctions[static_cast<int>(cls)];
-        return fn != nullptr ? fn(e) : nullptr;
-    }
-    }
+    EnsureElementClassesRegistered();
+    const int cls = static_cast<int>(ElementClassOf(e->kind, e->code));
+    // Class None: kind 0 or a button code without a class.
+    CloneFunction fn = cls > 0 && cls < kClassCount ? g_cloneFunctions[cls] : nullptr;
+    return fn != nullptr ? fn(e) : nullptr;
 }
 
 void CopyAppearance(CElement* d, const CElement* s)

@@ -1,4 +1,6 @@
 #include "model/elements/point.h"
+#include "model/elements/registry.h"
+#include "model/files/factory.h"
 
 #include "kernel/clamps.h"
 #include "kernel/expression.h"
@@ -136,4 +138,29 @@ int CPointElement::Load(BinaryReader& file, int fileVersion)
         return 0;
     position = p;
     return 1;
+}
+
+namespace {
+
+CElement* MakePointElement(int code, KindDefaultStyle row, int count)
+{
+    return new CPointElement(code, row, count);
+}
+
+bool CheckPointElement(const CElement* e)
+{
+    return PointIsFinite(static_cast<const CPointElement*>(e)->position);
+}
+
+CElement* ClonePointElement(const CElement* e)
+{
+    return new CPointElement(static_cast<const CPointElement&>(*e));
+}
+
+}  // namespace
+
+void RegisterPointElementClass()
+{
+    RegisterElementClass(ElementClass::PointElement, MakePointElement, CheckPointElement);
+    RegisterCloneFunction(ElementClass::PointElement, ClonePointElement);
 }

@@ -1,4 +1,6 @@
 #include "model/elements/straight.h"
+#include "model/elements/registry.h"
+#include "model/files/factory.h"
 
 #include "kernel/clamps.h"
 #include "kernel/expression.h"
@@ -242,4 +244,30 @@ int CStraightElement::Load(BinaryReader& file, int fileVersion)
     point2 = b;
     boundVector = BoundVector{a, b};
     return 1;
+}
+
+namespace {
+
+CElement* MakeStraightElement(int code, KindDefaultStyle row, int count)
+{
+    return new CStraightElement(code, row, count);
+}
+
+bool CheckStraightElement(const CElement* e)
+{
+    const auto* s = static_cast<const CStraightElement*>(e);
+    return PointIsFinite(s->point1) && PointIsFinite(s->point2);
+}
+
+CElement* CloneStraightElement(const CElement* e)
+{
+    return new CStraightElement(static_cast<const CStraightElement&>(*e));
+}
+
+}  // namespace
+
+void RegisterStraightElementClass()
+{
+    RegisterElementClass(ElementClass::StraightElement, MakeStraightElement, CheckStraightElement);
+    RegisterCloneFunction(ElementClass::StraightElement, CloneStraightElement);
 }

@@ -2,8 +2,7 @@
 
 #include "kernel/vectors.h"
 
-#include "model/elements/point.h"
-#include "model/elements/straight.h"
+#include "model/elements/registry.h"
 #include "model/files/parent_kinds.h"
 #include "model/services.h"
 #include "platform/binary_io.h"
@@ -21,35 +20,9 @@ struct ClassEntry {
 
 constexpr std::size_t kClassCount = static_cast<std::size_t>(ElementClass::TextElement) + 1;
 
-CElement* MakePoint(int code, KindDefaultStyle row, int count)
-{
-    return new CPointElement(code, row, count);
-}
-
-bool CheckPoint(const CElement* e)
-{
-    return PointIsFinite(static_cast<const CPointElement*>(e)->position);
-}
-
-CElement* MakeStraight(int code, KindDefaultStyle row, int count)
-{
-    return new CStraightElement(code, row, count);
-}
-
-bool CheckStraight(const CElement* e)
-{
-    const auto* s = static_cast<const CStraightElement*>(e);
-    return PointIsFinite(s->point1) && PointIsFinite(s->point2);
-}
-
 std::array<ClassEntry, kClassCount>& Registry()
 {
-    static std::array<ClassEntry, kClassCount> table = [] {
-        std::array<ClassEntry, kClassCount> t{};
-        t[static_cast<std::size_t>(ElementClass::PointElement)] = {MakePoint, CheckPoint};
-        t[static_cast<std::size_t>(ElementClass::StraightElement)] = {MakeStraight, CheckStraight};
-        return t;
-    }();
+    static std::array<ClassEntry, kClassCount> table{};
     return table;
 }
 
@@ -59,6 +32,8 @@ bool Flag(std::int32_t v) { return v == 0 || v == 1; }
 
 void RegisterElementClass(ElementClass cls, ElementCreator create, ElementRecordCheck check)
 {
+    // Built-in classes first, so that a later registration replaces them.
+    EnsureElementClassesRegistered();
     const auto i = static_cast<std::size_t>(cls);
     if (i == 0 || i >= kClassCount)
         return;
@@ -67,6 +42,7 @@ void RegisterElementClass(ElementClass cls, ElementCreator create, ElementRecord
 
 ElementCreator CreatorOf(ElementClass cls)
 {
+    EnsureElementClassesRegistered();
     const auto i = static_cast<std::size_t>(cls);
     return i < kClassCount ? Registry()[i].create : nullptr;
 }
@@ -82,6 +58,7 @@ bool BaseFieldsValid(const CElement* e)
 
 bool ElementWritable(const CElement* e)
 {
+    EnsureElementClassesRegistered();
     const ElementClass cls = ElementClassOf(e->kind, e->code);
     const auto i = static_cast<std::size_t>(cls);
     if (i == 0 || i >= kClassCount)
@@ -96,6 +73,7 @@ bool ElementWritable(const CElement* e)
 
 CElement* CreateElementFromFile(BinaryReader& file, int version)
 {
+    EnsureElementClassesRegistered();
     std::int32_t code = 0;
     std::int32_t count = 0;
     if (!file.readI32(code) || !file.readI32(count))
