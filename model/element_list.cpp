@@ -707,12 +707,15 @@ void CElementList::AddAnimation(CElement* e, AnimationEntry* table)
 
 void CElementList::RemoveAnimation(const CElement* e, AnimationEntry* table)
 {
-    int i = FindAnimation(e, table);
-    if (i < 0)
+    // Every entry of the element goes: one left behind would outlive it.
+    if (e == nullptr || FindAnimation(e, table) < 0)
         return;
-    for (; i < kAnimationSlots - 1 && table[i].element != nullptr; ++i)
-        table[i] = table[i + 1];
-    table[kAnimationSlots - 1] = AnimationEntry{};
+    int w = 0;
+    for (int r = 0; r < kAnimationSlots && table[r].element != nullptr; ++r)
+        if (table[r].element != e)
+            table[w++] = table[r];
+    for (; w < kAnimationSlots; ++w)
+        table[w] = AnimationEntry{};
 }
 
 int CElementList::CountAnimations(const AnimationEntry* table)

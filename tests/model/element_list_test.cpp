@@ -54,6 +54,33 @@ TEST_F(ElementList, DeleteElementFixesEndsAndAnimations)
     EXPECT_EQ(CElementList::FindAnimation(a, list.animations), -1);
 }
 
+// A table may name one element twice; deleting the element removes every
+// entry, so no copy or save reads the deleted element.
+TEST_F(ElementList, DeletingAnElementRemovesEveryAnimationEntryOfIt)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    for (CElement* e : {static_cast<CElement*>(a), static_cast<CElement*>(b), static_cast<CElement*>(a),
+                        static_cast<CElement*>(c), static_cast<CElement*>(a)})
+        CElementList::AddAnimation(e, list.animations);
+    list.animations[3].speed = 40;
+    list.DeleteElement(a, 0);
+    ASSERT_EQ(CElementList::CountAnimations(list.animations), 2);
+    EXPECT_EQ(list.animations[0].element, b);
+    EXPECT_EQ(list.animations[1].element, c);
+    EXPECT_EQ(list.animations[1].speed, 40);
+    CElementList::AddAnimation(b, list.animations);
+    b->mark = 1;
+    c->mark = 0;
+    list.DeleteMarked();
+    ASSERT_EQ(CElementList::CountAnimations(list.animations), 1);
+    EXPECT_EQ(list.animations[0].element, c);
+    CElementList copy(&list, 0);
+    ASSERT_EQ(CElementList::CountAnimations(copy.animations), 1);
+    EXPECT_EQ(copy.animations[0].element, copy.head);
+}
+
 TEST_F(ElementList, DeleteWithDependentsTakesTheWholeSubtree)
 {
     auto* a = Add(FreePoint(0, 0, 0));
