@@ -5,6 +5,7 @@
 #include "model/elements/point.h"
 #include "model/services.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -877,26 +878,36 @@ void CElementList::InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVect
 
 void CElementList::PurgeAuxiliary()
 {
-    CElement* e = head;
-    while (e != nullptr) {
-        if (!e->auxiliary) {
-            e = e->next;
+    std::vector<CElement*> chain;
+    bool anyAuxiliary = false;
+    for (CElement* e = head; e != nullptr; e = e->next) {
+        chain.push_back(e);
+        anyAuxiliary = anyAuxiliary || e->auxiliary;
+    }
+    if (!anyAuxiliary)
+        return;
+    // One backward pass: an element is needed when it is not auxiliary or a
+    // needed element after it has it as a parent. The auxiliary elements that
+    // nothing needs go, each with its dependants (auxiliary too, and unneeded).
+    std::unordered_map<const CElement*, std::size_t> position;
+    position.reserve(chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        position.emplace(chain[i], i);
+    std::vector<char> needed(chain.size());
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        CElement* e = chain[i];
+        needed[i] = needed[i] || !e->auxiliary;
+        if (!needed[i])
             continue;
-        }
-        MarkDescendants(e, 1);
-        bool needed = false;
-        for (CElement* p = e; p != nullptr; p = p->next)
-            if (p->mark && !p->auxiliary) {
-                needed = true;
-                break;
-            }
-        if (needed) {
-            e = e->next;
-        } else {
-            DeleteMarked();
-            e = head;
+        for (int k = 0; k < e->parentCount; ++k) {
+            const auto p = position.find(e->parents[k]);
+            if (p != position.end() && p->second < i)
+                needed[p->second] = 1;
         }
     }
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        chain[i]->mark = needed[i] ? 0 : 1;
+    DeleteMarked();
 }
 
 namespace {
