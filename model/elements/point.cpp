@@ -20,10 +20,14 @@ CPointElement::CPointElement(int code_, KindDefaultStyle row, int count)
 
 void CPointElement::Compute(CElementList* list, int angleMode, double unitScale)
 {
+    const Point3 last = position;
     ComputePosition(list, angleMode, unitScale);
-    // An overflowing result is no position: undefined, and never written to a file.
-    if (defined && !PointIsFinite(position))
+    // An overflowing result is no position: undefined, keeping the last finite
+    // position so that the construction can still be written.
+    if (!PointIsFinite(position)) {
+        position = last;
         defined = 0;
+    }
 }
 
 void CPointElement::ComputePosition(CElementList*, int angleMode, double unitScale)
