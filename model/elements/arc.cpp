@@ -3,7 +3,6 @@
 #include "model/files/factory.h"
 
 #include "kernel/clamps.h"
-#include "kernel/planes.h"
 #include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "model/elements/circle.h"
@@ -78,20 +77,12 @@ void CArc::ComputeShape()
         return;
     }
     // A true arc needs its points farther apart than the kernel's tolerance.
-    defined = PointsFormTriangle(p0, p1, p2) && Distance(p0, p1) > 1e-4 &&
-              Distance(p0, p2) > 1e-4 && Distance(p1, p2) > 1e-4;
+    defined = Distance(p0, p1) > 1e-4 && Distance(p0, p2) > 1e-4 && Distance(p1, p2) > 1e-4 &&
+              CircleThroughPoints(p0, p1, p2, &centre, &axis, &radius);
     if (!defined)
         return;
-    Point3 c;
-    if (!CircleCentreThroughPoints(p0, p1, p2, &c)) {
-        defined = 0;
-        return;
-    }
     startPoint = p0;
-    centre = c;
-    axis = MoveVectorTo(PlaneUnitNormal(p0, p1, p2), c);
-    radius = Distance(c, p1);
-    sweepAngle = TurnAngleOf(p0, c, axis, p2);
+    sweepAngle = TurnAngleOf(p0, centre, axis, p2);
 }
 
 void CArc::Draw(COLORREF colour, int projection, const RenderTarget*)

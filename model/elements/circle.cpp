@@ -21,14 +21,20 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }
 
-int CircleCentreThroughPoints(Point3 p0, Point3 p1, Point3 p2, Point3* centre)
+int CircleThroughPoints(Point3 p0, Point3 p1, Point3 p2, Point3* centre, BoundVector* axis,
+                        double* radius)
 {
     PlaneCoeffs own, bisector1, bisector2;
-    if (!PlaneThroughPoints(p0, p1, p2, &own) ||
+    Point3 c;
+    if (!PointsFormTriangle(p0, p1, p2) || !PlaneThroughPoints(p0, p1, p2, &own) ||
         !PlaneThroughPointNormal(BoundVector{p0, p1}, Midpoint(p0, p1), &bisector1) ||
-        !PlaneThroughPointNormal(BoundVector{p0, p2}, Midpoint(p0, p2), &bisector2))
+        !PlaneThroughPointNormal(BoundVector{p0, p2}, Midpoint(p0, p2), &bisector2) ||
+        !IntersectThreePlanes(own, bisector1, bisector2, &c))
         return 0;
-    return IntersectThreePlanes(own, bisector1, bisector2, centre);
+    *centre = c;
+    *axis = MoveVectorTo(PlaneUnitNormal(p0, p1, p2), c);
+    *radius = Distance(p1, c);
+    return 1;
 }
 
 double TurnAngleOf(Point3 start, Point3 centre, BoundVector axisAtCentre, Point3 p)
@@ -103,20 +109,10 @@ void CCircle::ComputeFields(int angleMode)
     switch (code) {
     case 10030: {
         const Point3 p0 = PositionOf(parents[0]);
-        const Point3 p1 = PositionOf(parents[1]);
-        const Point3 p2 = PositionOf(parents[2]);
-        defined = PointsFormTriangle(p0, p1, p2);
-        if (!defined)
-            return;
-        Point3 c;
-        if (!CircleCentreThroughPoints(p0, p1, p2, &c)) {
-            defined = 0;
-            return;
-        }
-        centre = c;
-        axis = MoveVectorTo(PlaneUnitNormal(p0, p1, p2), c);
-        radius = Distance(p1, c);
-        circlePoint = p0;
+        defined = CircleThroughPoints(p0, PositionOf(parents[1]), PositionOf(parents[2]), &centre,
+                                      &axis, &radius);
+        if (defined)
+            circlePoint = p0;
         return;
     }
     case 10031: {

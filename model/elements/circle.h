@@ -28,10 +28,12 @@ private:
     void ComputeFields(int angleMode);
 };
 
-// Centre of the circle through three points that form a triangle: the common
-// point of their plane and the bisector planes of p0p1 and p0p2. 0 when the
-// planes have no common point.
-int CircleCentreThroughPoints(Point3 p0, Point3 p1, Point3 p2, Point3* centre);
+// The circle through three points: 0 when they form no triangle or their
+// plane and the bisector planes of p0p1 and p0p2 have no common point (the
+// centre). The axis is the plane's unit normal moved to the centre. Outputs
+// are written only on success.
+int CircleThroughPoints(Point3 p0, Point3 p1, Point3 p2, Point3* centre, BoundVector* axis,
+                        double* radius);
 
 // Angle of p from start about the axis through the centre, right-hand, in
 // 0..2pi; 0 when p or start coincides with the centre.
