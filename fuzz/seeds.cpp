@@ -4,7 +4,10 @@
 #include "kernel/expression.h"
 #include "model/document.h"
 #include "model/element_list.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
 #include "model/elements/point.h"
+#include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
 #include "model/files/macro_file.h"
@@ -61,6 +64,41 @@ QByteArray Construction(int rounds, bool macro, bool animate)
     return out;
 }
 
+// Circles, arcs and spheres with their images and centres.
+QByteArray RoundShapes()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* l = doc.elements;
+    CElement* p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = MakeFreePoint({i == 1 ? 0.0 : 1.0 - i, i == 1 ? 1.0 : 0.0, i == 3 ? 2.0 : 0.0}, kPointRow);
+        l->Append(p[i]);
+    }
+    const auto add = [l](CElement* e, std::initializer_list<CElement*> parents) {
+        int i = 0;
+        for (CElement* q : parents)
+            e->parents[i++] = q;
+        l->Append(e);
+        return e;
+    };
+    CElement* v = MakeStraight(10010, p[2], p[3]);
+    l->Append(v);
+    CElement* circle = add(new CCircle(10030, kPointRow, 3), {p[0], p[1], p[2]});
+    CElement* arc = add(new CArc(10045, kPointRow, 3), {p[0], p[1], p[3]});
+    CElement* s1 = add(new CSphere(10060, kPointRow, 2), {p[0], p[3]});
+    CElement* s2 = add(new CSphere(10065, kPointRow, 2), {p[1], v});
+    add(new CCircle(11001, kPointRow, 2), {s1, s2});
+    add(new CCircle(10853, kPointRow, 2), {circle, v});
+    add(new CArc(10890, kPointRow, 2), {arc, p[3]});
+    add(new CPointElement(10071, kPointRow, 1), {circle});
+    add(new CPointElement(10072, kPointRow, 1), {arc});
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, l, &out);
+    return out;
+}
+
 QByteArray Program(const char* text, const char* letters, int mode)
 {
     TokenProgram tokens{}, program{};
@@ -91,6 +129,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "small.z3d", Construction(1, false, false));
     ok &= Save(c, "animated.z3d", Construction(3, false, true));
     ok &= Save(c, "macro.z3d", Construction(2, true, true));
+    ok &= Save(c, "round.z3d", RoundShapes());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

@@ -10,4 +10,7 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterCircleElementClass();
+    RegisterArcElementClass();
+    RegisterSphereElementClass();
 }

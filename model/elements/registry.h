@@ -9,3 +9,6 @@ void EnsureElementClassesRegistered();
 // One registration function per class family, defined beside the class.
 void RegisterPointElementClass();
 void RegisterStraightElementClass();
+void RegisterCircleElementClass();
+void RegisterArcElementClass();
+void RegisterSphereElementClass();
