@@ -10,4 +10,6 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
 }
