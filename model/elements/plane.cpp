@@ -31,6 +31,36 @@ double SignedLength(Point3 origin, Point3 through, Point3 x)
 
 }  // namespace
 
+FramePick MakeFramePick(const ElementFrame& f)
+{
+    FramePick pick;
+    pick.frame = f;
+    pick.triangle = PointsFormTriangle(f.p0, f.p1, f.p2);
+    pick.normal = PlaneUnitNormal(f.p0, f.p1, f.p2).end;
+    return pick;
+}
+
+int MeetFramePlane(const FramePick& pick, BoundVector ray, Point3* out)
+{
+    if (!pick.triangle || !PointsDiffer(ray.origin, ray.end))
+        return 0;
+    const Point3 d = Minus(ray.end, ray.origin);
+    const Point3& n = pick.normal;
+    const double along = n.x * d.x + n.y * d.y + n.z * d.z;
+    // Parallel: the ray's direction is perpendicular to the normal.
+    if (std::fabs(along) < kPointTolerance * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z))
+        return 0;
+    const Point3 w = Minus(pick.frame.p0, ray.origin);
+    *out = Plus(ray.origin, Times(d, (n.x * w.x + n.y * w.y + n.z * w.z) / along));
+    return 1;
+}
+
+int SameFrame(const ElementFrame& a, const ElementFrame& b)
+{
+    auto same = [](Point3 p, Point3 q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    return same(a.p0, b.p0) && same(a.p1, b.p1) && same(a.p2, b.p2);
+}
+
 void FrameParameters(const ElementFrame& f, Point3 p, double* u, double* v)
 {
     // The lines through p parallel to each direction meet the other axis.
@@ -128,21 +158,25 @@ void CPlane::Compute(CElementList* list, int angleMode, double)
 
 void CPlane::UpdateCorners()
 {
-    const double e = PlaneExtentForSize(style.size) * std::sqrt(2.0);
-    const BoundVector n = PlaneUnitNormal(frame.p0, frame.p1, frame.p2);
-    const BoundVector d1{frame.p0, Plus(frame.p0, UnitVector(BoundVector{frame.p0, frame.p1}).end)};
-    const BoundVector d2{frame.p0,
-                         Plus(frame.p0, UnitCrossProduct(BoundVector{frame.p0, frame.p1}, n).end)};
-    drawnCorners[0] = PointAlongVector(d1, e);
-    drawnCorners[1] = PointAlongVector(d2, e);
-    drawnCorners[2] = PointAlongVector(d1, -e);
-    drawnCorners[3] = PointAlongVector(d2, -e);
+    if (cornersSize_ == style.size && SameFrame(pick_.frame, frame))
+        return;
+    pick_ = MakeFramePick(frame);
+    cornersSize_ = style.size;
+    halfDiagonal_ = PlaneExtentForSize(style.size) * std::sqrt(2.0);
+    const BoundVector n{Point3{}, pick_.normal};
+    d1_ = UnitVector(BoundVector{frame.p0, frame.p1}).end;
+    d2_ = UnitCrossProduct(BoundVector{frame.p0, frame.p1}, n).end;
+    const double e = halfDiagonal_;
+    drawnCorners[0] = PointAlongVector(BoundVector{frame.p0, Plus(frame.p0, d1_)}, e);
+    drawnCorners[1] = PointAlongVector(BoundVector{frame.p0, Plus(frame.p0, d2_)}, e);
+    drawnCorners[2] = PointAlongVector(BoundVector{frame.p0, Plus(frame.p0, d1_)}, -e);
+    drawnCorners[3] = PointAlongVector(BoundVector{frame.p0, Plus(frame.p0, d2_)}, -e);
 }
 
 void CPlane::Draw(COLORREF colour, int, const RenderTarget*)
 {
     UpdateCorners();
-    const BoundVector n = PlaneUnitNormal(frame.p0, frame.p1, frame.p2);
+    const BoundVector n{Point3{}, pick_.normal};
     auto face = [&](const Point3* corners) {
         if (style.shape != 0)
             DrawPlaneGrid(corners, n, colour, style.shape);
@@ -172,8 +206,9 @@ void CPlane::DrawLabel(const RenderTarget* dc, int onGLWindow, int labelListBase
 
 int CPlane::HitTest(int, int, BoundVector ray, int, Point3* hit)
 {
+    UpdateCorners();
     Point3 out;
-    if (!IntersectLinePlane(ray, frame.p0, frame.p1, frame.p2, &out))
+    if (!MeetFramePlane(pick_, ray, &out))
         return 0;
     if (hit)
         *hit = out;
@@ -183,8 +218,12 @@ int CPlane::HitTest(int, int, BoundVector ray, int, Point3* hit)
     Point3 behind;
     if (!ClampToRay(out, ray.origin, ray.end, &behind))
         return 0;
-    UpdateCorners();
-    return PointInPolygon(out, 4, drawnCorners, frame.p0, frame.p1, frame.p2);
+    // Inside the drawn square (edges included): its diagonals run along d1
+    // and d2, so the square is |a| + |b| <= half its diagonal.
+    const Point3 r = Minus(out, frame.p0);
+    const double a = r.x * d1_.x + r.y * d1_.y + r.z * d1_.z;
+    const double b = r.x * d2_.x + r.y * d2_.y + r.z * d2_.z;
+    return std::fabs(a) + std::fabs(b) <= halfDiagonal_ + kPointTolerance ? 1 : 0;
 }
 
 int CPlane::GetParameters(Point3 p, double* u, double* v)

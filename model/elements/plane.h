@@ -4,6 +4,19 @@
 
 #include "model/element.h"
 
+// What picking needs of a frame, worked out once per frame: whether it forms
+// a triangle and its unit normal.
+struct FramePick {
+    ElementFrame frame;
+    int triangle = 0;
+    Point3 normal;  // unit, (p1 - p0) x (p2 - p0)
+};
+FramePick MakeFramePick(const ElementFrame& f);
+// Where the line of the ray meets the frame's plane, as IntersectLinePlane
+// gives it: 0 for a degenerate ray or frame, or a ray parallel to the plane.
+int MeetFramePlane(const FramePick& pick, BoundVector ray, Point3* out);
+int SameFrame(const ElementFrame& a, const ElementFrame& b);
+
 class CPlane : public CElement {
 public:
     CPlane(int code, KindDefaultStyle row, int parentCount);
@@ -21,7 +34,8 @@ public:
     ElementFrame GetFrame() override { return frame; }
     int GetParameters(Point3 p, double* u, double* v) override;
 
-    // Rebuilds drawnCorners from the frame and style.size.
+    // Rebuilds drawnCorners from the frame and style.size (at once when
+    // either changed since the last time).
     void UpdateCorners();
 
     ElementFrame frame;
@@ -30,6 +44,12 @@ public:
     Point3 drawnCorners[4];
 
 private:
+    // The square and pick data last built, and the frame and size they are for.
+    FramePick pick_;
+    int cornersSize_ = -2;
+    Point3 d1_, d2_;  // unit diagonal directions of the square
+    double halfDiagonal_ = 0.0;
+
     int ComputeFrame(CElementList* list, int angleMode, ElementFrame* out) const;
 };
 

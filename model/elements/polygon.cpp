@@ -15,6 +15,8 @@
 #include "render/polygons.h"
 #include "render/styles.h"
 
+#include <algorithm>
+
 
 CPolygon::CPolygon(int code_, KindDefaultStyle row, int count, int build)
     : CElement(code_, row, count)
@@ -72,6 +74,26 @@ void CPolygon::Compute(CElementList*, int angleMode, double)
             return;
         }
     defined = PolygonPlanePoints(vertexCount, vertices.data(), &frame);
+    UpdatePick();
+}
+
+void CPolygon::UpdatePick()
+{
+    pick_ = MakeFramePick(frame);
+    centre_ = Point3{};
+    radius_ = -1.0;
+    if (vertices.empty())
+        return;
+    for (const Point3& p : vertices) {
+        centre_.x += p.x;
+        centre_.y += p.y;
+        centre_.z += p.z;
+    }
+    const double k = 1.0 / static_cast<double>(vertices.size());
+    centre_ = Point3{centre_.x * k, centre_.y * k, centre_.z * k};
+    radius_ = 0.0;
+    for (const Point3& p : vertices)
+        radius_ = std::max(radius_, Distance(centre_, p));
 }
 
 void CPolygon::Draw(COLORREF colour, int, const RenderTarget*)
@@ -102,8 +124,11 @@ void CPolygon::DrawLabel(const RenderTarget* dc, int onGLWindow, int labelListBa
 
 int CPolygon::HitTest(int, int, BoundVector ray, int, Point3* hit)
 {
+    // Vertices or frame changed by hand since the last Compute.
+    if (!SameFrame(pick_.frame, frame))
+        UpdatePick();
     Point3 meet;
-    if (!IntersectLinePlane(ray, frame.p0, frame.p1, frame.p2, &meet))
+    if (!MeetFramePlane(pick_, ray, &meet))
         return 0;
     hitPoint = meet;
     if (hit)
@@ -111,7 +136,9 @@ int CPolygon::HitTest(int, int, BoundVector ray, int, Point3* hit)
     Point3 behind;
     if (!ClampToRay(meet, ray.origin, ray.end, &behind))
         return 0;
+    // A point outside the sphere around the vertices is outside the polygon.
     const int inside =
+        Distance(meet, centre_) <= radius_ + kPointTolerance &&
         PointInPolygon(meet, vertexCount, vertices.data(), frame.p0, frame.p1, frame.p2);
     Point3 out = meet;
     if (!inside) {
@@ -178,6 +205,7 @@ int CPolygon::Load(BinaryReader& file, int fileVersion)
         return 0;
     vertexCount = n;
     vertices.assign(static_cast<std::size_t>(n), Point3{});
+    UpdatePick();
     return 1;
 }
 

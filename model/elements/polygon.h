@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/element.h"
+#include "model/elements/plane.h"
 
 #include <vector>
 
@@ -34,7 +35,14 @@ public:
     ElementFrame frame;            // three of the vertices, set by Compute
 
 private:
+    // Built by Compute: the frame's pick data and a sphere around the
+    // vertices (centre, radius) that no inside point leaves.
+    FramePick pick_;
+    Point3 centre_;
+    double radius_ = -1.0;
+
     int ComputeVertices(int angleMode);
+    void UpdatePick();
 };
 
 // Vertex count of a polygon element; -1 for any other element.

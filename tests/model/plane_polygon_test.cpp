@@ -4,6 +4,7 @@
 #include "model/elements/polygon.h"
 
 #include "fuzz/builders.h"
+#include "kernel/intersections.h"
 #include "kernel/planes.h"
 #include "kernel/vectors.h"
 #include "model/document.h"
@@ -288,6 +289,31 @@ TEST_F(PlanePick, CopiesAndNeverDrawnPlanesHaveTheirSquare)
     plane->style.size = 4;
     EXPECT_EQ(plane->HitTest(0, 0, DownAt(1.5, 0), 0, &out),
               PlaneExtentForSize(4) * std::sqrt(2.0) > 1.5 ? 1 : 0);
+}
+
+// Picking meets the plane where the kernel's line-plane intersection does.
+TEST(FramePickTest, MeetsThePlaneAsTheKernelDoes)
+{
+    const ElementFrame frames[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 2, 3}, {2, 4, 3}, {1, 2, 7}},
+        {{1, 1, 1}, {2, 1, 2}, {1, 3, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},  // no triangle
+    };
+    const BoundVector rays[] = {
+        {{0.5, 0.4, 40}, {0.3, 0.2, -40}},
+        {{-3, 7, 2}, {4, -1, 0.5}},
+        {{0, 0, 5}, {1, 0, 5}},      // parallel to the first frame
+        {{2, 2, 2}, {2, 2, 2}},      // degenerate
+        {{5, 5, 5}, {5.5, 5, 5.0000001}},  // nearly parallel to the first
+    };
+    for (const ElementFrame& f : frames)
+        for (const BoundVector& ray : rays) {
+            Point3 kernel{9, 9, 9}, mine{9, 9, 9};
+            const int k = IntersectLinePlane(ray, f.p0, f.p1, f.p2, &kernel);
+            EXPECT_EQ(MeetFramePlane(MakeFramePick(f), ray, &mine), k);
+            ExpectPoint(mine, kernel.x, kernel.y, kernel.z, 1e-6);
+        }
 }
 
 // ---- Polygon
