@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/files/construction_file.h"
 #include "model/files/factory.h"
+#include "model/files/macro_record.h"
 #include "model_fakes.h"
 #include "platform/binary_io.h"
 #include "platform/gl_context.h"
@@ -807,6 +808,30 @@ TEST_F(PlanarFiles, WriterRefusesMismatchedCounts)
     polygon->vertexCount = 5;
     polygon->vertices.resize(5);
     EXPECT_FALSE(ElementWritable(polygon));
+}
+
+// A macro's image of an input polygon applies only to a polygon of the
+// count it was recorded with.
+TEST_F(PolygonElement, MacroImageNeedsASourceOfItsCount)
+{
+    MacroSlot m;
+    m.body = new CElementList;
+    auto* image = new CPolygon(10873, Row(), 4, 1);
+    image->parentIndices[0] = 0;
+    image->parentIndices[1] = 1;
+    m.body->Append(image);
+    m.inputCount = 2;
+    m.inputKinds = {10, 2};
+    EXPECT_TRUE(MacroRecordValid(m));
+    auto* o = P(0, 0, 0);
+    auto* v = Add(StraightOf(10010, {o, P(0, 0, 1)}));
+    auto* triangle = PolygonThrough({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    auto* square = PolygonThrough({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    CElement* withTriangle[] = {triangle, v, nullptr};
+    CElement* withSquare[] = {square, v, nullptr};
+    EXPECT_FALSE(MacroApplicable(m, withTriangle));
+    EXPECT_TRUE(MacroApplicable(m, withSquare));
+    FreeMacroSlot(&m);
 }
 
 }  // namespace
