@@ -6,7 +6,9 @@
 #include "model/element_list.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/plane.h"
 #include "model/elements/point.h"
+#include "model/elements/polygon.h"
 #include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
@@ -114,6 +116,40 @@ QByteArray Program(const char* text, const char* letters, int mode)
     return out;
 }
 
+// A plane, a polygon through four points and their images in a translation.
+QByteArray PlanarConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* l = doc.elements;
+    CPointElement* p[4];
+    const Point3 at[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+        l->Append(p[i] = MakeFreePoint(at[i], kPointRow));
+    CStraightElement* v = MakeStraight(10010, p[0], p[2], kStraightRow);
+    l->Append(v);
+    auto* plane = new CPlane(10050, KindDefaultStyle{}, 3);
+    auto* polygon = new CPolygon(10055, KindDefaultStyle{}, 4, 1);
+    for (int i = 0; i < 4; ++i)
+        polygon->parents[i] = p[i];
+    for (int i = 0; i < 3; ++i)
+        plane->parents[i] = p[i];
+    l->Append(plane);
+    l->Append(polygon);
+    auto* movedPlane = new CPlane(10863, KindDefaultStyle{}, 2);
+    movedPlane->parents[0] = plane;
+    movedPlane->parents[1] = v;
+    l->Append(movedPlane);
+    auto* movedPolygon = new CPolygon(10873, KindDefaultStyle{}, 4, 1);
+    movedPolygon->parents[0] = polygon;
+    movedPolygon->parents[1] = v;
+    l->Append(movedPolygon);
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, l, &out);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +166,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "animated.z3d", Construction(3, false, true));
     ok &= Save(c, "macro.z3d", Construction(2, true, true));
     ok &= Save(c, "round.z3d", RoundShapes());
+    ok &= Save(c, "planar.z3d", PlanarConstruction());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

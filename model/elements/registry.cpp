@@ -13,4 +13,6 @@ void EnsureElementClassesRegistered()
     RegisterCircleElementClass();
     RegisterArcElementClass();
     RegisterSphereElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
 }

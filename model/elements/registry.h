@@ -12,3 +12,5 @@ void RegisterStraightElementClass();
 void RegisterCircleElementClass();
 void RegisterArcElementClass();
 void RegisterSphereElementClass();
+void RegisterPlaneElementClass();
+void RegisterPolygonElementClass();
