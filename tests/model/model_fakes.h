@@ -84,7 +84,7 @@ inline void RegisterFakes()
 {
     for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
                            ElementClass::Plane, ElementClass::Polygon, ElementClass::Sphere,
-                           ElementClass::Cylinder, ElementClass::Cone, ElementClass::Locus,
+                           ElementClass::Locus,
                            ElementClass::PointSurface, ElementClass::FreeNumber,
                            ElementClass::Calculation, ElementClass::Measure,
                            ElementClass::Number, ElementClass::Iteration, ElementClass::Coordinates,
