@@ -10,5 +10,6 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterConicElementClass();
     RegisterCylinderConeElementClasses();
 }

@@ -9,4 +9,5 @@ void EnsureElementClassesRegistered();
 // One registration function per class family, defined beside the class.
 void RegisterPointElementClass();
 void RegisterStraightElementClass();
+void RegisterConicElementClass();
 void RegisterCylinderConeElementClasses();

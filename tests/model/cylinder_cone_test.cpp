@@ -1,6 +1,7 @@
 // Cylinders and cones: construction, images, picking of the lateral surface and
 // the two parameters of its points; the round trip of picked positions through
 // the parameters of every host kind built here.
+#include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
 
 #include "kernel/vectors.h"
@@ -207,7 +208,7 @@ TEST_F(Solid, DepthFrameAndCopies)
 
 // ---- Picked positions, parameters and placement agree
 
-// A point placed on the solid with the parameters its GetParameters gives for
+// A point placed on the host with the parameters its GetParameters gives for
 // the position HitTest leaves (hit or miss) lands on that position.
 struct PickedPosition {
     const char* host;
@@ -216,12 +217,25 @@ struct PickedPosition {
 
 TEST_F(Solid, PlacedPointsLandOnPickedPositions)
 {
+    const double r2 = std::sqrt(2.0);
     CCylinder* cylinder = Cylinder({2, 0, 3}, {0, 0, 0}, {0, 0, 5});
     CCylinder* tilted = Cylinder({1, 1, 0}, {0, 0, 0}, {1, -1, 3});
     CCone* cone = Cone({1, 0, 2}, {0, 0, 0}, {0, 0, 4});
     CCone* slanted = Cone({3, 1, 1}, {1, 1, 1}, {0, 3, 4});
+    auto conic = [&](std::initializer_list<Point3> pts) {
+        auto* c = new CConic(10040, Row(2), 0);
+        int i = 0;
+        for (Point3 p : pts)
+            c->parents[i++] = Add(FreePoint(p.x, p.y, p.z - 10));
+        return Add(c);
+    };
+    CConic* ellipse = conic({{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {r2, std::sqrt(0.5), 0}});
+    CConic* hyperbola = conic({{-1, 0, 0}, {1, 0, 0}, {r2, 1, 0}, {r2, -1, 0}, {-r2, 1, 0}});
+    CConic* parabola = conic({{-1, 1, 0}, {1, 1, 0}, {2, 4, 0}, {-2, 4, 0}, {0, 0, 0}});
+    CConic* pair = conic({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 2, 0}});
     Recompute();
 
+    auto down = [](double x, double y) { return BoundVector{{x, y, 0}, {x, y, -1000}}; };
     auto across = [](double y, double z) { return BoundVector{{20, y, z}, {-20, y, z}}; };
     const PickedPosition solids[] = {
         {"cylinder", across(0.5, 2)}, {"cylinder", across(1.9, 4.5)},
@@ -243,6 +257,25 @@ TEST_F(Solid, PlacedPointsLandOnPickedPositions)
         double u = 0, v = 0;
         s->GetParameters(picked, &u, &v);
         ExpectPoint(s->SurfacePoint(u, v), picked, 1e-6);
+    }
+    const struct {
+        CConic* conic;
+        BoundVector ray;
+    } curves[] = {
+        {ellipse, down(1.99, 0.1)},  {ellipse, down(-1, -0.9)},  {ellipse, down(0.3, 0.5)},
+        {hyperbola, down(1.5, 1.1)}, {hyperbola, down(-2, 1.7)}, {hyperbola, down(-1.1, -0.3)},
+        {parabola, down(1.5, 2.2)},  {parabola, down(-0.7, 0.5)}, {parabola, down(0.01, 0.02)},
+        {pair, down(3, 0.01)},       {pair, down(-2, -0.98)},     {pair, down(0.7, 0.3)},
+    };
+    for (const auto& k : curves) {
+        Point3 picked{1e9, 1e9, 1e9};
+        k.conic->HitTest(0, 0, k.ray, 0, &picked);
+        ASSERT_LT(picked.x, 1e8) << k.conic->conicClass;
+        double u = -1, v = 0;
+        k.conic->GetParameters(picked, &u, &v);
+        Point3 placed;
+        ASSERT_EQ(k.conic->PointAt(u, &placed), 1);
+        ExpectPoint(placed, picked, 1e-6);
     }
 }
 

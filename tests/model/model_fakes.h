@@ -82,7 +82,7 @@ inline int FakeNumberValue(const CElement* e, double* v)
 // Registers the fake for every class this library does not build.
 inline void RegisterFakes()
 {
-    for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
+    for (ElementClass c : {ElementClass::Circle, ElementClass::Arc,
                            ElementClass::Plane, ElementClass::Polygon, ElementClass::Sphere,
                            ElementClass::Locus,
                            ElementClass::PointSurface, ElementClass::FreeNumber,
