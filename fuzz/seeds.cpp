@@ -4,6 +4,8 @@
 #include "kernel/expression.h"
 #include "model/document.h"
 #include "model/element_list.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
@@ -61,6 +63,38 @@ QByteArray Construction(int rounds, bool macro, bool animate)
     return out;
 }
 
+// A conic through five points with its centre and image, a cylinder and a
+// cone with their images.
+QByteArray Shapes()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElement* p[5];
+    const Point3 at[5] = {{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {1.4142, 0.7071, 0}};
+    for (int i = 0; i < 5; ++i)
+        doc.elements->Append(p[i] = MakeFreePoint(at[i], kPointRow));
+    CStraightElement* v = MakeStraight(10010, p[0], p[2], kStraightRow);
+    doc.elements->Append(v);
+    auto add = [&](CElement* e, std::initializer_list<CElement*> parents) {
+        int i = 0;
+        for (CElement* q : parents)
+            e->parents[i++] = q;
+        doc.elements->Append(e);
+        return e;
+    };
+    CElement* conic = add(new CConic(10040, kStraightRow, 0), {p[0], p[1], p[2], p[3], p[4]});
+    add(new CPointElement(10073, kPointRow, 0), {conic});
+    add(new CConic(10923, kStraightRow, 0), {conic, v});
+    CElement* cylinder = add(new CCylinder(10061, KindDefaultStyle{}, 0), {p[2], v});
+    add(new CCylinder(10900, KindDefaultStyle{}, 0), {cylinder, p[4]});
+    CElement* cone = add(new CCone(10062, KindDefaultStyle{}, 0), {p[1], p[0], p[3]});
+    add(new CCone(10911, KindDefaultStyle{}, 0), {cone, v});
+    doc.elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, doc.elements, &out);
+    return out;
+}
+
 QByteArray Program(const char* text, const char* letters, int mode)
 {
     TokenProgram tokens{}, program{};
@@ -91,6 +125,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "small.z3d", Construction(1, false, false));
     ok &= Save(c, "animated.z3d", Construction(3, false, true));
     ok &= Save(c, "macro.z3d", Construction(2, true, true));
+    ok &= Save(c, "shapes.z3d", Shapes());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

@@ -152,8 +152,10 @@ int CAxialSolid::HitTest(int, int, BoundVector ray, int, Point3* hit)
         Point3 r, a;
         double d = 0.0;
         if (ClosestPointsOfLines(ray, axis, &r, &a, &d)) {
-            const double rho =
-                IsCone() ? Distance(axisEnd, a) * radius / VectorLength(axis) : radius;
+            const double height = VectorLength(axis);
+            const double rho = !IsCone()     ? radius
+                               : height > 0.0 ? Distance(axisEnd, a) * radius / height
+                                              : 0.0;
             hitPoint = PointAlongVector(BoundVector{a, r}, rho);
             if (hit)
                 *hit = hitPoint;
