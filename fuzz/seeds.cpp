@@ -6,6 +6,8 @@
 #include "model/element_list.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/polygon.h"
@@ -150,6 +152,38 @@ QByteArray PlanarConstruction()
     return out;
 }
 
+// A conic through five points with its centre and image, a cylinder and a
+// cone with their images.
+QByteArray Shapes()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElement* p[5];
+    const Point3 at[5] = {{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {1.4142, 0.7071, 0}};
+    for (int i = 0; i < 5; ++i)
+        doc.elements->Append(p[i] = MakeFreePoint(at[i], kPointRow));
+    CStraightElement* v = MakeStraight(10010, p[0], p[2], kStraightRow);
+    doc.elements->Append(v);
+    auto add = [&](CElement* e, std::initializer_list<CElement*> parents) {
+        int i = 0;
+        for (CElement* q : parents)
+            e->parents[i++] = q;
+        doc.elements->Append(e);
+        return e;
+    };
+    CElement* conic = add(new CConic(10040, kStraightRow, 0), {p[0], p[1], p[2], p[3], p[4]});
+    add(new CPointElement(10073, kPointRow, 0), {conic});
+    add(new CConic(10923, kStraightRow, 0), {conic, v});
+    CElement* cylinder = add(new CCylinder(10061, KindDefaultStyle{}, 0), {p[2], v});
+    add(new CCylinder(10900, KindDefaultStyle{}, 0), {cylinder, p[4]});
+    CElement* cone = add(new CCone(10062, KindDefaultStyle{}, 0), {p[1], p[0], p[3]});
+    add(new CCone(10911, KindDefaultStyle{}, 0), {cone, v});
+    doc.elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, doc.elements, &out);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +201,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "macro.z3d", Construction(2, true, true));
     ok &= Save(c, "round.z3d", RoundShapes());
     ok &= Save(c, "planar.z3d", PlanarConstruction());
+    ok &= Save(c, "shapes.z3d", Shapes());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

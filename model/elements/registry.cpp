@@ -15,4 +15,6 @@ void EnsureElementClassesRegistered()
     RegisterSphereElementClass();
     RegisterPlaneElementClass();
     RegisterPolygonElementClass();
+    RegisterConicElementClass();
+    RegisterCylinderConeElementClasses();
 }

@@ -14,3 +14,5 @@ void RegisterArcElementClass();
 void RegisterSphereElementClass();
 void RegisterPlaneElementClass();
 void RegisterPolygonElementClass();
+void RegisterConicElementClass();
+void RegisterCylinderConeElementClasses();

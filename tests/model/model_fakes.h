@@ -85,7 +85,7 @@ inline int FakeNumberValue(const CElement* e, double* v)
 inline void RegisterFakes()
 {
     for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
-                           ElementClass::Sphere,
+                           ElementClass::Plane, ElementClass::Polygon, ElementClass::Sphere,
                            ElementClass::Cylinder, ElementClass::Cone, ElementClass::Locus,
                            ElementClass::PointSurface, ElementClass::FreeNumber,
                            ElementClass::Calculation, ElementClass::Measure,
