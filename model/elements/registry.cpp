@@ -10,4 +10,8 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
 }

@@ -9,3 +9,7 @@ void EnsureElementClassesRegistered();
 // One registration function per class family, defined beside the class.
 void RegisterPointElementClass();
 void RegisterStraightElementClass();
+void RegisterNumberElementClasses();
+void RegisterCalculationElementClass();
+void RegisterMeasureElementClass();
+void RegisterButtonElementClasses();
