@@ -1,5 +1,6 @@
 #include "model/elements/measure.h"
 
+#include "kernel/checked_math.h"
 #include "kernel/expression.h"
 #include "kernel/intersections.h"
 #include "kernel/measures.h"
@@ -101,7 +102,17 @@ void CMeasure::Compute(CElementList*, int angleMode, double s)
     defined = 1;
     valueValid = 1;
     double v = 0.0;
-    switch (Measure(parents.get(), code, &v)) {
+    // A length that overflows inside the kernel comes back as 0 with the
+    // math-error flag set: that is no value, not a zero.
+    MathErrorFlag = 0;
+    const Outcome outcome = Measure(parents.get(), code, &v);
+    const bool mathError = MathErrorFlag != 0;
+    MathErrorFlag = 0;
+    if (outcome == Outcome::Value && mathError) {
+        valueValid = 0;
+        return;
+    }
+    switch (outcome) {
     case Outcome::Undefined:
         defined = 0;
         return;
