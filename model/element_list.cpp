@@ -7,6 +7,7 @@
 #include "model/elements/point.h"
 #include "model/services.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -715,12 +716,15 @@ void CElementList::AddAnimation(CElement* e, AnimationEntry* table)
 
 void CElementList::RemoveAnimation(const CElement* e, AnimationEntry* table)
 {
-    int i = FindAnimation(e, table);
-    if (i < 0)
+    // Every entry of the element goes: one left behind would outlive it.
+    if (e == nullptr || FindAnimation(e, table) < 0)
         return;
-    for (; i < kAnimationSlots - 1 && table[i].element != nullptr; ++i)
-        table[i] = table[i + 1];
-    table[kAnimationSlots - 1] = AnimationEntry{};
+    int w = 0;
+    for (int r = 0; r < kAnimationSlots && table[r].element != nullptr; ++r)
+        if (table[r].element != e)
+            table[w++] = table[r];
+    for (; w < kAnimationSlots; ++w)
+        table[w] = AnimationEntry{};
 }
 
 int CElementList::CountAnimations(const AnimationEntry* table)
@@ -878,26 +882,36 @@ void CElementList::InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVect
 
 void CElementList::PurgeAuxiliary()
 {
-    CElement* e = head;
-    while (e != nullptr) {
-        if (!e->auxiliary) {
-            e = e->next;
+    std::vector<CElement*> chain;
+    bool anyAuxiliary = false;
+    for (CElement* e = head; e != nullptr; e = e->next) {
+        chain.push_back(e);
+        anyAuxiliary = anyAuxiliary || e->auxiliary;
+    }
+    if (!anyAuxiliary)
+        return;
+    // One backward pass: an element is needed when it is not auxiliary or a
+    // needed element after it has it as a parent. The auxiliary elements that
+    // nothing needs go, each with its dependants (auxiliary too, and unneeded).
+    std::unordered_map<const CElement*, std::size_t> position;
+    position.reserve(chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        position.emplace(chain[i], i);
+    std::vector<char> needed(chain.size());
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        CElement* e = chain[i];
+        needed[i] = needed[i] || !e->auxiliary;
+        if (!needed[i])
             continue;
-        }
-        MarkDescendants(e, 1);
-        bool needed = false;
-        for (CElement* p = e; p != nullptr; p = p->next)
-            if (p->mark && !p->auxiliary) {
-                needed = true;
-                break;
-            }
-        if (needed) {
-            e = e->next;
-        } else {
-            DeleteMarked();
-            e = head;
+        for (int k = 0; k < e->parentCount; ++k) {
+            const auto p = position.find(e->parents[k]);
+            if (p != position.end() && p->second < i)
+                needed[p->second] = 1;
         }
     }
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        chain[i]->mark = needed[i] ? 0 : 1;
+    DeleteMarked();
 }
 
 namespace {

@@ -112,6 +112,7 @@ public:
     // ---- Animation table.
     static int FindAnimation(const CElement* e, const AnimationEntry* table);
     static void AddAnimation(CElement* e, AnimationEntry* table);
+    // Removes every entry of the element (a table may name one element twice).
     static void RemoveAnimation(const CElement* e, AnimationEntry* table);
     static int CountAnimations(const AnimationEntry* table);
     void CopyAnimations(CElementList* source, int renumber);

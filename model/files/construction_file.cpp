@@ -477,7 +477,9 @@ bool SaveFileAtomically(const std::string& path, const QByteArray& bytes)
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // commit() can report success although its own final flush failed (disk
+    // full, file-size limit): every byte must have reached the file first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -1,10 +1,12 @@
 #include "model/element_list.h"
 
+#include "child_process.h"
 #include "model_fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace fakes;
@@ -52,6 +54,94 @@ TEST_F(ElementList, DeleteElementFixesEndsAndAnimations)
     EXPECT_EQ(list.head, b);
     EXPECT_EQ(list.animations[0].element, b);
     EXPECT_EQ(CElementList::FindAnimation(a, list.animations), -1);
+}
+
+// A table may name one element twice; deleting the element removes every
+// entry, so no copy or save reads the deleted element.
+TEST_F(ElementList, DeletingAnElementRemovesEveryAnimationEntryOfIt)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    for (CElement* e : {static_cast<CElement*>(a), static_cast<CElement*>(b), static_cast<CElement*>(a),
+                        static_cast<CElement*>(c), static_cast<CElement*>(a)})
+        CElementList::AddAnimation(e, list.animations);
+    list.animations[3].speed = 40;
+    list.DeleteElement(a, 0);
+    ASSERT_EQ(CElementList::CountAnimations(list.animations), 2);
+    EXPECT_EQ(list.animations[0].element, b);
+    EXPECT_EQ(list.animations[1].element, c);
+    EXPECT_EQ(list.animations[1].speed, 40);
+    CElementList::AddAnimation(b, list.animations);
+    b->mark = 1;
+    c->mark = 0;
+    list.DeleteMarked();
+    ASSERT_EQ(CElementList::CountAnimations(list.animations), 1);
+    EXPECT_EQ(list.animations[0].element, c);
+    CElementList copy(&list, 0);
+    ASSERT_EQ(CElementList::CountAnimations(copy.animations), 1);
+    EXPECT_EQ(copy.animations[0].element, copy.head);
+}
+
+// Random constructions, half of them auxiliary: exactly the auxiliary
+// elements without a non-auxiliary descendant are purged.
+TEST_F(ElementList, PurgeKeepsExactlyTheAuxiliaryElementsSomethingVisibleNeeds)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        CElementList l;
+        std::vector<CElement*> points;
+        for (int i = 0; i < 60; ++i) {
+            CElement* e = nullptr;
+            if (points.size() < 2 || random() % 3 == 0) {
+                e = FreePoint(i, 0, 0);
+            } else {
+                CElement* a = points[random() % points.size()];
+                CElement* b = points[random() % points.size()];
+                e = PointOf(10070, {a, b});
+            }
+            e->auxiliary = random() % 2;
+            l.Append(e);
+            points.push_back(e);
+        }
+        std::vector<CElement*> kept;
+        for (CElement* a : Chain(l)) {
+            bool needed = !a->auxiliary;
+            for (CElement* d = a; d != nullptr && !needed; d = d->next)
+                needed = !d->auxiliary && l.IsDescendantOf(d, a);
+            if (needed)
+                kept.push_back(a);
+        }
+        l.PurgeAuxiliary();
+        EXPECT_EQ(Chain(l), kept) << "round " << round;
+        EXPECT_TRUE(l.CheckOrder());
+    }
+}
+
+// The purge once started again at the head after every deletion: a large
+// construction with many unused auxiliary elements took minutes.
+TEST_F(ElementList, PurgeOfManyAuxiliaryElementsFinishes)
+{
+    const int code = RunInChild(
+        [] {
+            CElementList l;
+            CElement* previous = FreePoint(0, 0, 0);
+            l.Append(previous);
+            for (int i = 0; i < 20000; ++i) {
+                CElement* a = FreePoint(i, 1, 0);
+                a->auxiliary = 1;
+                l.Append(a);
+                CElement* m = PointOf(10070, {previous, a});
+                m->auxiliary = i % 2;
+                l.Append(m);
+                if (!m->auxiliary)
+                    previous = m;
+            }
+            l.PurgeAuxiliary();
+            return l.Count() == 1 + 10000 + 10000 ? 0 : 1;
+        },
+        120);
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(ElementList, DeleteWithDependentsTakesTheWholeSubtree)
