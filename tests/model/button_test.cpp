@@ -1,11 +1,13 @@
 // Show/hide and motion buttons: what a press does, inverting, saving a
 // pressed motion button, records and copies.
 #include "model/elements/button.h"
+#include "model/document.h"
 #include "model/files/construction_file.h"
 #include "model/files/factory.h"
 #include "platform/binary_io.h"
 
 #include "model_fakes.h"
+#include "record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -117,14 +119,9 @@ TEST_F(Buttons, SavingAPressedMotionButtonStoresAndLeavesItReleased)
     auto* button = Motion({p, t});
     Press(button);
     ASSERT_EQ(button->state, 1);
-    QByteArray bytes;
-    BinaryWriter w(bytes);
-    ASSERT_EQ(WriteElements(&list, w), 1);
-    w.flush();
-    EXPECT_EQ(button->state, 0);
     CElementList back;
-    BinaryReader r(bytes);
-    ASSERT_EQ(ReadElements(&back, r, 7001), 1);
+    CopyThroughFile(&list, &back);
+    EXPECT_EQ(button->state, 0);
     auto* read = dynamic_cast<CMotionButton*>(NthNextElement(back.head, 2));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->state, 0);
@@ -148,18 +145,7 @@ TEST_F(Buttons, ShowHideRecordRoundTripsAndDamageIsRefused)
     button->style.colour = 0x00112233;
     Press(button);
     list.WriteParentIndices();
-    auto save = [](CElement* e) {
-        QByteArray bytes;
-        BinaryWriter w(bytes);
-        e->Save(w);
-        w.flush();
-        return bytes;
-    };
-    auto read = [](const QByteArray& bytes) {
-        BinaryReader r(bytes);
-        return std::unique_ptr<CElement>(CreateElementFromFile(r, 7001));
-    };
-    auto back = read(save(button));
+    auto back = ElementFromRecord(ElementRecord(button));
     auto* r = dynamic_cast<CShowHideButton*>(back.get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->rememberedShown, button->rememberedShown);
@@ -178,11 +164,44 @@ TEST_F(Buttons, ShowHideRecordRoundTripsAndDamageIsRefused)
 
     button->rememberedShown[1] = 2;
     EXPECT_FALSE(ElementWritable(button));
-    EXPECT_EQ(read(save(button)), nullptr);
+    EXPECT_EQ(ElementFromRecord(ElementRecord(button)), nullptr);
     button->rememberedShown[1] = 0;
     button->state = -1;
     EXPECT_FALSE(ElementWritable(button));
-    EXPECT_EQ(read(save(button)), nullptr);
+    EXPECT_EQ(ElementFromRecord(ElementRecord(button)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenObjectFonts, SelectedNumbersCoordinatesAndButtonsTakeTheNewFont)
+{
+    ResetApp();
+    int result = 0;
+    CConstructionDoc doc(1, "c", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElement* p = doc.AddNewElements(FreePoint(0, 0, 0), nullptr);
+    doc.AddNewElements(FreeNumber(1), nullptr);
+    auto* c = new CCoordinates(Row(), 1, 0, nullptr, 2);
+    c->parents[0] = p;
+    doc.AddElementChain(c, 3);
+    CElement* targets[] = {p};
+    doc.AddNewElements(new CShowHideButton(Row(), 1, targets, 0, nullptr), nullptr);
+    for (CElement* e = doc.elements->head; e != nullptr; e = e->next)
+        e->selected = 1;
+    const CFont font = MakeLogFont("Liberation Serif", -22, 700);
+    doc.SetSelectedFont(font);
+    int changed = 0;
+    for (CElement* e = doc.elements->head; e != nullptr; e = e->next) {
+        CFont* own = GetElementFont(e);
+        EXPECT_EQ(own == nullptr, e->kind == kKindPoint) << e->code;
+        if (own != nullptr && *own == font)
+            ++changed;
+    }
+    EXPECT_EQ(changed, 6);  // number, coordinates, its three numbers, button
+    doc.Undo();
+    EXPECT_NE(*GetElementFont(NthNextElement(doc.elements->head, 1)), font);
+    ResetApp();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/binary_io.h"
 
 #include "model_fakes.h"
+#include "record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -150,15 +151,8 @@ TEST_F(Measures, RecordIsTheNumberRecord)
     d->y = 6;
     d->name = "angle ";
     Recompute();
-    QByteArray bytes;
-    BinaryWriter w(bytes);
-    d->parentIndices[0] = 0;
-    d->parentIndices[1] = 1;
-    d->parentIndices[2] = 2;
-    d->Save(w);
-    w.flush();
-    BinaryReader r(bytes);
-    std::unique_ptr<CElement> back(CreateElementFromFile(r, 7001));
+    list.WriteParentIndices();
+    std::unique_ptr<CElement> back = ElementFromRecord(ElementRecord(d));
     auto* m = dynamic_cast<CMeasure*>(back.get());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->code, 10520);

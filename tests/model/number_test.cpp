@@ -8,6 +8,7 @@
 #include "platform/binary_io.h"
 
 #include "model_fakes.h"
+#include "record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-QByteArray Record(CElement* e)
-{
-    QByteArray bytes;
-    BinaryWriter w(bytes);
-    e->Save(w);
-    w.flush();
-    return bytes;
-}
-
-std::unique_ptr<CElement> ReadBack(const QByteArray& bytes, int version = 7001)
-{
-    BinaryReader r(bytes);
-    return std::unique_ptr<CElement>(CreateElementFromFile(r, version));
-}
 
 // A calculation compiled as the calculator does: the formula of the given
 // parents (letters A, B, ... in parent order).
@@ -57,17 +43,6 @@ CCalculation* Calculation(const std::string& formula, std::initializer_list<CEle
     std::vector<CElement*> array(parents);
     return new CCalculation(Row(), n, array.data(), formula, ProgramLength(program), program.data(),
                             n + constants + 1, table.data(), 0x000000, nullptr, 2);
-}
-
-// Appends an owner and the sub-elements chained after it.
-void AppendChain(CElementList* list, CElement* first)
-{
-    for (CElement* e = first; e != nullptr;) {
-        CElement* next = e->next;
-        e->next = nullptr;
-        list->Append(e);
-        e = next;
-    }
 }
 
 class Numbers : public ListTest {
@@ -163,7 +138,7 @@ TEST_F(Numbers, FreeNumberRecordRoundTrips)
     n->step = 0.25;
     n->name = "t=";
     std::unique_ptr<CElement> keep(n);
-    auto back = ReadBack(Record(n));
+    auto back = ElementFromRecord(ElementRecord(n));
     auto* r = dynamic_cast<CFreeNumber*>(back.get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->value, -3.5);
@@ -177,7 +152,7 @@ TEST_F(Numbers, FreeNumberRecordRoundTrips)
     EXPECT_EQ(r->step, 0.25);
     EXPECT_EQ(*r->name, "t=");
     EXPECT_EQ(r->valueValid, 0);  // not stored: the next recomputation sets it
-    EXPECT_EQ(Record(r), Record(n));
+    EXPECT_EQ(ElementRecord(r), ElementRecord(n));
 }
 
 TEST_F(Numbers, FreeNumberOfAVersion3FileHasTheSmallStep)
@@ -198,7 +173,7 @@ TEST_F(Numbers, FreeNumberOfAVersion3FileHasTheSmallStep)
     w.writeF64(-1.0);
     w.writeF64(9.0);
     w.flush();
-    auto back = ReadBack(bytes, 3000);
+    auto back = ElementFromRecord(bytes, 3000);
     auto* r = dynamic_cast<CFreeNumber*>(back.get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->step, 0.01);
@@ -226,14 +201,14 @@ TEST_F(Numbers, ValuesTheReaderRefusesAreNeitherReadNorWritten)
     for (const Case& c : cases) {
         std::unique_ptr<CFreeNumber> n(FreeNumber(1.0));
         EXPECT_TRUE(ElementWritable(n.get())) << c.what;
-        EXPECT_NE(ReadBack(Record(n.get())), nullptr) << c.what;
+        EXPECT_NE(ElementFromRecord(ElementRecord(n.get())), nullptr) << c.what;
         c.spoil(n.get());
         EXPECT_FALSE(ElementWritable(n.get())) << c.what;
-        EXPECT_EQ(ReadBack(Record(n.get())), nullptr) << c.what;
+        EXPECT_EQ(ElementFromRecord(ElementRecord(n.get())), nullptr) << c.what;
     }
     std::unique_ptr<CFreeNumber> edge(FreeNumber(1.0, 15));
     edge->minimum = edge->maximum;
-    EXPECT_NE(ReadBack(Record(edge.get())), nullptr);
+    EXPECT_NE(ElementFromRecord(ElementRecord(edge.get())), nullptr);
 }
 
 TEST_F(Numbers, AConstructionDrivenByAFreeNumberFollowsIt)
@@ -297,13 +272,8 @@ TEST_F(Numbers, CoordinatesRoundTripWithTheirNumbers)
     c->font = MakeLogFont("Arial", -20);
     AppendChain(&list, c);
     Recompute();
-    QByteArray bytes;
-    BinaryWriter w(bytes);
-    ASSERT_EQ(WriteElements(&list, w), 1);
-    w.flush();
     CElementList back;
-    BinaryReader r(bytes);
-    ASSERT_EQ(ReadElements(&back, r, 7001), 1);
+    CopyThroughFile(&list, &back);
     ASSERT_EQ(back.Count(), 5);
     auto* rc = dynamic_cast<CCoordinates*>(back.head->next);
     ASSERT_NE(rc, nullptr);
@@ -437,13 +407,8 @@ TEST_F(Numbers, CalculationRecordReadsBackExactly)
     Recompute();
     ASSERT_EQ(c->values.size(), 3u);  // result, A, one constant
     EXPECT_EQ(c->values[0], 2.5);
-    QByteArray bytes;
-    BinaryWriter w(bytes);
-    ASSERT_EQ(WriteElements(&list, w), 1);
-    w.flush();
     CElementList back;
-    BinaryReader r(bytes);
-    ASSERT_EQ(ReadElements(&back, r, 7001), 1);
+    CopyThroughFile(&list, &back);
     auto* rc = dynamic_cast<CCalculation*>(back.head->next);
     ASSERT_NE(rc, nullptr);
     EXPECT_EQ(rc->values, c->values);
@@ -478,10 +443,10 @@ TEST_F(Numbers, DamagedCalculationRecordsAreRefused)
         calc->parentIndices[0] = 0;
         calc->parentIndices[1] = 1;
         EXPECT_TRUE(ElementWritable(calc.get())) << c.what;
-        EXPECT_NE(ReadBack(Record(calc.get())), nullptr) << c.what;
+        EXPECT_NE(ElementFromRecord(ElementRecord(calc.get())), nullptr) << c.what;
         c.spoil(calc.get());
         EXPECT_FALSE(ElementWritable(calc.get())) << c.what;
-        EXPECT_EQ(ReadBack(Record(calc.get())), nullptr) << c.what;
+        EXPECT_EQ(ElementFromRecord(ElementRecord(calc.get())), nullptr) << c.what;
     }
 }
 

@@ -8,7 +8,9 @@
 #include "platform/offscreen_target.h"
 #include "render/text.h"
 
+#include "gl_scene.h"
 #include "model_fakes.h"
+#include "record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +42,7 @@ protected:
     // its own state).
     void Begin()
     {
-        glViewport(0, 0, kW, kH);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(kW) / kH, 0.1, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0.0, 0.0, -15.0);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        BeginWhiteScene(kW, kH);
     }
     void TearDown() override
     {
@@ -126,12 +120,7 @@ TEST_F(ScreenObjects, CoordinatesGiveEachNumberAThirdOfTheText)
     c->x = 10;
     c->y = 60;
     c->font = MakeLogFont("Liberation Sans", -14);
-    for (CElement* e = c; e != nullptr;) {
-        CElement* next = e->next;
-        e->next = nullptr;
-        list.Append(e);
-        e = next;
-    }
+    AppendChain(&list, c);
     list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
     ASSERT_EQ(list.Count(), 5);
     c->Draw(0x0000FF, 0, Dc());
