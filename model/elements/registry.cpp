@@ -17,4 +17,8 @@ void EnsureElementClassesRegistered()
     RegisterPolygonElementClass();
     RegisterConicElementClass();
     RegisterCylinderConeElementClasses();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
 }

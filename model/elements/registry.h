@@ -16,3 +16,7 @@ void RegisterPlaneElementClass();
 void RegisterPolygonElementClass();
 void RegisterConicElementClass();
 void RegisterCylinderConeElementClasses();
+void RegisterNumberElementClasses();
+void RegisterCalculationElementClass();
+void RegisterMeasureElementClass();
+void RegisterButtonElementClasses();

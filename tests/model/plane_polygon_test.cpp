@@ -71,11 +71,10 @@ protected:
             poly->parents[i] = vertices[i];
         return poly;
     }
-    FakeElement* Number(double v, bool has = true)
+    CCalculation* Number(double v, bool has = true)
     {
-        auto* n = Add(new FakeElement(10550));
-        n->value = v;
-        n->hasValue = has ? 1 : 0;
+        auto* n = Add(ValueNumber(v));
+        SetHasValue(n, has);
         return n;
     }
 };
@@ -634,8 +633,7 @@ protected:
         auto* seg = Add(l, MakeStraight(10015, a, b, row));
         auto* vec = Add(l, MakeStraight(10010, a, z, row));
         auto* line = Add(l, MakeStraight(10020, a, z, row));
-        auto* angle = Add(l, new FakeElement(10550));
-        angle->value = 30;
+        auto* angle = Add(l, ValueNumber(30));
         plane = Add(l, new CPlane(10050, row, 3), {a, b, d});
         plane->name = std::string("pi");
         plane->style.thickness = 2;
