@@ -715,9 +715,6 @@ TEST_F(PlanarFiles, EveryCodeRoundTripsByteForByte)
     auto* readPolygon = static_cast<CPolygon*>(l->FindByIndex(polygon->index, 0));
     EXPECT_EQ(readPolygon->vertexCount, 4);
     EXPECT_EQ(readPolygon->labelOffsetX, -3);
-    for (CElement* n = l->head; n; n = n->next)
-        if (n->code == 10550)
-            static_cast<FakeElement*>(n)->value = 30;  // the stand-in stores no value
     l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
     EXPECT_EQ(readPolygon->defined, 1);
     ExpectPoint(readPolygon->vertices[2], 2, 1, 0);
