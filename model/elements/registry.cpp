@@ -10,6 +10,15 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterCircleElementClass();
+    RegisterArcElementClass();
+    RegisterSphereElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
     RegisterConicElementClass();
     RegisterCylinderConeElementClasses();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
 }
