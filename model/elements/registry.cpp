@@ -14,4 +14,9 @@ void EnsureElementClassesRegistered()
     RegisterCalculationElementClass();
     RegisterMeasureElementClass();
     RegisterButtonElementClasses();
+    RegisterCircleElementClass();
+    RegisterArcElementClass();
+    RegisterSphereElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
 }

@@ -13,3 +13,8 @@ void RegisterNumberElementClasses();
 void RegisterCalculationElementClass();
 void RegisterMeasureElementClass();
 void RegisterButtonElementClasses();
+void RegisterCircleElementClass();
+void RegisterArcElementClass();
+void RegisterSphereElementClass();
+void RegisterPlaneElementClass();
+void RegisterPolygonElementClass();
