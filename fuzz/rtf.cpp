@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rtf(reinterpret_cast<const char*>(data), size);
     QTextDocument doc;
     ReadRtf(rtf, &doc);
-    doc.size();  // lays the text out
     const std::string first = WriteRtf(&doc);
     QTextDocument again;
     if (ReadRtf(first, &again) != RtfStatus::Read || WriteRtf(&again) != first) {

@@ -295,6 +295,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     if (s.destination == Destination::Skip)
         return;
     if (word == "deff") {
+        FlushRun();
         defaultFont_ = param;
         cachedFont_ = INT_MIN;
         return;
@@ -437,8 +438,10 @@ void Reader::Byte(unsigned char b)
         return;
     case Destination::ColourTable:
         if (b == ';') {
-            if (static_cast<int>(colours_.size()) < kMaxTableEntries)
+            if (static_cast<int>(colours_.size()) < kMaxTableEntries) {
+                FlushRun();
                 colours_.push_back(pendingColour_);
+            }
             pendingColour_ = TableColour{};
         }
         return;
@@ -541,6 +544,7 @@ void Reader::FlushRun()
 void Reader::CommitFont()
 {
     if (fontIndex_ && static_cast<int>(fonts_.size()) < kMaxTableEntries) {
+        FlushRun();  // text read so far keeps the fonts it was read in
         pendingFont_.name = pendingFont_.name.trimmed();
         fonts_[*fontIndex_] = pendingFont_;
         cachedFont_ = INT_MIN;
@@ -693,8 +697,9 @@ RtfStatus ReadRtf(std::string_view rtf, QTextDocument* document)
                                   rtf[start] == '\n' || rtf[start] == '\t'))
         ++start;
     if (rtf.substr(start, 5) != "{\\rtf") {
-        const std::string_view text = rtf.substr(0, rtf.find('\0'));
-        document->setPlainText(Win1252ToQString(text));
+        QString text = Win1252ToQString(rtf.substr(0, rtf.find('\0')));
+        text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; });
+        document->setPlainText(text);
         return RtfStatus::NotRtf;
     }
     Reader reader(rtf.substr(start), document);
@@ -807,6 +812,10 @@ std::string WriteRtf(const QTextDocument* doc)
             align = p.align;
         }
         for (const Run& r : p.runs) {
+            std::string text;
+            AppendText(text, r.text, r.symbol);
+            if (text.empty())
+                continue;  // nothing but characters that are not written
             const RunState& s = r.state;
             if (s.colour != w.colour)
                 word("\\cf", s.colour, true);
@@ -830,7 +839,7 @@ std::string WriteRtf(const QTextDocument* doc)
                 out += ' ';
                 delimit = false;
             }
-            AppendText(out, r.text, r.symbol);
+            out += text;
             // Text ending in a control word (\tab, \line, \u) already has its delimiter.
         }
         out += "\\par\r\n";
