@@ -9,3 +9,4 @@ void EnsureElementClassesRegistered();
 // One registration function per class family, defined beside the class.
 void RegisterPointElementClass();
 void RegisterStraightElementClass();
+void RegisterTextElementClass();

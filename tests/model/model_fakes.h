@@ -88,8 +88,7 @@ inline void RegisterFakes()
                            ElementClass::PointSurface, ElementClass::FreeNumber,
                            ElementClass::Calculation, ElementClass::Measure,
                            ElementClass::Number, ElementClass::Iteration, ElementClass::Coordinates,
-                           ElementClass::ShowHideButton, ElementClass::MotionButton,
-                           ElementClass::TextElement})
+                           ElementClass::ShowHideButton, ElementClass::MotionButton})
         RegisterCloneFunction(c, &CloneFake);
     InstallNumberValueReader(&FakeNumberValue);
 }
