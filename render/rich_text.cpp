@@ -41,9 +41,10 @@ QImage RichTextImage(const std::string& rtf, double boxWidth, double boxHeight, 
 
     RichTextDocument text(layoutDpi);
     QTextDocument* doc = text.document();
-    ReadRtf(rtf, doc);
     // The box in layout pixels; lines wrap at its width as in the control.
+    // Set first, so that the text is laid out once.
     doc->setTextWidth(boxWidth / scale);
+    ReadRtf(rtf, doc);
 
     QPainter painter(&image);
     painter.save();
