@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,12 +81,33 @@ void BM_ReadAndDrawTextBox(benchmark::State& state)
     state.counters["height"] = box.height();
     const RenderTarget dc{RenderTargetKind::Offscreen, 1024, 600, 96};
     glViewport(0, 0, 1024, 600);
+    // Bytes after the closing brace are not read: each round's text is new
+    // to the picture cache, so every round reads, lays out and paints it.
+    int round = 0;
     for (auto _ : state) {
-        DrawRichText(0x000000FF, 10, 10, 10 + box.width(), 10 + box.height(), 96, kRtf, &dc);
+        const std::string rtf = kRtf + std::to_string(round++);
+        DrawRichText(0x000000FF, 10, 10, 10 + box.width(), 10 + box.height(), 96, rtf, &dc);
         glFinish();
     }
 }
 BENCHMARK(BM_ReadAndDrawTextBox)->Unit(benchmark::kMicrosecond);
+
+// Fifty different texts of that kind redrawn unchanged, as a frame of a
+// construction draws them (the pictures of the last frame are kept).
+void BM_RedrawFiftyTextBoxes(benchmark::State& state)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 50; ++i)
+        texts.push_back(kRtf + std::to_string(i));
+    const RenderTarget dc{RenderTargetKind::Offscreen, 1024, 600, 96};
+    glViewport(0, 0, 1024, 600);
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i)
+            DrawRichText(0x000000FF, 10 + 10 * i, 10, 474 + 10 * i, 420, 96, texts[std::size_t(i)], &dc);
+        glFinish();
+    }
+}
+BENCHMARK(BM_RedrawFiftyTextBoxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

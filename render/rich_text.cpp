@@ -13,8 +13,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace {
+
+// Pictures of the boxes drawn lately: a construction redraws its texts at
+// every frame, and reading and laying them out again costs far more than the blit.
+class PictureCache {
+public:
+    struct Key {
+        std::string rtf;
+        double width, height, scale;
+        int dpi;
+        COLORREF background, border;
+        QRectF part;
+        bool operator==(const Key& o) const
+        {
+            return width == o.width && height == o.height && scale == o.scale && dpi == o.dpi &&
+                   background == o.background && border == o.border && part == o.part && rtf == o.rtf;
+        }
+    };
+
+    const QImage* Find(const Key& key)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key == key) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return &entries_.front().image;
+            }
+        }
+        return nullptr;
+    }
+
+    void Add(Key key, QImage image)
+    {
+        pixels_ += Pixels(image);
+        entries_.push_front(Entry{std::move(key), std::move(image)});
+        while (entries_.size() > kMaxEntries || (pixels_ > kMaxPixels && entries_.size() > 1)) {
+            pixels_ -= Pixels(entries_.back().image);
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 128;
+    static constexpr long long kMaxPixels = 16LL << 20;  // 64 MB of pictures
+    static long long Pixels(const QImage& i) { return static_cast<long long>(i.width()) * i.height(); }
+
+    struct Entry {
+        Key key;
+        QImage image;
+    };
+    std::list<Entry> entries_;
+    long long pixels_ = 0;
+};
+
+PictureCache& Pictures()
+{
+    static PictureCache cache;
+    return cache;
+}
 
 QColor ToQColor(COLORREF c)
 {
@@ -97,6 +155,11 @@ void DrawRichText(COLORREF border, int left, int top, int right, int bottom, int
     // Clipped parts start at the viewport's edge; the blit then places them
     // as it places any image that starts there.
     const QRectF part(x0 - ax, ay + h - y1, x1 - x0, y1 - y0);
-    const QImage image = RichTextImage(rtf, w, h, scale, referenceDpi, ClearColourRef(), border, part);
-    BlitBitmapAtWindowPoint(static_cast<int>(x0), static_cast<int>(y0), image, 0, 0, dc, 0);
+    PictureCache::Key key{rtf, w, h, scale, referenceDpi, ClearColourRef(), border, part};
+    const QImage* image = Pictures().Find(key);
+    if (!image) {
+        Pictures().Add(key, RichTextImage(rtf, w, h, scale, referenceDpi, key.background, border, part));
+        image = Pictures().Find(key);
+    }
+    BlitBitmapAtWindowPoint(static_cast<int>(x0), static_cast<int>(y0), *image, 0, 0, dc, 0);
 }

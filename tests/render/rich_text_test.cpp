@@ -136,3 +136,25 @@ TEST(RichTextImage, SymbolRunsAreDrawnAndThePartIsCut)
             ink += QColor(whole.pixel(x, y)) != kWhite;
     EXPECT_GT(ink, 20);
 }
+
+TEST_F(RichTextInFrame, RedrawnPicturesFollowTheTextAndTheFrame)
+{
+    const std::string other = "{\\rtf1{\\colortbl ;\\red0\\green255\\blue0;}\\cf1\\fs40 WWWW\\par}";
+    DrawRichText(kNoBorder, 100, 50, 300, 150, 96, kRtf, &dc_);
+    const QImage first = ReadPixels();
+    Clear();
+    DrawRichText(kNoBorder, 100, 50, 300, 150, 96, kRtf, &dc_);
+    EXPECT_EQ(ReadPixels(), first);
+    Clear();
+    DrawRichText(kNoBorder, 100, 50, 300, 150, 96, other, &dc_);
+    QImage image = ReadPixels();
+    EXPECT_EQ(CountNear(image, kRed, 60), 0);
+    EXPECT_GT(CountNear(image, kGreen, 60), 50);
+    Clear();
+    DrawRichText(kBlueRef, 100, 50, 300, 150, 96, kRtf, &dc_);
+    image = ReadPixels();
+    EXPECT_GT(CountNear(image, kBlue), 500);
+    Clear(0x00FFFF00);  // another clear colour
+    DrawRichText(kNoBorder, 100, 50, 300, 150, 96, kRtf, &dc_);
+    EXPECT_TRUE(ColorNear(PixelAt(ReadPixels(), 290, 460), QColor(0, 255, 255)));
+}
