@@ -186,3 +186,18 @@ TEST_F(LanguageFolder, SpecialAndOversizedFilesAreNotRead)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.lng"));
     EXPECT_FALSE(ReadLanguageFileBytes(Path("folder.lng"), &bytes));
 }
+
+TEST(LanguageParsing, FuzzFindingsStayHarmless)
+{
+    // Inputs the fuzzer once found troublesome are kept beside the other readers' findings.
+    const QDir corpus(QStringLiteral(ZEFT_SOURCE_DIR "/tests/model/corpus"));
+    for (const QString& name : corpus.entryList({QStringLiteral("*.lng")}, QDir::Files)) {
+        QFile f(corpus.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        LanguageTable t;
+        const int n = t.Fill(name, f.readAll());
+        EXPECT_GE(n, 0);
+        EXPECT_LT(n, kLanguageEntries);
+        EXPECT_EQ(t.GetLangText(0), name);
+    }
+}
