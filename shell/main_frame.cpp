@@ -40,7 +40,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
-    if (app_ != nullptr) {
+    // The application object may be gone already; it deletes the pending
+    // points itself then.
+    if (app_ != nullptr && GeometryApp() == app_) {
         ClearPendingPoints();
         if (app_->MainFrame == this)
             app_->MainFrame = nullptr;
