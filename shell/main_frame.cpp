@@ -295,18 +295,11 @@ void CMainFrame::OnConstructionWindowClosed(ConstructionWindow* window)
     if (activeWindow_ == window)
         activeWindow_ = nullptr;
     StopAnimationClock();
-    // Activation moves to the next window; with none left nothing is active.
-    for (QMdiSubWindow* w : mdi_->subWindowList()) {
-        auto* cw = dynamic_cast<ConstructionWindow*>(w);
-        if (cw != nullptr && cw != window && cw->Construction() != nullptr) {
-            QTimer::singleShot(0, this, [this] {
-                if (app_->ActiveConstruction == nullptr)
-                    if (ConstructionWindow* next = ActiveWindow())
-                        ActivateWindow(next);
-            });
-            ScheduleCommandUpdate();
-            return;
-        }
+    // Activation moves to the window activated before; with none left
+    // nothing is active.
+    if (ConstructionWindow* next = ActiveWindow(); next != nullptr && next != window) {
+        ActivateWindow(next);
+        return;
     }
     OnLastWindowGone();
 }

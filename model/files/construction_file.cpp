@@ -477,7 +477,9 @@ bool SaveFileAtomically(const std::string& path, const QByteArray& bytes)
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // commit() can answer true although its own final flush failed (a full
+    // disk, a file-size limit): flush first and check it.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
