@@ -384,15 +384,20 @@ int CGeometryApp::ListLanguageFiles(std::vector<LanguageFileRecord>* records) co
 
 QString CGeometryApp::FirstLanguageFile() const { return ::FirstLanguageFile(LanguageFolder()); }
 
-void CGeometryApp::FillKindNames()
+int KindNameTextId(int kind)
 {
     static constexpr int kKindTexts[kKindCount] = {
         0,     50100, 50110, 50111, 50115, 50120, 50125, 50130, 50135, 50150, 50155, 50160,
         50170, 50165, 50166, 50167, 50200, 50210, 50250, 50105, 50255, 50260, 50300,
     };
+    return kind > 0 && kind < kKindCount ? kKindTexts[kind] : 0;
+}
+
+void CGeometryApp::FillKindNames()
+{
     KindNames[0].clear();
     for (int k = 1; k < kKindCount; ++k)
-        KindNames[k] = GetLangText(kKindTexts[k]);
+        KindNames[k] = GetLangText(KindNameTextId(k));
 }
 
 void CGeometryApp::ApplyLanguageToMenus()

@@ -263,5 +263,7 @@ CGeometryApp* GeometryApp();
 
 // Descriptions from a table and kind names (CGeometryApp uses its own).
 QString ConstructionDescription(int code, const LanguageTable& table, const QString* kindNames);
+// The language text that names an element kind (0 for none).
+int KindNameTextId(int kind);
 // Every language text number a description can ask for.
 std::vector<int> DescriptionTextIds();

@@ -15,6 +15,8 @@ const QString kLastDirMac = QStringLiteral("Last DirMac");
 const QString kRecentFiles = QStringLiteral("Recent Files");
 const QString kBarState = QStringLiteral("ControlBars/ControlBar/State");
 const QString kDefault = QStringLiteral("/Default");
+// Paths of the current folder and the recent files: any the system allows.
+constexpr int kPathValueLength = 4096;
 
 QSettings OpenStore()
 {
@@ -148,7 +150,7 @@ int CGeometryApp::LoadSettings()
         inc_pard.current = inc_pard.factory;
 
     QString folder;
-    if (ReadStringValue(s, kLastDir + kDefault, kMacroDirectoryLength - 1, &folder))
+    if (ReadStringValue(s, kLastDir + kDefault, kPathValueLength, &folder))
         QDir::setCurrent(folder);
     if (s.childGroups().contains(kLastDirMac)) {
         if (ReadStringValue(s, kLastDirMac + kDefault, kMacroDirectoryLength - 1, &folder))
@@ -161,7 +163,7 @@ int CGeometryApp::LoadSettings()
         for (int i = 0; i < kRecentFileCount; ++i) {
             QString file;
             if (ReadStringValue(s, kRecentFiles + QStringLiteral("/File") + QString::number(i),
-                                kMacroDirectoryLength - 1, &file))
+                                kPathValueLength, &file))
                 RecentFiles.append(file);
         }
     }

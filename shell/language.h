@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 struct LanguageEntry {
@@ -76,25 +78,21 @@ int IsSpanishLanguage(const QString& text);
 template <class Sink>
 void ForEachLanguageLine(const QByteArray& bytes, Sink sink)
 {
-    const qsizetype n = bytes.size();
+    // A text-mode reader sees CR LF as LF before it counts characters.
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    QByteArray line;
     while (i < n) {
-        line.clear();
-        while (i < n && line.size() < kLanguageLineLength) {
-            char c = bytes[i];
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
-                ++i;
-                c = '\n';
-            }
-            ++i;
-            if (c == '\n')
-                break;
-            // A line of exactly the limit leaves its end for the next read.
-            line.append(c);
-        }
+        // At most kLanguageLineLength characters; a longer line goes on as the next one.
+        const qsizetype limit = std::min<qsizetype>(n - i, kLanguageLineLength);
+        const char* begin = text.constData() + i;
+        const void* end = std::memchr(begin, '\n', static_cast<std::size_t>(limit));
+        const qsizetype length = end != nullptr ? static_cast<const char*>(end) - begin : limit;
         LanguageLine entry;
-        if (ParseLanguageLine(line, &entry) && !sink(entry))
+        const bool parsed = ParseLanguageLine(text.mid(i, length), &entry);
+        i += length + (end != nullptr ? 1 : 0);
+        if (parsed && !sink(entry))
             return;
     }
 }
