@@ -419,9 +419,9 @@ void CMainFrame::UpdateMenuStates(QMenu* menu)
             continue;  // enabled as built
         const CommandState s = CommandStateOf(id);
         a->setEnabled(s.enabled);
-        a->setCheckable(s.checked >= 0);
-        if (s.checked >= 0)
-            a->setChecked(s.checked > 0);
+        // A mark only where one is set, as the menus of the platform show it.
+        a->setCheckable(s.checked > 0);
+        a->setChecked(s.checked > 0);
     }
 }
 
