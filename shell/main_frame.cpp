@@ -278,7 +278,6 @@ void CMainFrame::ActivateConstruction(ConstructionWindow* window, bool replacedO
         StopAnimationClock();
     }
     app.ActiveConstruction = window->Construction();
-    activeWindow_ = window;
     if (app.ShowHidden)
         ToggleShowHidden();
     SetToolMode(0, 1, 1, 0);
@@ -292,8 +291,6 @@ void CMainFrame::ActivateConstruction(ConstructionWindow* window, bool replacedO
 
 void CMainFrame::OnConstructionWindowClosed(ConstructionWindow* window)
 {
-    if (activeWindow_ == window)
-        activeWindow_ = nullptr;
     StopAnimationClock();
     // Activation moves to the window activated before; with none left
     // nothing is active.

@@ -177,7 +177,6 @@ private:
     AnimationClock clock_;
     QTimer idleTimer_;
     QTimer updateTimer_;
-    ConstructionWindow* activeWindow_ = nullptr;
     int placementState_ = 3;
     std::vector<std::vector<QString>> groupTexts_;
     std::vector<QMenu*> macroMenus_;

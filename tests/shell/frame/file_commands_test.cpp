@@ -376,3 +376,42 @@ TEST_F(FileTest, RecentItemsOpenAndTheClearItemAsksFirst)
     EXPECT_EQ(recent->actions()[0]->text(), "A10004");
     EXPECT_FALSE(recent->actions()[0]->isEnabled());
 }
+
+TEST_F(FileTest, AtTheLimitOfNinetyNineNothingMoreOpens)
+{
+    while (OpenCount() < kMaxConstructions)
+        ASSERT_EQ(app->CreateConstruction(1, QString()), 1);
+    const QString path = Path("one.z3d");
+    WriteConstruction(path);
+    messages.clear();
+    frame->OnCommand(kCmdNew);
+    EXPECT_EQ(Texts(), QStringList{"A20006"});
+    messages.clear();
+    Open(path);
+    EXPECT_EQ(OpenCount(), kMaxConstructions);
+    EXPECT_EQ(Texts(), (QStringList{"A20006", "A20007"}));
+    EXPECT_TRUE(app->RecentFiles.isEmpty());
+}
+
+namespace {
+
+// A start with a macro file on the command line.
+class MacroStartTest : public FileTest {
+protected:
+    QString CommandLine() override
+    {
+        const QString path = dir.filePath("start.m3d");
+        WriteMacro(path, "started");
+        return "\"" + path + "\"";
+    }
+};
+
+}  // namespace
+
+TEST_F(MacroStartTest, MacroFileOnTheCommandLineGoesIntoOneNewConstruction)
+{
+    ASSERT_EQ(OpenCount(), 1);
+    ASSERT_EQ(CountMacros(Active()), 1);
+    EXPECT_EQ(Active()->macros[0].macroName, "started");
+    EXPECT_TRUE(messages.empty());
+}

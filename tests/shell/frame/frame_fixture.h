@@ -90,7 +90,7 @@ protected:
         });
         frame = std::make_unique<CMainFrame>();
         app = std::make_unique<CGeometryApp>(frame.get());
-        ASSERT_TRUE(app->InitInstance(QString()));
+        ASSERT_TRUE(app->InitInstance(CommandLine()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         frame->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
@@ -109,6 +109,9 @@ protected:
         SetMessageHook({});
         InstallConstructionWindowMaker({});
     }
+
+    // The command line of the start; files it names are made here.
+    virtual QString CommandLine() { return {}; }
 
     CConstructionDoc* Active() const { return app->ActiveConstruction; }
     int OpenCount() const { return app->CountConstructions(); }

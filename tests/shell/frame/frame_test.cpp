@@ -359,3 +359,19 @@ TEST_F(FrameTest, ClosingTheFrameIsRefusedWhileTheUserKeepsAConstruction)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "A20025 A20005 1 ?");
 }
+
+TEST_F(FrameTest, TooltipsAreToolNamesOrMenuTextsWithoutShortcut)
+{
+    QString text;
+    ASSERT_TRUE(GetToolTipText(5000, &text));
+    EXPECT_EQ(text, "A10500");
+    ASSERT_TRUE(GetToolTipText(5300, &text));
+    EXPECT_EQ(text, "A40000");
+    ASSERT_TRUE(GetToolTipText(57600, &text));
+    EXPECT_EQ(text, "A10001");
+    EXPECT_FALSE(GetToolTipText(32861, &text));  // left to the toolbar itself
+    int count = 0;
+    for (int id = 0; id < 65536; ++id)
+        count += GetToolTipText(id, nullptr) ? 1 : 0;
+    EXPECT_EQ(count, 71);
+}
