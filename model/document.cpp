@@ -177,20 +177,20 @@ CElement* CConstructionDoc::AddElementChainImpl(CElement* element, CElement* sec
         elements->Append(e);
     if (second != nullptr)
         elements->Append(second);
-    elements->NumberElements();
-    const int remembered = element->index;
-    CElementList* copy = CopyCurrent();
+    // The copy numbers the list and answers the new element's copy.
+    auto* copy = new CElementList;
+    CElement* const mine = copy->CopyFrom(elements, 0, element);
 
     // Take everything appended back out of the old list, so it is as before:
     // the pending points and the new elements stand at its tail, and nothing
     // else can depend on them. Their copies live on in the new list.
-    elements->DeleteFrom(oldTail != nullptr ? oldTail->next : elements->head);
+    elements->DeleteAfter(oldTail);
 
     InstallList(copy);
     elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
     ::SetToolMode(ModelApp().ToolMode, 0, 0, 0);
     PushHistory(kHistoryList, 1);
-    return elements->FindByIndex(remembered, 0);
+    return mine;
 }
 
 void CConstructionDoc::PasteElements(CElementList* pasted, int selectPasted)
@@ -357,14 +357,10 @@ void CConstructionDoc::SetSelectedTransparency(int percent)
 CElement* CConstructionDoc::BeginDragSnapshot(CElement* element)
 {
     dragSnapshot = 1;
-    int remembered = -1;
-    if (element != nullptr) {
-        elements->NumberElements();
-        remembered = element->index;
-    }
-    CElementList* copy = CopyCurrent();
+    auto* copy = new CElementList;
+    CElement* const mine = copy->CopyFrom(elements, 0, element);
     ReplaceElementList(copy, 0);
-    return remembered >= 0 ? elements->FindByIndex(remembered, 0) : nullptr;
+    return mine;
 }
 
 // ---- Undo history

@@ -5,8 +5,10 @@
 #include "kernel/vectors.h"
 #include "model/element_list.h"
 #include "model/element_pool.h"
+#include "model/elements/arc.h"
 #include "model/elements/point.h"
 #include "model/elements/registry.h"
+#include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/services.h"
 #include "platform/binary_io.h"
@@ -534,7 +536,10 @@ int HasDegenerateHost(const CElement* p)
         const auto* s = static_cast<const CStraightElement*>(host);
         return Distance(s->point1, s->point2) < 1e-6 ? 1 : 0;
     }
-    // Arcs and spheres have no class in this library yet.
+    if (host->kind == kKindArc)
+        return static_cast<const CArc*>(host)->arcShape == kArcDegenerate ? 1 : 0;
+    if (host->kind == kKindSphere)
+        return static_cast<const CSphere*>(host)->radius < 1e-6 ? 1 : 0;
     return 0;
 }
 

@@ -10,4 +10,11 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterCircleElementClass();
+    RegisterArcElementClass();
+    RegisterSphereElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
+    RegisterConicElementClass();
+    RegisterCylinderConeElementClasses();
 }

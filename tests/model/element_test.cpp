@@ -156,13 +156,13 @@ TEST(ElementConstruction, CopyIsUnselectedWithOwnNameAndNoLink)
 
 TEST(ElementConstruction, CloneRefusesUnknownAndUnbuiltClasses)
 {
-    RegisterCloneFunction(ElementClass::Circle, nullptr);
+    RegisterCloneFunction(ElementClass::Locus, nullptr);
     FakeElement unknown(10003);
-    FakeElement circle(10030);
+    FakeElement locus(11700, 2);
     EXPECT_EQ(CloneElement(&unknown), nullptr);
-    EXPECT_EQ(CloneElement(&circle), nullptr);
+    EXPECT_EQ(CloneElement(&locus), nullptr);
     RegisterFakes();
-    CElement* c = CloneElement(&circle);
+    CElement* c = CloneElement(&locus);
     EXPECT_NE(c, nullptr);
     delete c;
 }

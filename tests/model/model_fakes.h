@@ -8,6 +8,7 @@
 #include "model/element_list.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
+#include "model/files/factory.h"
 #include "model/services.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,8 @@ inline int FakeNumberValue(const CElement* e, double* v)
     return 1;
 }
 
-// Registers the fake for every class this library does not build.
+// Registers the fake for every class this library does not build; built
+// classes keep their own copy function.
 inline void RegisterFakes()
 {
     for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
@@ -90,7 +92,8 @@ inline void RegisterFakes()
                            ElementClass::Number, ElementClass::Iteration, ElementClass::Coordinates,
                            ElementClass::ShowHideButton, ElementClass::MotionButton,
                            ElementClass::TextElement})
-        RegisterCloneFunction(c, &CloneFake);
+        if (CreatorOf(c) == nullptr)
+            RegisterCloneFunction(c, &CloneFake);
     InstallNumberValueReader(&FakeNumberValue);
 }
 

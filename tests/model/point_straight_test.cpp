@@ -1,3 +1,4 @@
+#include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 
@@ -33,14 +34,12 @@ protected:
         n->hasValue = has ? 1 : 0;
         return n;
     }
-    FakeElement* Plane(Point3 a, Point3 b, Point3 c)
+    CElement* Plane(Point3 a, Point3 b, Point3 c)
     {
-        // A plane through three free points (its frame is scripted).
-        auto* p = Add(FakeOf(10050, {Add(FreePoint(0, 0, 0)), Add(FreePoint(1, 0, 0)),
-                                     Add(FreePoint(0, 1, 0))}));
-        p->hasFrame = true;
-        p->frame = ElementFrame{a, b, c};
-        return p;
+        // A plane through three free points: its frame is a, b, c.
+        return Add(Derived(new CPlane(10050, Row(), 3),
+                           {Add(FreePoint(a.x, a.y, a.z)), Add(FreePoint(b.x, b.y, b.z)),
+                            Add(FreePoint(c.x, c.y, c.z))}));
     }
 };
 
