@@ -184,23 +184,23 @@ void CElementList::DeleteAfter(CElement* last)
     else
         head = nullptr;
     tail = last;
-    const bool animated = animations[0].element != nullptr;
-    std::unordered_set<const CElement*> gone;
-    for (CElement* p = e; p != nullptr;) {
-        CElement* n = p->next;
-        if (animated)
-            gone.insert(p);
-        DestroyElement(p);
-        p = n;
+    ScratchLease lease;
+    std::vector<CElement*>& doomed = lease.scratch.sources;
+    for (CElement* p = e; p != nullptr; p = p->next)
+        doomed.push_back(p);
+    if (animations[0].element != nullptr) {
+        // Drop the animation entries of deleted elements.
+        const std::unordered_set<const CElement*> gone(doomed.begin(), doomed.end());
+        int w = 0;
+        for (int r = 0; r < kAnimationSlots && animations[r].element != nullptr; ++r)
+            if (gone.find(animations[r].element) == gone.end())
+                animations[w++] = animations[r];
+        animations[w] = AnimationEntry{};
     }
-    if (!animated)
-        return;
-    // Drop the animation entries of deleted elements.
-    int w = 0;
-    for (int r = 0; r < kAnimationSlots && animations[r].element != nullptr; ++r)
-        if (gone.find(animations[r].element) == gone.end())
-            animations[w++] = animations[r];
-    animations[w] = AnimationEntry{};
+    // From the tail back: the storage then comes back to the next copy in
+    // chain order, so that copies keep the memory order of their chain.
+    for (auto p = doomed.rbegin(); p != doomed.rend(); ++p)
+        DestroyElement(*p);
 }
 
 bool CElementList::Unlink(CElement* e)
