@@ -95,7 +95,7 @@ void BM_SaveConstructionFile(benchmark::State& state)
 BENCHMARK(BM_SaveConstructionFile)->Unit(benchmark::kMillisecond);
 
 // The whole save of a construction in which half the elements are
-// auxiliary: the purge leaves 7,000 of the 10,000.
+// auxiliary: the purge leaves 6,000 of the 10,000.
 void BM_SaveHalfAuxiliaryConstructionFile(benchmark::State& state)
 {
     auto doc = BigConstruction(true);

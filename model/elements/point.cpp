@@ -9,6 +9,7 @@
 #include "model/element_list.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/conic.h"
 #include "model/elements/label.h"
 #include "model/elements/straight.h"
 #include "platform/binary_io.h"
@@ -22,10 +23,14 @@ CPointElement::CPointElement(int code_, KindDefaultStyle row, int count)
 
 void CPointElement::Compute(CElementList* list, int angleMode, double unitScale)
 {
+    const Point3 last = position;
     ComputePosition(list, angleMode, unitScale);
-    // An overflowing result is no position: undefined, and never written to a file.
-    if (defined && !PointIsFinite(position))
+    // An overflowing result is no position: undefined, keeping the last finite
+    // position so that the construction can still be written.
+    if (!PointIsFinite(position)) {
+        position = last;
         defined = 0;
+    }
 }
 
 void CPointElement::ComputePosition(CElementList*, int angleMode, double unitScale)
@@ -44,6 +49,14 @@ void CPointElement::ComputePosition(CElementList*, int angleMode, double unitSca
         } else {
             defined = 0;
         }
+        return;
+    }
+    case 10073: {
+        const auto* conic = static_cast<const CConic*>(parents[0]);
+        Point3 c;
+        defined = ConicCentre(conic->coeffs, &c) == 1 ? 1 : 0;
+        if (defined)
+            position = conic->ToSpace(c);
         return;
     }
     case 10070:

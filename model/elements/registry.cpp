@@ -13,4 +13,12 @@ void EnsureElementClassesRegistered()
     RegisterCircleElementClass();
     RegisterArcElementClass();
     RegisterSphereElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
+    RegisterConicElementClass();
+    RegisterCylinderConeElementClasses();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
 }

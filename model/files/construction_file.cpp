@@ -457,18 +457,31 @@ int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
 
 bool ReadWholeFile(const std::string& path, QByteArray* bytes)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return ReadRegularFile(path, 0, nullptr, kMaxFileBytes, bytes) == RegularFileRead::Read;
+}
+
+int ReadFileWithMagic(const std::string& path, std::uint32_t magic, QByteArray* bytes)
+{
+    const auto magicMatches = [magic](const QByteArray& header) {
+        BinaryReader r(header);
+        std::uint32_t m = 0;
+        return r.readU32(m) && m == magic;
+    };
+    switch (ReadRegularFile(path, 4, magicMatches, kMaxFileBytes, bytes)) {
+    case RegularFileRead::Read:
+        return kFileRead;
+    case RegularFileRead::Refused:
+        return kFileNotConstruction;
+    default:
+        return kFileNotOpened;
+    }
 }
 
 int ReadDocumentFile(CConstructionDoc* document, const std::string& path)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes))
-        return kFileNotOpened;
+    if (const int r = ReadFileWithMagic(path, kDocumentFileMagic, &bytes); r != kFileRead)
+        return r;
     return ReadDocumentBytes(document, bytes);
 }
 

@@ -196,6 +196,7 @@ TEST_F(CircleElement, PointMovedAlongACircleOfRadiusZero)
     c.radius = 0.0;
     c.axis = BoundVector{Point3{1, 1, 1}, Point3{1, 1, 2}};
     auto* n = Number(5);
+    Recompute();  // the number gets its value
     CPointElement p(10790, fakes::Row(), 0);
     p.parents[0] = a;
     p.parents[1] = &c;

@@ -184,6 +184,88 @@ TEST_F(ElementList, CopyRelinksInsideTheCopyAndMapsAnimations)
     EXPECT_EQ(Chain(kept)[2]->parents[0], a);  // not relinked
 }
 
+// The copy numbers the source as it goes; a parent that stands after its
+// child (a list out of order) is still found once everything is numbered,
+// and the copy answers the clone of the element asked for.
+TEST_F(ElementList, CopyNumbersAsItGoesAndFindsLateParents)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(2, 0, 0));
+    auto* late = FreePoint(4, 0, 0);
+    auto* m = Add(PointOf(10070, {a, late}));
+    Add(late);
+    auto* s = Add(StraightOf(10015, {m, b}));
+    for (CElement* e : Chain(list))
+        e->index = 99;
+    CElementList copy;
+    CElement* sCopy = copy.CopyFrom(&list, 0, s);
+    const auto c = Chain(copy);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(sCopy, c[4]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Chain(list)[static_cast<std::size_t>(i)]->index, i);
+    EXPECT_EQ(m->parentIndices[1], 3);
+    EXPECT_EQ(c[2]->parents[0], c[0]);
+    EXPECT_EQ(c[2]->parents[1], c[3]);
+    EXPECT_EQ(c[4]->parents[0], c[2]);
+    EXPECT_EQ(c[4]->parentIndices[1], 1);
+    FakeElement stranger(10000);
+    EXPECT_EQ(CElementList().CopyFrom(&list, 0, &stranger), nullptr);
+}
+
+TEST_F(ElementList, DeleteAfterCutsTheTail)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    CElementList::AddAnimation(c, list.animations);
+    CElementList::AddAnimation(a, list.animations);
+    list.DeleteAfter(b);
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{a, b}));
+    EXPECT_EQ(list.tail, b);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 1);
+    list.DeleteAfter(b);  // nothing after the tail
+    EXPECT_EQ(list.Count(), 2);
+    list.DeleteAfter(nullptr);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.tail, nullptr);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 0);
+}
+
+// Dragging an unselected segment moves the free points it is built from;
+// dragging one of several selected elements moves all of theirs, and a
+// selected screen object with them.
+TEST_F(ElementList, DragTargetsFollowTheHoveredElementAndTheSelection)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* s = Add(StraightOf(10015, {a, b}));
+    auto* c = Add(FreePoint(2, 0, 0));
+    auto* d = Add(FreePoint(3, 0, 0));
+    auto* m = Add(PointOf(10070, {c, d}));
+    auto* number = Add(FreeNumber(0));
+    auto* other = Add(FreePoint(9, 9, 9));
+    m->selected = 1;
+    number->selected = 1;
+    DragTargets t;
+    list.CollectDragTargets(s, &t);
+    EXPECT_EQ(t.freePoints, (std::vector<CElement*>{a, b}));
+    EXPECT_TRUE(t.screenObjects.empty()) << "a selected screen object stays when the dragged element is not selected";
+    EXPECT_EQ(s->mark, 1);
+    EXPECT_EQ(other->mark, 0);
+
+    s->selected = 1;
+    list.CollectDragTargets(s, &t);
+    EXPECT_EQ(t.freePoints, (std::vector<CElement*>{a, b, c, d}));
+    EXPECT_EQ(t.screenObjects, (std::vector<CElement*>{number}));
+    EXPECT_TRUE(t.pointsOnObjects.empty());
+
+    list.CollectDragTargets(other, &t);
+    EXPECT_EQ(t.freePoints, (std::vector<CElement*>{other}));
+    list.CollectDragTargets(nullptr, &t);
+    EXPECT_TRUE(t.freePoints.empty());
+}
+
 TEST_F(ElementList, LinkParentsCountsInputsFirst)
 {
     auto* in0 = FreePoint(0, 0, 0);

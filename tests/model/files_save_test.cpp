@@ -153,6 +153,51 @@ TEST_F(SaveFixture, SaveOnAFullFileSystemFailsAndKeepsTheOldFileAndTheHistory)
     EXPECT_EQ(faults, 0);
 }
 
+// Large coordinates overflow in ordinary constructions (midpoints, segment
+// midpoints, vector sums, translations): those elements are undefined, keep
+// finite values, and the construction is saved and reads back.
+TEST(OverflowingConstruction, IsSavedAndReadsBack)
+{
+    InstallConstructionFileHandlers();
+    QTemporaryDir dir;
+    int result = 0;
+    CConstructionDoc doc(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* l = doc.elements;
+    auto add = [l](CElement* e) {
+        l->Append(e);
+        return e;
+    };
+    CElement* a = add(MakeFreePoint({1.7e308, 0, 0}));
+    CElement* b = add(MakeFreePoint({-1.7e308, 0, 0}));
+    auto* m = add(new CPointElement(10070, KindDefaultStyle{}, 2));
+    m->parents[0] = a;
+    m->parents[1] = b;
+    CElement* s = add(MakeStraight(10015, a, b));
+    auto* sm = add(new CPointElement(10077, KindDefaultStyle{}, 1));
+    sm->parents[0] = s;
+    CElement* v = add(MakeStraight(10010, b, a));
+    auto* sum = add(new CStraightElement(10110, KindDefaultStyle{}, 3));
+    sum->parents[0] = v;
+    sum->parents[1] = v;
+    sum->parents[2] = a;
+    auto* moved = add(new CPointElement(10803, KindDefaultStyle{}, 2));
+    moved->parents[0] = a;
+    moved->parents[1] = v;
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    for (CElement* e : {static_cast<CElement*>(m), static_cast<CElement*>(sm), static_cast<CElement*>(sum),
+                        static_cast<CElement*>(moved)})
+        EXPECT_EQ(e->defined, 0) << e->code;
+    EXPECT_EQ(v->defined, 1);
+
+    const std::string path = dir.filePath("big.z3d").toStdString();
+    ASSERT_EQ(WriteDocumentFile(&doc, path), 1);
+    CConstructionDoc opened(0, path, 0, 0, 0, &result);
+    ASSERT_EQ(result, kFileRead);
+    EXPECT_EQ(opened.elements->Count(), 8);
+    QByteArray again;
+    EXPECT_TRUE(DocumentBytes(&opened, opened.elements, &again));
+}
+
 TEST(MacroFileSave, SaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
 {
     QTemporaryDir dir;

@@ -49,11 +49,10 @@ protected:
     {
         return Arc(10045, {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)});
     }
-    fakes::FakeElement* Number(double v, bool has = true)
+    CCalculation* Number(double v, bool has = true)
     {
-        auto* n = Add(new fakes::FakeElement(10550));
-        n->value = v;
-        n->hasValue = has ? 1 : 0;
+        auto* n = Add(fakes::ValueNumber(v));
+        fakes::SetHasValue(n, has);
         return n;
     }
     // A plane seen through its frame only.
