@@ -81,6 +81,33 @@ TEST_F(CircleElement, SectionsOfSpheresAndPlanes)
     EXPECT_EQ(missed->defined, 0);
 }
 
+TEST_F(CircleElement, PlanesCutSpheresAndMirrorCircles)
+{
+    auto* o = P(0, 0, 0);
+    auto* s = Sphere(10060, {o, P(0, 0, 5)});
+    auto* plane = Plane({0, 0, 3}, {1, 0, 3}, {0, 1, 3});
+    auto* section = Circle(11002, {plane, s});
+    auto* mirrored = Circle(10852, {section, plane});
+    auto* ground = Plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto* below = Circle(10852, {section, ground});
+    Recompute();
+    ASSERT_EQ(section->defined, 1);
+    ExpectNear(section->centre, {0, 0, 3});
+    EXPECT_NEAR(section->radius, 4.0, 1e-9);
+    ASSERT_EQ(mirrored->defined, 1);
+    ExpectNear(mirrored->centre, {0, 0, 3});  // in its own plane
+    ASSERT_EQ(below->defined, 1);
+    ExpectNear(below->centre, {0, 0, -3});
+    ExpectNear(below->circlePoint, {section->circlePoint.x, section->circlePoint.y, -3});
+    // The plane moves away from the sphere: no section, and its images follow.
+    static_cast<CPointElement*>(plane->parents[0])->position.z = 7;
+    static_cast<CPointElement*>(plane->parents[1])->position.z = 7;
+    static_cast<CPointElement*>(plane->parents[2])->position.z = 7;
+    Recompute();
+    EXPECT_EQ(section->defined, 0);
+    EXPECT_EQ(below->defined, 0);
+}
+
 TEST_F(CircleElement, ImagesMapCentrePointAndAxis)
 {
     auto* c = Circle(10030, {P(1, 0, 0), P(0, 1, 0), P(-1, 0, 0)});

@@ -6,6 +6,7 @@
 #include "kernel/vectors.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/plane.h"
 #include "model/elements/sphere.h"
 
 #include "model_fakes.h"
@@ -55,13 +56,10 @@ protected:
         fakes::SetHasValue(n, has);
         return n;
     }
-    // A plane seen through its frame only.
-    fakes::FakeElement* Plane(Point3 a, Point3 b, Point3 c)
+    // The plane through three free points.
+    CPlane* Plane(Point3 a, Point3 b, Point3 c)
     {
-        auto* p = Add(fakes::FakeOf(10050, {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)}));
-        p->hasFrame = true;
-        p->frame = ElementFrame{a, b, c};
-        return p;
+        return Add(Made<CPlane>(10050, {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)}));
     }
 };
 
