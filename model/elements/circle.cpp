@@ -89,7 +89,7 @@ public:
                      Distance(foot_, centre_) < 1e-6 * (1.0 + turnRadius_);
         rayDir_ = Point3{ray.end.x - ray.origin.x, ray.end.y - ray.origin.y, ray.end.z - ray.origin.z};
         rayLength2_ = rayDir_.x * rayDir_.x + rayDir_.y * rayDir_.y + rayDir_.z * rayDir_.z;
-        chordBall_ = Ball(1);
+        chordBall_ = Ball(1, std::sin(step / 2.0));
         // No candidate lies farther from the eye than the centre's distance and the radius.
         const double f = (Distance(ray.origin, centre) + std::fabs(radius)) / divisor_;
         reach_ = width_ * (f > 1.0 ? f : 1.0);
@@ -144,11 +144,12 @@ public:
         return width_ * f > dist;
     }
 
-    // Reach of the arc within `half` steps of a sample, with room for rounding.
-    double Ball(int half) const
+    // Reach of the arc within `half` steps of a sample, with room for
+    // rounding; sine is the sine of half * step / 2.
+    double Ball(int half, double sine) const
     {
-        return 2.0 * turnRadius_ * std::sin(std::fmin(half * std::fabs(step_) / 2.0, 1.5707963267948966)) +
-               1e-5 * (1.0 + turnRadius_);
+        const double s = half * std::fabs(step_) / 2.0 < 1.5707963267948966 ? std::fabs(sine) : 1.0;
+        return 2.0 * turnRadius_ * s + 1e-5 * (1.0 + turnRadius_);
     }
 
     // Whether no candidate within `ball` of middle can end the walk or come as
@@ -217,14 +218,22 @@ int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axis, 
         const int j = walk.GuessChord(n);
         Point3 c;
         double d = 0.0;
-        const Point3 from = j == 1 ? start : walk.At(Turn::Of((j - 1) * step));
-        if (walk.Candidate(from, walk.At(Turn::Of(j * step)), &c, &d))
+        const Turn before = Turn::Of((j - 1) * step);
+        const Point3 from = j == 1 ? start : walk.At(before);
+        if (walk.Candidate(from, walk.At(before.Plus(Turn::Of(step))), &c, &d))
             bound = d;
     }
+    // Turns by 1, 4, 8, 16 and 32 steps, and the sines of half those angles,
+    // by doubling half a step.
     constexpr int kGroup = 32, kBlock = 8;
-    const Turn one = Turn::Of(step), block = Turn::Of(kBlock * step), group = Turn::Of(kGroup * step);
-    const Turn halfBlock = Turn::Of(kBlock / 2 * step), halfGroup = Turn::Of(kGroup / 2 * step);
-    const double blockBall = walk.Ball(kBlock / 2), groupBall = walk.Ball(kGroup / 2);
+    Turn halves[7];  // 1, 2, 4, ..., 64 half steps
+    halves[0] = Turn::Of(step / 2.0);
+    for (int k = 1; k < 7; ++k)
+        halves[k] = halves[k - 1].Plus(halves[k - 1]);
+    const Turn one = halves[1], halfBlock = halves[3], block = halves[4];
+    const Turn halfGroup = halves[5], group = halves[6];
+    const double blockBall = walk.Ball(kBlock / 2, halves[2].s);
+    const double groupBall = walk.Ball(kGroup / 2, halves[4].s);
     bool haveNearest = false;
     double nearestDist = 0.0;
     Point3 nearest;
