@@ -195,6 +195,26 @@ TEST_F(CircleElement, PickingAlongTheCircleKeepsTheNearestPoint)
     EXPECT_EQ(c->HitTest(0, 0, behind, 0, &out), 0);
 }
 
+// A ray straight through a sample of the chord walk finds that very sample;
+// through a point between samples, a point pushed out from a chord. So the
+// samples show how many chords there are: 100 at radius 3, 199 (the most) at 10.
+TEST_F(CircleElement, ChordCountGrowsWithTheRadius)
+{
+    for (const double r : {3.0, 10.0}) {
+        auto* c = Circle(10030, {P(r, 0, -30), P(0, r, -30), P(-r, 0, -30)});
+        Recompute();
+        const auto outThrough = [&](double angle) {
+            const Point3 q{r * std::cos(angle), r * std::sin(angle), -30};
+            Point3 out;
+            c->HitTest(0, 0, BoundVector{Point3{q.x, q.y, 0}, Point3{q.x, q.y, -60}}, 0, &out);
+            return Distance(out, q);
+        };
+        const int n = r == 3.0 ? 100 : 199, other = r == 3.0 ? 120 : 150;
+        EXPECT_LT(outThrough(2 * kPi * 7 / n), 1e-9) << r;
+        EXPECT_GT(outThrough(2 * kPi * 7.5 / other), 1e-7) << r;
+    }
+}
+
 TEST_F(CircleElement, CentreAndPointsMovedAlongIt)
 {
     auto* a = P(2, 0, 0);
