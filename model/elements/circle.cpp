@@ -89,23 +89,33 @@ public:
                      Distance(foot_, centre_) < 1e-6 * (1.0 + turnRadius_);
         rayDir_ = Point3{ray.end.x - ray.origin.x, ray.end.y - ray.origin.y, ray.end.z - ray.origin.z};
         rayLength2_ = rayDir_.x * rayDir_.x + rayDir_.y * rayDir_.y + rayDir_.z * rayDir_.z;
-        chordBall_ = Ball(1, std::sin(step / 2.0));
+        arcStep_ = turnRadius_ * std::fabs(step);
+        margin_ = 1e-5 * (1.0 + turnRadius_);
         // No candidate lies farther from the eye than the centre's distance and the radius.
         const double f = (Distance(ray.origin, centre) + std::fabs(radius)) / divisor_;
         reach_ = width_ * (f > 1.0 ? f : 1.0);
     }
 
-    // Whether the chord ending at sample can neither end the walk nor come as
-    // near as bound: its candidate lies within a chord's length of the sample.
-    bool ChordBeyond(Point3 sample, double bound) const
+    // Distance of a point from the ray's line.
+    double LineDistance(Point3 p) const
+    {
+        if (!(rayLength2_ > 0.0))
+            return 0.0;
+        const Point3 w{p.x - ray_.origin.x, p.y - ray_.origin.y, p.z - ray_.origin.z};
+        const Point3 c{w.y * rayDir_.z - w.z * rayDir_.y, w.z * rayDir_.x - w.x * rayDir_.z,
+                       w.x * rayDir_.y - w.y * rayDir_.x};
+        return std::sqrt((c.x * c.x + c.y * c.y + c.z * c.z) / rayLength2_);
+    }
+
+    // Whether the chord between samples that lie from and to from the ray's
+    // line can neither end the walk nor come as near as bound. Its candidate
+    // lies on the arc between them, which runs r * step long, so it is no
+    // nearer the line than half their sum less half that length.
+    bool ChordBeyond(double from, double to, double bound) const
     {
         if (!skippable_ || !(rayLength2_ > 0.0))
             return false;
-        const Point3 w{sample.x - ray_.origin.x, sample.y - ray_.origin.y, sample.z - ray_.origin.z};
-        const Point3 c{w.y * rayDir_.z - w.z * rayDir_.y, w.z * rayDir_.x - w.x * rayDir_.z,
-                       w.x * rayDir_.y - w.y * rayDir_.x};
-        const double nearLine =
-            std::sqrt((c.x * c.x + c.y * c.y + c.z * c.z) / rayLength2_) - chordBall_;
+        const double nearLine = (from + to - arcStep_) / 2.0 - margin_;
         return nearLine > bound && nearLine >= reach_;
     }
 
@@ -198,7 +208,8 @@ private:
     double turnRadius_ = 0.0;
     Point3 rayDir_;
     double rayLength2_ = 0.0;
-    double chordBall_ = 0.0;
+    double arcStep_ = 0.0;
+    double margin_ = 0.0;
     double reach_ = 0.0;
 };
 
@@ -250,11 +261,15 @@ int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axis, 
                 continue;
             }
             Point3 previous = a == 1 ? start : walk.At(at);
+            double previousLine = walk.LineDistance(previous);
             const int b = std::min(gEnd, a + kBlock - 1);
             for (int i = a; i <= b; ++i) {
                 at.Add(one);
                 const Point3 sample = walk.At(at);
-                if (walk.ChordBeyond(sample, bound)) {
+                const double sampleLine = walk.LineDistance(sample);
+                const bool beyond = walk.ChordBeyond(previousLine, sampleLine, bound);
+                previousLine = sampleLine;
+                if (beyond) {
                     previous = sample;
                     continue;
                 }
