@@ -594,23 +594,16 @@ TEST_F(DrawPlanar, PolygonFaceInItsOwnPlace)
 
 // ---- Files
 
-// Numbers are read through a stand-in of the number class: its record is the
-// base record.
-CElement* MakeFakeNumber(int code, KindDefaultStyle, int count) { return new FakeElement(code, count); }
-
 class PlanarFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetApp();
-        RegisterElementClass(ElementClass::FreeNumber, &MakeFakeNumber, nullptr);
         int result = 0;
         doc = std::make_unique<CConstructionDoc>(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
         ASSERT_EQ(result, 1);
         Build(doc->elements);
     }
-    void TearDown() override { RegisterElementClass(ElementClass::FreeNumber, nullptr, nullptr); }
-
     template <class T>
     T* Add(CElementList* l, T* e, std::initializer_list<CElement*> parents = {})
     {
