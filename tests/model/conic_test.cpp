@@ -222,10 +222,14 @@ TEST_F(Conic, RotationImageRefitsTheTurnedPoints)
     EXPECT_EQ(image->conicClass, kConicEllipse);
     ExpectPoint(image->ToSpace(image->centre), {0, 0, 0});
     EXPECT_NEAR(DistanceXY(image->axisA.origin, image->axisA.end), 2.0, 1e-9);
-    // An angle without a value leaves the image undefined.
+    // Unlike other images, the conic's turns by the number's stored value even
+    // when the number has none.
     SetHasValue(angle, false);
     Recompute(1);
-    EXPECT_EQ(image->defined, 0);
+    ASSERT_EQ(angle->valueValid, 0);
+    EXPECT_EQ(image->defined, 1);
+    const double stored = angle->value * kPi / 180.0;
+    ExpectPoint(image->points[0], {-2 * std::cos(stored), -2 * std::sin(stored), 0});
 }
 
 TEST_F(Conic, ImagesMapEveryPoint)
