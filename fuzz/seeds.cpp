@@ -8,6 +8,8 @@
 #include "model/elements/button.h"
 #include "model/elements/calculation.h"
 #include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
 #include "model/elements/measure.h"
 #include "model/elements/number.h"
 #include "model/elements/plane.h"
@@ -67,50 +69,6 @@ QByteArray Construction(int rounds, bool macro, bool animate)
         AddMacro(&doc, SegmentMacro());
     QByteArray out;
     DocumentBytes(&doc, doc.elements, &out);
-    return out;
-}
-
-// Numbers, a formula, coordinates with their numbers, a measure and buttons.
-QByteArray NumbersConstruction()
-{
-    int result = 0;
-    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
-    CElementList* list = doc.elements;
-    CPointElement* a = MakeFreePoint({1, 2, 3}, kPointRow, "A");
-    CPointElement* b = MakeFreePoint({-1, 0, 2}, kPointRow);
-    list->Append(a);
-    list->Append(b);
-    auto* n = new CFreeNumber(KindDefaultStyle{}, 0xFF, nullptr, 2);
-    n->SetInitialValue(3);
-    n->name = "n = ";
-    list->Append(n);
-    auto* c = new CCoordinates(KindDefaultStyle{}, 1, 0, nullptr, 1);
-    c->parents[0] = a;
-    for (CElement* e = c; e != nullptr;) {
-        CElement* next = e->next;
-        e->next = nullptr;
-        list->Append(e);
-        e = next;
-    }
-    TokenProgram infix{}, program{};
-    ValueTable table{};
-    TokenizeExpression("A*2+SIN(B)", "AB", infix);
-    InfixToRpn(infix, program);
-    const int constants = CollectConstants("A*2+SIN(B)", 2, table);
-    CElement* vars[] = {n, c->Coordinate(2)};
-    list->Append(new CCalculation(KindDefaultStyle{}, 2, vars, "a*2+sin(b)", ProgramLength(program),
-                                  program.data(), 2 + constants + 1, table.data(), 0, nullptr, 3));
-    auto* d = new CMeasure(10500, KindDefaultStyle{}, 2, 0, nullptr, 2);
-    d->parents[0] = a;
-    d->parents[1] = b;
-    list->Append(d);
-    CElement* targets[] = {b, d};
-    list->Append(new CShowHideButton(KindDefaultStyle{}, 2, targets, 0, nullptr));
-    CElement* pair[] = {a, b};
-    list->Append(new CMotionButton(KindDefaultStyle{}, 2, pair, 0, nullptr));
-    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, list, &out);
     return out;
 }
 
@@ -198,6 +156,82 @@ QByteArray PlanarConstruction()
     return out;
 }
 
+// A conic through five points with its centre and image, a cylinder and a
+// cone with their images.
+QByteArray Shapes()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElement* p[5];
+    const Point3 at[5] = {{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {1.4142, 0.7071, 0}};
+    for (int i = 0; i < 5; ++i)
+        doc.elements->Append(p[i] = MakeFreePoint(at[i], kPointRow));
+    CStraightElement* v = MakeStraight(10010, p[0], p[2], kStraightRow);
+    doc.elements->Append(v);
+    auto add = [&](CElement* e, std::initializer_list<CElement*> parents) {
+        int i = 0;
+        for (CElement* q : parents)
+            e->parents[i++] = q;
+        doc.elements->Append(e);
+        return e;
+    };
+    CElement* conic = add(new CConic(10040, kStraightRow, 0), {p[0], p[1], p[2], p[3], p[4]});
+    add(new CPointElement(10073, kPointRow, 0), {conic});
+    add(new CConic(10923, kStraightRow, 0), {conic, v});
+    CElement* cylinder = add(new CCylinder(10061, KindDefaultStyle{}, 0), {p[2], v});
+    add(new CCylinder(10900, KindDefaultStyle{}, 0), {cylinder, p[4]});
+    CElement* cone = add(new CCone(10062, KindDefaultStyle{}, 0), {p[1], p[0], p[3]});
+    add(new CCone(10911, KindDefaultStyle{}, 0), {cone, v});
+    doc.elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, doc.elements, &out);
+    return out;
+}
+
+// Numbers, a formula, coordinates with their numbers, a measure and buttons.
+QByteArray NumbersConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* list = doc.elements;
+    CPointElement* a = MakeFreePoint({1, 2, 3}, kPointRow, "A");
+    CPointElement* b = MakeFreePoint({-1, 0, 2}, kPointRow);
+    list->Append(a);
+    list->Append(b);
+    auto* n = new CFreeNumber(KindDefaultStyle{}, 0xFF, nullptr, 2);
+    n->SetInitialValue(3);
+    n->name = "n = ";
+    list->Append(n);
+    auto* c = new CCoordinates(KindDefaultStyle{}, 1, 0, nullptr, 1);
+    c->parents[0] = a;
+    for (CElement* e = c; e != nullptr;) {
+        CElement* next = e->next;
+        e->next = nullptr;
+        list->Append(e);
+        e = next;
+    }
+    TokenProgram infix{}, program{};
+    ValueTable table{};
+    TokenizeExpression("A*2+SIN(B)", "AB", infix);
+    InfixToRpn(infix, program);
+    const int constants = CollectConstants("A*2+SIN(B)", 2, table);
+    CElement* vars[] = {n, c->Coordinate(2)};
+    list->Append(new CCalculation(KindDefaultStyle{}, 2, vars, "a*2+sin(b)", ProgramLength(program),
+                                  program.data(), 2 + constants + 1, table.data(), 0, nullptr, 3));
+    auto* d = new CMeasure(10500, KindDefaultStyle{}, 2, 0, nullptr, 2);
+    d->parents[0] = a;
+    d->parents[1] = b;
+    list->Append(d);
+    CElement* targets[] = {b, d};
+    list->Append(new CShowHideButton(KindDefaultStyle{}, 2, targets, 0, nullptr));
+    CElement* pair[] = {a, b};
+    list->Append(new CMotionButton(KindDefaultStyle{}, 2, pair, 0, nullptr));
+    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, list, &out);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,9 +247,10 @@ int main(int argc, char** argv)
     ok &= Save(c, "small.z3d", Construction(1, false, false));
     ok &= Save(c, "animated.z3d", Construction(3, false, true));
     ok &= Save(c, "macro.z3d", Construction(2, true, true));
-    ok &= Save(c, "numbers.z3d", NumbersConstruction());
     ok &= Save(c, "round.z3d", RoundShapes());
     ok &= Save(c, "planar.z3d", PlanarConstruction());
+    ok &= Save(c, "shapes.z3d", Shapes());
+    ok &= Save(c, "numbers.z3d", NumbersConstruction());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

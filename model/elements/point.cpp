@@ -9,6 +9,7 @@
 #include "model/element_list.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/conic.h"
 #include "model/elements/label.h"
 #include "model/elements/straight.h"
 #include "platform/binary_io.h"
@@ -48,6 +49,14 @@ void CPointElement::ComputePosition(CElementList*, int angleMode, double unitSca
         } else {
             defined = 0;
         }
+        return;
+    }
+    case 10073: {
+        const auto* conic = static_cast<const CConic*>(parents[0]);
+        Point3 c;
+        defined = ConicCentre(conic->coeffs, &c) == 1 ? 1 : 0;
+        if (defined)
+            position = conic->ToSpace(c);
         return;
     }
     case 10070:

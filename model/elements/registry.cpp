@@ -10,13 +10,16 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
-    RegisterNumberElementClasses();
-    RegisterCalculationElementClass();
-    RegisterMeasureElementClass();
-    RegisterButtonElementClasses();
     RegisterCircleElementClass();
     RegisterArcElementClass();
     RegisterSphereElementClass();
     RegisterPlaneElementClass();
     RegisterPolygonElementClass();
+    RegisterConicElementClass();
+    RegisterCylinderConeElementClasses();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
+    RegisterTextElementClass();
 }

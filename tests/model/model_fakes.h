@@ -76,7 +76,7 @@ inline CElement* CloneFake(const CElement* e)
 inline void RegisterFakes()
 {
     for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
-                           ElementClass::Sphere,
+                           ElementClass::Plane, ElementClass::Polygon, ElementClass::Sphere,
                            ElementClass::Cylinder, ElementClass::Cone, ElementClass::Locus,
                            ElementClass::PointSurface, ElementClass::Iteration,
                            ElementClass::TextElement})

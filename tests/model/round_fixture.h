@@ -53,6 +53,7 @@ protected:
     {
         auto* n = Add(fakes::ValueNumber(v));
         fakes::SetHasValue(n, has);
+        n->Compute(&list, 1, 1.0);  // a value at once, for elements computed by hand
         return n;
     }
     // A plane seen through its frame only.
