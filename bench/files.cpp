@@ -22,8 +22,11 @@ const KindDefaultStyle kPointRow{0, 2, 0, 0, 0, 0, 0xFF};
 const KindDefaultStyle kStraightRow{0, 1, 0, 0, 0, 0, 0xFF00};
 
 // 2,000 rounds of two free points, their segment, a line and the segment's
-// midpoint: 10,000 elements, every fifth one named, ten animated.
-std::unique_ptr<CConstructionDoc> BigConstruction()
+// midpoint: 10,000 elements, every fifth one named, ten animated. With
+// auxiliary set, half of them are auxiliary: every segment (needed by its
+// midpoint) and every line (needed by nothing), and every other midpoint
+// (so that its segment is needed by nothing either).
+std::unique_ptr<CConstructionDoc> BigConstruction(bool auxiliary = false)
 {
     int result = 0;
     auto doc = std::make_unique<CConstructionDoc>(1, "bench", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
@@ -36,6 +39,11 @@ std::unique_ptr<CConstructionDoc> BigConstruction()
         auto* l = MakeStraight(10020, a, b, kStraightRow);
         auto* m = new CPointElement(10077, KindDefaultStyle{}, 1);
         m->parents[0] = s;
+        if (auxiliary) {
+            s->auxiliary = 1;
+            l->auxiliary = 1;
+            m->auxiliary = i % 2;
+        }
         for (CElement* e : {static_cast<CElement*>(a), static_cast<CElement*>(b), static_cast<CElement*>(s),
                             static_cast<CElement*>(l), static_cast<CElement*>(m)})
             doc->elements->Append(e);
@@ -85,6 +93,25 @@ void BM_SaveConstructionFile(benchmark::State& state)
             state.SkipWithError("not written");
 }
 BENCHMARK(BM_SaveConstructionFile)->Unit(benchmark::kMillisecond);
+
+// The whole save of a construction in which half the elements are
+// auxiliary: the purge leaves 6,000 of the 10,000.
+void BM_SaveHalfAuxiliaryConstructionFile(benchmark::State& state)
+{
+    auto doc = BigConstruction(true);
+    const auto source = std::make_unique<CElementList>(doc->elements, 0);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("bench.z3d").toStdString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc->ReplaceElementList(new CElementList(source.get(), 0), 0);
+        state.ResumeTiming();
+        if (WriteDocumentFile(doc.get(), path) != 1)
+            state.SkipWithError("not written");
+    }
+    state.counters["written"] = doc->elements->Count();
+}
+BENCHMARK(BM_SaveHalfAuxiliaryConstructionFile)->Unit(benchmark::kMillisecond);
 
 void BM_OpenConstructionFile(benchmark::State& state)
 {

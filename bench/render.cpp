@@ -5,8 +5,17 @@
 // Scene: 1,000 points, 1,000 segments, 200 circles, 100 translucent spheres and 50
 // translucent planes, drawn off-screen at 1024 x 600 in central projection; each
 // frame ends with glFinish. Run it under a virtual X server.
+//
+// Elements: a construction of 1,000 shaped elements (planes and polygons, their
+// defining points hidden) drawn by the element list as the view draws it, next
+// to the same faces as bare OpenGL calls.
+#include "model/element_list.h"
+#include "model/elements/plane.h"
+#include "model/elements/point.h"
+#include "model/elements/polygon.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
+#include "kernel/planes.h"
 #include "render/curves2d.h"
 #include "render/lines.h"
 #include "render/polygons.h"
@@ -217,6 +226,147 @@ void BM_SceneBareGL(benchmark::State& state)
 }
 BENCHMARK(BM_SceneBareGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// ---- Elements
+
+const RenderTarget* g_target = nullptr;
+
+struct ElementScene {
+    CElementList list;
+    std::vector<CElement*> shaped;
+};
+
+CPointElement* HiddenPoint(CElementList& list, Point3 p)
+{
+    auto* e = new CPointElement(10000, KindDefaultStyle{}, 0);
+    e->position = p;
+    e->shown = 0;
+    list.Append(e);
+    return e;
+}
+
+// Each round: a translucent plane of size 0 through three points and a
+// polygon of four to six vertices on a circle.
+void BuildElementScene(ElementScene& s)
+{
+    Random r;
+    KindDefaultStyle row;
+    row.transparency = kTransparency;
+    for (int i = 0; s.shaped.size() < 1000; ++i) {
+        const Point3 a = RandomPoint(r);
+        const COLORREF colour = COLORREF(std::uint32_t(r.Next(0, 16777215)));
+        if (i % 2 == 0) {
+            auto* plane = new CPlane(10050, row, 3);
+            plane->parents[0] = HiddenPoint(s.list, a);
+            plane->parents[1] = HiddenPoint(s.list, {a.x + r.Next(0.5, 1), a.y, a.z + r.Next(-1, 1)});
+            plane->parents[2] = HiddenPoint(s.list, {a.x, a.y + r.Next(0.5, 1), a.z + r.Next(-1, 1)});
+            plane->style.size = 0;
+            plane->style.colour = colour;
+            s.list.Append(plane);
+            s.shaped.push_back(plane);
+        } else {
+            const int n = 4 + i % 3;
+            const double radius = r.Next(0.3, 1.2);
+            auto* polygon = new CPolygon(10055, row, n, 1);
+            for (int k = 0; k < n; ++k) {
+                const double t = 6.283185307179586 * k / n;
+                polygon->parents[k] = HiddenPoint(
+                    s.list, {a.x + radius * std::cos(t), a.y + radius * std::sin(t), a.z});
+            }
+            polygon->style.colour = colour;
+            s.list.Append(polygon);
+            s.shaped.push_back(polygon);
+        }
+    }
+    s.list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+}
+
+ElementScene& TheElementScene()
+{
+    static ElementScene* scene = [] {
+        auto* s = new ElementScene;
+        BuildElementScene(*s);
+        return s;
+    }();
+    return *scene;
+}
+
+// The frame as the view starts it: blending and smoothing on with
+// antialiasing (argument 1), off without (0).
+void StartElementFrame(int antialiasing)
+{
+    StartFrame();
+    if (antialiasing) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_LINE_SMOOTH);
+    } else {
+        glDisable(GL_BLEND);
+        glDisable(GL_POINT_SMOOTH);
+        glDisable(GL_LINE_SMOOTH);
+    }
+}
+
+void BM_ElementsDrawnByTheList(benchmark::State& state)
+{
+    ElementScene& s = TheElementScene();
+    const BoundVector sight{{0, 0, 20}, {0, 0, 0}};
+    for (auto _ : state) {
+        StartElementFrame(static_cast<int>(state.range(0)));
+        s.list.DrawAll(0, 0x808080, 0xFF0000, 0, g_target, 1, nullptr, 0, 0, sight);
+        glFinish();
+    }
+    state.counters["elements"] = static_cast<double>(s.shaped.size());
+}
+BENCHMARK(BM_ElementsDrawnByTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same faces: each plane's drawn square and each polygon as one
+// translucent lit polygon with its normal.
+void DrawElementsBare(const ElementScene& s)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    float material[4];
+    TransparencyMaterial(kTransparency, material);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
+    for (const CElement* e : s.shaped) {
+        SetGLColor(e->style.colour);
+        if (e->kind == kKindPlane) {
+            const auto* p = static_cast<const CPlane*>(e);
+            const ElementFrame& f = p->frame;
+            const Point3 n = PlaneUnitNormal(f.p0, f.p1, f.p2).end;
+            glNormal3d(n.x, n.y, n.z);
+            glBegin(GL_POLYGON);
+            for (const Point3& c : p->drawnCorners)
+                glVertex3d(c.x, c.y, c.z);
+            glEnd();
+        } else {
+            const auto* p = static_cast<const CPolygon*>(e);
+            const ElementFrame& f = p->frame;
+            const Point3 n = PlaneUnitNormal(f.p0, f.p1, f.p2).end;
+            glNormal3d(n.x, n.y, n.z);
+            glBegin(GL_POLYGON);
+            for (const Point3& c : p->vertices)
+                glVertex3d(c.x, c.y, c.z);
+            glEnd();
+        }
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, DefaultDiffuseMaterial);
+    glDisable(GL_BLEND);
+}
+
+void BM_ElementsBareGL(benchmark::State& state)
+{
+    const ElementScene& s = TheElementScene();
+    for (auto _ : state) {
+        StartElementFrame(static_cast<int>(state.range(0)));
+        DrawElementsBare(s);
+        glFinish();
+    }
+}
+BENCHMARK(BM_ElementsBareGL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -227,6 +377,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no OpenGL context\n");
         return 1;
     }
+    const RenderTarget info = target.info();
+    g_target = &info;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,18 @@
 #include "kernel/expression.h"
 #include "model/document.h"
 #include "model/element_list.h"
+#include "model/elements/arc.h"
+#include "model/elements/button.h"
+#include "model/elements/calculation.h"
+#include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
+#include "model/elements/measure.h"
+#include "model/elements/number.h"
+#include "model/elements/plane.h"
 #include "model/elements/point.h"
+#include "model/elements/polygon.h"
+#include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
 #include "model/files/macro_file.h"
@@ -61,6 +72,41 @@ QByteArray Construction(int rounds, bool macro, bool animate)
     return out;
 }
 
+// Circles, arcs and spheres with their images and centres.
+QByteArray RoundShapes()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* l = doc.elements;
+    CElement* p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = MakeFreePoint({i == 1 ? 0.0 : 1.0 - i, i == 1 ? 1.0 : 0.0, i == 3 ? 2.0 : 0.0}, kPointRow);
+        l->Append(p[i]);
+    }
+    const auto add = [l](CElement* e, std::initializer_list<CElement*> parents) {
+        int i = 0;
+        for (CElement* q : parents)
+            e->parents[i++] = q;
+        l->Append(e);
+        return e;
+    };
+    CElement* v = MakeStraight(10010, p[2], p[3]);
+    l->Append(v);
+    CElement* circle = add(new CCircle(10030, kPointRow, 3), {p[0], p[1], p[2]});
+    CElement* arc = add(new CArc(10045, kPointRow, 3), {p[0], p[1], p[3]});
+    CElement* s1 = add(new CSphere(10060, kPointRow, 2), {p[0], p[3]});
+    CElement* s2 = add(new CSphere(10065, kPointRow, 2), {p[1], v});
+    add(new CCircle(11001, kPointRow, 2), {s1, s2});
+    add(new CCircle(10853, kPointRow, 2), {circle, v});
+    add(new CArc(10890, kPointRow, 2), {arc, p[3]});
+    add(new CPointElement(10071, kPointRow, 1), {circle});
+    add(new CPointElement(10072, kPointRow, 1), {arc});
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, l, &out);
+    return out;
+}
+
 QByteArray Program(const char* text, const char* letters, int mode)
 {
     TokenProgram tokens{}, program{};
@@ -73,6 +119,116 @@ QByteArray Program(const char* text, const char* letters, int mode)
     out.append(static_cast<char>(mode));
     const int n = ProgramLength(program);
     out.append(reinterpret_cast<const char*>(program.data()), n * 4);
+    return out;
+}
+
+// A plane, a polygon through four points and their images in a translation.
+QByteArray PlanarConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* l = doc.elements;
+    CPointElement* p[4];
+    const Point3 at[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+        l->Append(p[i] = MakeFreePoint(at[i], kPointRow));
+    CStraightElement* v = MakeStraight(10010, p[0], p[2], kStraightRow);
+    l->Append(v);
+    auto* plane = new CPlane(10050, KindDefaultStyle{}, 3);
+    auto* polygon = new CPolygon(10055, KindDefaultStyle{}, 4, 1);
+    for (int i = 0; i < 4; ++i)
+        polygon->parents[i] = p[i];
+    for (int i = 0; i < 3; ++i)
+        plane->parents[i] = p[i];
+    l->Append(plane);
+    l->Append(polygon);
+    auto* movedPlane = new CPlane(10863, KindDefaultStyle{}, 2);
+    movedPlane->parents[0] = plane;
+    movedPlane->parents[1] = v;
+    l->Append(movedPlane);
+    auto* movedPolygon = new CPolygon(10873, KindDefaultStyle{}, 4, 1);
+    movedPolygon->parents[0] = polygon;
+    movedPolygon->parents[1] = v;
+    l->Append(movedPolygon);
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, l, &out);
+    return out;
+}
+
+// A conic through five points with its centre and image, a cylinder and a
+// cone with their images.
+QByteArray Shapes()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElement* p[5];
+    const Point3 at[5] = {{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {1.4142, 0.7071, 0}};
+    for (int i = 0; i < 5; ++i)
+        doc.elements->Append(p[i] = MakeFreePoint(at[i], kPointRow));
+    CStraightElement* v = MakeStraight(10010, p[0], p[2], kStraightRow);
+    doc.elements->Append(v);
+    auto add = [&](CElement* e, std::initializer_list<CElement*> parents) {
+        int i = 0;
+        for (CElement* q : parents)
+            e->parents[i++] = q;
+        doc.elements->Append(e);
+        return e;
+    };
+    CElement* conic = add(new CConic(10040, kStraightRow, 0), {p[0], p[1], p[2], p[3], p[4]});
+    add(new CPointElement(10073, kPointRow, 0), {conic});
+    add(new CConic(10923, kStraightRow, 0), {conic, v});
+    CElement* cylinder = add(new CCylinder(10061, KindDefaultStyle{}, 0), {p[2], v});
+    add(new CCylinder(10900, KindDefaultStyle{}, 0), {cylinder, p[4]});
+    CElement* cone = add(new CCone(10062, KindDefaultStyle{}, 0), {p[1], p[0], p[3]});
+    add(new CCone(10911, KindDefaultStyle{}, 0), {cone, v});
+    doc.elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, doc.elements, &out);
+    return out;
+}
+
+// Numbers, a formula, coordinates with their numbers, a measure and buttons.
+QByteArray NumbersConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* list = doc.elements;
+    CPointElement* a = MakeFreePoint({1, 2, 3}, kPointRow, "A");
+    CPointElement* b = MakeFreePoint({-1, 0, 2}, kPointRow);
+    list->Append(a);
+    list->Append(b);
+    auto* n = new CFreeNumber(KindDefaultStyle{}, 0xFF, nullptr, 2);
+    n->SetInitialValue(3);
+    n->name = "n = ";
+    list->Append(n);
+    auto* c = new CCoordinates(KindDefaultStyle{}, 1, 0, nullptr, 1);
+    c->parents[0] = a;
+    for (CElement* e = c; e != nullptr;) {
+        CElement* next = e->next;
+        e->next = nullptr;
+        list->Append(e);
+        e = next;
+    }
+    TokenProgram infix{}, program{};
+    ValueTable table{};
+    TokenizeExpression("A*2+SIN(B)", "AB", infix);
+    InfixToRpn(infix, program);
+    const int constants = CollectConstants("A*2+SIN(B)", 2, table);
+    CElement* vars[] = {n, c->Coordinate(2)};
+    list->Append(new CCalculation(KindDefaultStyle{}, 2, vars, "a*2+sin(b)", ProgramLength(program),
+                                  program.data(), 2 + constants + 1, table.data(), 0, nullptr, 3));
+    auto* d = new CMeasure(10500, KindDefaultStyle{}, 2, 0, nullptr, 2);
+    d->parents[0] = a;
+    d->parents[1] = b;
+    list->Append(d);
+    CElement* targets[] = {b, d};
+    list->Append(new CShowHideButton(KindDefaultStyle{}, 2, targets, 0, nullptr));
+    CElement* pair[] = {a, b};
+    list->Append(new CMotionButton(KindDefaultStyle{}, 2, pair, 0, nullptr));
+    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, list, &out);
     return out;
 }
 
@@ -91,6 +247,10 @@ int main(int argc, char** argv)
     ok &= Save(c, "small.z3d", Construction(1, false, false));
     ok &= Save(c, "animated.z3d", Construction(3, false, true));
     ok &= Save(c, "macro.z3d", Construction(2, true, true));
+    ok &= Save(c, "round.z3d", RoundShapes());
+    ok &= Save(c, "planar.z3d", PlanarConstruction());
+    ok &= Save(c, "shapes.z3d", Shapes());
+    ok &= Save(c, "numbers.z3d", NumbersConstruction());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

@@ -3,6 +3,7 @@
 #include "render/text.h"
 
 #include "kernel/helpers.h"
+#include "model/elements/button.h"
 #include "model/services.h"
 
 #include <vector>
@@ -177,20 +178,20 @@ CElement* CConstructionDoc::AddElementChainImpl(CElement* element, CElement* sec
         elements->Append(e);
     if (second != nullptr)
         elements->Append(second);
-    elements->NumberElements();
-    const int remembered = element->index;
-    CElementList* copy = CopyCurrent();
+    // The copy numbers the list and answers the new element's copy.
+    auto* copy = new CElementList;
+    CElement* const mine = copy->CopyFrom(elements, 0, element);
 
     // Take everything appended back out of the old list, so it is as before:
     // the pending points and the new elements stand at its tail, and nothing
     // else can depend on them. Their copies live on in the new list.
-    elements->DeleteFrom(oldTail != nullptr ? oldTail->next : elements->head);
+    elements->DeleteAfter(oldTail);
 
     InstallList(copy);
     elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
     ::SetToolMode(ModelApp().ToolMode, 0, 0, 0);
     PushHistory(kHistoryList, 1);
-    return elements->FindByIndex(remembered, 0);
+    return mine;
 }
 
 void CConstructionDoc::PasteElements(CElementList* pasted, int selectPasted)
@@ -300,13 +301,7 @@ void CConstructionDoc::PressButtonElement(CElement* button)
     const int remembered = button->index;
     CElementList* copy = CopyCurrent();
     CElement* mine = copy->FindByIndex(remembered, 0);
-    // The button's state (toggled for show/hide, running for motion) lives in
-    // the button classes, which set it before their action; no such class is
-    // built in this library yet.
-    if (mine != nullptr && mine->code == 12000)
-        mine->Action(nullptr, -1, 1.0);
-    else if (mine != nullptr && mine->code == 12005)
-        mine->Action(copy, angleMode, unitScale);
+    PressButton(mine, copy, angleMode, unitScale);
     Finish(copy, 1);
 }
 
@@ -357,14 +352,10 @@ void CConstructionDoc::SetSelectedTransparency(int percent)
 CElement* CConstructionDoc::BeginDragSnapshot(CElement* element)
 {
     dragSnapshot = 1;
-    int remembered = -1;
-    if (element != nullptr) {
-        elements->NumberElements();
-        remembered = element->index;
-    }
-    CElementList* copy = CopyCurrent();
+    auto* copy = new CElementList;
+    CElement* const mine = copy->CopyFrom(elements, 0, element);
     ReplaceElementList(copy, 0);
-    return remembered >= 0 ? elements->FindByIndex(remembered, 0) : nullptr;
+    return mine;
 }
 
 // ---- Undo history

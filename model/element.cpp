@@ -5,8 +5,10 @@
 #include "kernel/vectors.h"
 #include "model/element_list.h"
 #include "model/element_pool.h"
+#include "model/elements/arc.h"
 #include "model/elements/point.h"
 #include "model/elements/registry.h"
+#include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/services.h"
 #include "platform/binary_io.h"
@@ -418,11 +420,19 @@ CElement* NthNextElement(CElement* e, int n)
     return e;
 }
 
-CFont* GetElementFont(CElement*)
+namespace {
+ElementFontReader g_fontReader = nullptr;
+}
+
+void InstallElementFontReader(ElementFontReader reader) { g_fontReader = reader; }
+
+CFont* GetElementFont(CElement* e)
 {
-    // Numbers, coordinates and buttons carry their own font; no such class
-    // exists in this library yet.
-    return nullptr;
+    if (e == nullptr)
+        return nullptr;
+    if (g_fontReader == nullptr)
+        EnsureElementClassesRegistered();
+    return g_fontReader != nullptr ? g_fontReader(e) : nullptr;
 }
 
 CFont* CloneFont(const CFont* font) { return font ? new CFont(*font) : nullptr; }
@@ -453,7 +463,11 @@ void InstallNumberValueReader(NumberValueReader reader) { g_numberValueReader = 
 
 int NumberHasValue(const CElement* number, double* value)
 {
-    if (number == nullptr || number->kind != kKindNumber || g_numberValueReader == nullptr)
+    if (number == nullptr || number->kind != kKindNumber)
+        return 0;
+    if (g_numberValueReader == nullptr)
+        EnsureElementClassesRegistered();
+    if (g_numberValueReader == nullptr)
         return 0;
     return g_numberValueReader(number, value) ? 1 : 0;
 }
@@ -534,7 +548,10 @@ int HasDegenerateHost(const CElement* p)
         const auto* s = static_cast<const CStraightElement*>(host);
         return Distance(s->point1, s->point2) < 1e-6 ? 1 : 0;
     }
-    // Arcs and spheres have no class in this library yet.
+    if (host->kind == kKindArc)
+        return static_cast<const CArc*>(host)->arcShape == kArcDegenerate ? 1 : 0;
+    if (host->kind == kKindSphere)
+        return static_cast<const CSphere*>(host)->radius < 1e-6 ? 1 : 0;
     return 0;
 }
 

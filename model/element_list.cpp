@@ -2,9 +2,12 @@
 
 #include "kernel/vectors.h"
 #include "model/document.h"
+#include "model/elements/button.h"
+#include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/services.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,35 +22,72 @@ CElementList::~CElementList() { DeleteFrom(head); }
 
 void CElementList::DestroyElement(CElement* e) { delete e; }
 
-void CElementList::CopyFrom(CElementList* source, int keepIndices)
+CElement* CElementList::CopyFrom(CElementList* source, int keepIndices, const CElement* of)
 {
     if (source == nullptr)
-        return;
-    if (!keepIndices)
-        source->WriteParentIndices();
+        return nullptr;
+    CElement* copyOfOf = nullptr;
+    if (keepIndices) {
+        for (CElement* e = source->head; e != nullptr; e = e->next) {
+            CElement* c = CloneElement(e);
+            if (c != nullptr)
+                Append(c);
+            if (e == of)
+                copyOfOf = c;
+        }
+        return copyOfOf;
+    }
     const bool wasEmpty = head == nullptr;
-    // Clone per source position; a class without a copy leaves a hole, and
-    // whatever it fed gets no parent (undefined at the next recomputation).
+    // One pass numbers the source, writes its parent indices and clones it.
+    // A parent standing before its child already has its position; any other
+    // parent is looked up once everything is numbered. A class without a
+    // copy leaves a hole, and whatever it fed gets no parent (undefined at
+    // the next recomputation).
+    std::vector<CElement*> sources;
     std::vector<CElement*> byPosition;
-    for (CElement* e = source->head; e != nullptr; e = e->next) {
+    std::vector<int> late;
+    int n = 0;
+    for (CElement* e = source->head; e != nullptr; e = e->next, ++n) {
+        e->index = n;
+        bool resolved = true;
+        for (int i = 0; i < e->parentCount; ++i) {
+            CElement* p = e->parents[i];
+            const int k = p != nullptr ? p->index : -1;
+            e->parentIndices[i] = k;
+            if (p != nullptr && (k < 0 || k >= n || sources[static_cast<std::size_t>(k)] != p))
+                resolved = false;
+        }
+        if (!resolved)
+            late.push_back(n);
+        sources.push_back(e);
         CElement* c = CloneElement(e);
         byPosition.push_back(c);
-        if (c != nullptr)
-            Append(c);
-    }
-    if (keepIndices)
-        return;
-    const int n = static_cast<int>(byPosition.size());
-    for (CElement* c : byPosition) {
+        if (e == of)
+            copyOfOf = c;
         if (c == nullptr)
             continue;
-        for (int i = 0; i < c->parentCount; ++i) {
-            const int k = c->parentIndices[i];
-            c->parents[i] = (k >= 0 && k < n) ? byPosition[k] : nullptr;
+        Append(c);
+        if (resolved)
+            for (int i = 0; i < c->parentCount; ++i) {
+                const int k = c->parentIndices[i];
+                c->parents[i] = k >= 0 ? byPosition[static_cast<std::size_t>(k)] : nullptr;
+            }
+    }
+    for (const int at : late) {
+        CElement* e = sources[static_cast<std::size_t>(at)];
+        CElement* c = byPosition[static_cast<std::size_t>(at)];
+        for (int i = 0; i < e->parentCount; ++i) {
+            const int k = e->parents[i] != nullptr ? e->parents[i]->index : -1;
+            e->parentIndices[i] = k;
+            if (c == nullptr)
+                continue;
+            c->parentIndices[i] = k;
+            c->parents[i] = (k >= 0 && k < n) ? byPosition[static_cast<std::size_t>(k)] : nullptr;
         }
     }
     if (wasEmpty)
-        CopyAnimations(source, 0);
+        CopyAnimationsByPosition(source, byPosition);
+    return copyOfOf;
 }
 
 // ---- Chain
@@ -93,11 +133,19 @@ void CElementList::DeleteFrom(CElement* e)
     CElement* pred = FindPredecessor(e);
     if (e != head && pred == nullptr)
         return;  // not in this list
-    if (pred != nullptr)
-        pred->next = nullptr;
+    DeleteAfter(pred);
+}
+
+void CElementList::DeleteAfter(CElement* last)
+{
+    CElement* e = last != nullptr ? last->next : head;
+    if (e == nullptr)
+        return;
+    if (last != nullptr)
+        last->next = nullptr;
     else
         head = nullptr;
-    tail = pred;
+    tail = last;
     const bool animated = animations[0].element != nullptr;
     std::unordered_set<const CElement*> gone;
     for (CElement* p = e; p != nullptr;) {
@@ -504,13 +552,19 @@ void CElementList::RestoreSelection()
 
 void CElementList::LockDependentNumbers(CElement* e)
 {
-    // Numbers carry the reference lock; no number class is built in this
-    // library yet, so there is nothing to lock.
     MarkDescendants(e, 1);
+    for (CElement* x = head; x != nullptr; x = x->next)
+        if (x->mark && x->kind == kKindNumber)
+            static_cast<CNumber*>(x)->referenceLock = 1;
     ClearMarks();
 }
 
-void CElementList::ClearReferenceLocks() {}
+void CElementList::ClearReferenceLocks()
+{
+    for (CElement* x = head; x != nullptr; x = x->next)
+        if (x->kind == kKindNumber)
+            static_cast<CNumber*>(x)->referenceLock = 0;
+}
 
 // ---- Selection
 
@@ -707,12 +761,15 @@ void CElementList::AddAnimation(CElement* e, AnimationEntry* table)
 
 void CElementList::RemoveAnimation(const CElement* e, AnimationEntry* table)
 {
-    int i = FindAnimation(e, table);
-    if (i < 0)
+    // Every entry of the element goes: one left behind would outlive it.
+    if (e == nullptr || FindAnimation(e, table) < 0)
         return;
-    for (; i < kAnimationSlots - 1 && table[i].element != nullptr; ++i)
-        table[i] = table[i + 1];
-    table[kAnimationSlots - 1] = AnimationEntry{};
+    int w = 0;
+    for (int r = 0; r < kAnimationSlots && table[r].element != nullptr; ++r)
+        if (table[r].element != e)
+            table[w++] = table[r];
+    for (; w < kAnimationSlots; ++w)
+        table[w] = AnimationEntry{};
 }
 
 int CElementList::CountAnimations(const AnimationEntry* table)
@@ -752,11 +809,24 @@ void CElementList::CopyAnimations(CElementList* source, int renumber)
     animations[w] = AnimationEntry{};
 }
 
-void CElementList::ResetMotionButtons()
+void CElementList::CopyAnimationsByPosition(const CElementList* source,
+                                            const std::vector<CElement*>& byPosition)
 {
-    // Motion buttons keep the running state; no button class is built in this
-    // library yet.
+    const int n = static_cast<int>(byPosition.size());
+    int w = 0;
+    for (int i = 0; i < kAnimationSlots && source->animations[i].element != nullptr; ++i) {
+        const int k = source->animations[i].element->index;
+        CElement* mine = (k >= 0 && k < n) ? byPosition[static_cast<std::size_t>(k)] : nullptr;
+        if (mine == nullptr)
+            continue;
+        animations[w] = source->animations[i];
+        animations[w].element = mine;
+        ++w;
+    }
+    animations[w] = AnimationEntry{};
 }
+
+void CElementList::ResetMotionButtons() { ReleaseMotionButtons(head); }
 
 // ---- Recomputation and drawing
 
@@ -870,30 +940,74 @@ void CElementList::InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVect
     drawQueue.insert(it, DrawQueueItem{e, colour, depth});
 }
 
+// ---- Dragging
+
+void CElementList::CollectDragTargets(CElement* hovered, DragTargets* targets)
+{
+    *targets = DragTargets{};
+    ClearMarks();
+    if (hovered == nullptr)
+        return;
+    auto movedByItsPoints = [](const CElement* e) { return e->code != 11500 && !IsScreenElement(e); };
+    if (!hovered->selected) {
+        if (movedByItsPoints(hovered))
+            MarkAncestors(hovered, 0);
+    } else {
+        for (CElement* e = head; e != nullptr; e = NextTopLevel(e, 0, 0))
+            if (e->selected && movedByItsPoints(e))
+                MarkAncestors(e, 0);
+    }
+    const bool bothSelected = hovered->selected != 0;
+    for (CElement* q = head; q != nullptr; q = NextTopLevel(q, 0, 0)) {
+        if (!q->mark && q != hovered && !q->selected)
+            continue;
+        const bool withHovered = q == hovered || (bothSelected && q->selected);
+        if (IsScreenElement(q)) {
+            if (withHovered)
+                targets->screenObjects.push_back(q);
+        } else if (q->code == 11500) {
+            if (q == hovered || (bothSelected && hovered->code == 11500 && q->selected))
+                targets->pointsOnObjects.push_back(q);
+        } else if (q->code == 10000 && (withHovered || q->mark)) {
+            targets->freePoints.push_back(q);
+        }
+    }
+}
+
 // ---- Other
 
 void CElementList::PurgeAuxiliary()
 {
-    CElement* e = head;
-    while (e != nullptr) {
-        if (!e->auxiliary) {
-            e = e->next;
+    std::vector<CElement*> chain;
+    bool anyAuxiliary = false;
+    for (CElement* e = head; e != nullptr; e = e->next) {
+        chain.push_back(e);
+        anyAuxiliary = anyAuxiliary || e->auxiliary;
+    }
+    if (!anyAuxiliary)
+        return;
+    // One backward pass: an element is needed when it is not auxiliary or a
+    // needed element after it has it as a parent. The auxiliary elements that
+    // nothing needs go, each with its dependants (auxiliary too, and unneeded).
+    std::unordered_map<const CElement*, std::size_t> position;
+    position.reserve(chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        position.emplace(chain[i], i);
+    std::vector<char> needed(chain.size());
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        CElement* e = chain[i];
+        needed[i] = needed[i] || !e->auxiliary;
+        if (!needed[i])
             continue;
-        }
-        MarkDescendants(e, 1);
-        bool needed = false;
-        for (CElement* p = e; p != nullptr; p = p->next)
-            if (p->mark && !p->auxiliary) {
-                needed = true;
-                break;
-            }
-        if (needed) {
-            e = e->next;
-        } else {
-            DeleteMarked();
-            e = head;
+        for (int k = 0; k < e->parentCount; ++k) {
+            const auto p = position.find(e->parents[k]);
+            if (p != position.end() && p->second < i)
+                needed[p->second] = 1;
         }
     }
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        chain[i]->mark = needed[i] ? 0 : 1;
+    DeleteMarked();
 }
 
 namespace {

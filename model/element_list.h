@@ -30,6 +30,16 @@ struct IterationValue {
     std::int32_t valid = 0;
 };
 
+// What one step of dragging an element moves, in list order: free points by
+// the 3D cursor's motion, points on objects along their hosts, screen objects
+// by the mouse's pixel motion. Found once per gesture; it holds as long as
+// the list, its selection and the dragged element stay the same.
+struct DragTargets {
+    std::vector<CElement*> freePoints;
+    std::vector<CElement*> pointsOnObjects;
+    std::vector<CElement*> screenObjects;
+};
+
 class CElementList {
 public:
     CElementList();
@@ -40,13 +50,16 @@ public:
 
     // Appends a clone of every source element. keepIndices 0: relinked inside
     // this list with the animation table copied; 1: parentIndices kept as they are.
-    void CopyFrom(CElementList* source, int keepIndices);
+    // Answers the clone of `of` (null when of is not a source element).
+    CElement* CopyFrom(CElementList* source, int keepIndices, const CElement* of = nullptr);
 
     // ---- Chain.
     void Append(CElement* e);
     void Splice(CElementList* other);
     CElement* FindPredecessor(CElement* e) const;
     void DeleteFrom(CElement* e);
+    // Deletes every element after last (all of them when last is null).
+    void DeleteAfter(CElement* last);
     void DeleteElement(CElement* e, int withSubElements);
     void DeleteWithDependents(CElement* e);
     void DeleteMarked();
@@ -112,6 +125,7 @@ public:
     // ---- Animation table.
     static int FindAnimation(const CElement* e, const AnimationEntry* table);
     static void AddAnimation(CElement* e, AnimationEntry* table);
+    // Removes every entry of the element (a table may name one element twice).
     static void RemoveAnimation(const CElement* e, AnimationEntry* table);
     static int CountAnimations(const AnimationEntry* table);
     void CopyAnimations(CElementList* source, int renumber);
@@ -125,6 +139,14 @@ public:
                  const RenderTarget* dc, int onGLWindow, const CFont* labelFont,
                  int labelListBase, COLORREF labelColour, BoundVector lineOfSight);
     void InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVector lineOfSight);
+
+    // ---- Dragging.
+    // Clears the marks and marks what dragging `hovered` moves by its free
+    // points: the element and its ancestors when it is not selected, every
+    // selected element and its ancestors when it is (points on objects and
+    // screen objects aside); then sorts the marked, hovered and selected
+    // top-level elements into what each kind of motion moves.
+    void CollectDragTargets(CElement* hovered, DragTargets* targets);
 
     // ---- Other.
     void PurgeAuxiliary();
@@ -144,4 +166,6 @@ private:
     // Makes the element and its sub-elements undefined.
     void MakeUndefined(CElement* e) const;
     void DestroyElement(CElement* e);
+    // The source's table for a copy whose clones stand at the source positions.
+    void CopyAnimationsByPosition(const CElementList* source, const std::vector<CElement*>& byPosition);
 };

@@ -1,6 +1,15 @@
 #include "platform/binary_io.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QString>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -356,4 +365,48 @@ int ReadFileString(BinaryReader& file, std::string& buffer, std::size_t maxChars
     if (!file.readText(buffer, present, maxChars))
         return 0;
     return present ? 1 : 0;
+}
+
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t headerBytes,
+                                const std::function<bool(const QByteArray& header)>& acceptHeader,
+                                std::int64_t maxBytes, QByteArray* bytes)
+{
+    const QString name = QString::fromStdString(path);
+    // Looked at before any open: opening a FIFO for reading waits for a writer.
+    if (!QFileInfo(name).isFile())
+        return RegularFileRead::NotOpened;
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without blocking and checked again on the open file, in case
+    // the path changed in between.
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return RegularFileRead::NotOpened;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return RegularFileRead::NotOpened;
+    }
+    const std::int64_t size = info.st_size;
+#else
+    file.setFileName(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return RegularFileRead::NotOpened;
+    const std::int64_t size = file.size();
+#endif
+    if (size < 0 || size > maxBytes)
+        return RegularFileRead::Refused;
+    const auto headerSize = std::min<std::int64_t>(size, static_cast<std::int64_t>(headerBytes));
+    QByteArray data = file.read(headerSize);
+    if (file.error() != QFileDevice::NoError)
+        return RegularFileRead::NotOpened;
+    if (acceptHeader && !acceptHeader(data))
+        return RegularFileRead::Refused;
+    if (size > data.size())
+        data.append(file.read(size - data.size()));
+    if (file.error() != QFileDevice::NoError)
+        return RegularFileRead::NotOpened;
+    *bytes = std::move(data);
+    return RegularFileRead::Read;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,3 +127,16 @@ private:
 void WriteFileString(BinaryWriter& file, const std::string* text);
 int ReadFileString(BinaryReader& file, std::string& buffer,
                    std::size_t maxChars = BinaryReader::kUnlimited);
+
+// What ReadRegularFile did.
+enum class RegularFileRead { Read, NotOpened, Refused };
+
+// Reads a regular file (a symbolic link to one is followed). A folder, FIFO,
+// socket or device is NotOpened, and is never opened in a way that could
+// block or read without end. The first headerBytes bytes are read first and
+// must satisfy acceptHeader (when given) before anything more is read; then
+// the rest, up to the size the file had when it was opened. A file larger
+// than maxBytes, or whose header is refused, is Refused.
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t headerBytes,
+                                const std::function<bool(const QByteArray& header)>& acceptHeader,
+                                std::int64_t maxBytes, QByteArray* bytes);

@@ -7,6 +7,9 @@
 #include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "model/element_list.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
+#include "model/elements/conic.h"
 #include "model/elements/label.h"
 #include "model/elements/straight.h"
 #include "platform/binary_io.h"
@@ -20,10 +23,14 @@ CPointElement::CPointElement(int code_, KindDefaultStyle row, int count)
 
 void CPointElement::Compute(CElementList* list, int angleMode, double unitScale)
 {
+    const Point3 last = position;
     ComputePosition(list, angleMode, unitScale);
-    // An overflowing result is no position: undefined, and never written to a file.
-    if (defined && !PointIsFinite(position))
+    // An overflowing result is no position: undefined, keeping the last finite
+    // position so that the construction can still be written.
+    if (!PointIsFinite(position)) {
+        position = last;
         defined = 0;
+    }
 }
 
 void CPointElement::ComputePosition(CElementList*, int angleMode, double unitScale)
@@ -42,6 +49,14 @@ void CPointElement::ComputePosition(CElementList*, int angleMode, double unitSca
         } else {
             defined = 0;
         }
+        return;
+    }
+    case 10073: {
+        const auto* conic = static_cast<const CConic*>(parents[0]);
+        Point3 c;
+        defined = ConicCentre(conic->coeffs, &c) == 1 ? 1 : 0;
+        if (defined)
+            position = conic->ToSpace(c);
         return;
     }
     case 10070:
@@ -68,9 +83,32 @@ void CPointElement::ComputePosition(CElementList*, int angleMode, double unitSca
                 position = PointAlongVector(BoundVector{a, b}, d / unitScale);
             return;
         }
-        // Moving along a circle needs the circle class, which this library
-        // does not hold yet.
-        defined = 0;
+        const auto* circle = static_cast<const CCircle*>(parents[1]);
+        const Point3 start = PositionOf(parents[0]);
+        if (!LiesOnByConstruction(parents[0], circle)) {
+            defined = 0;
+        } else if (circle->radius == 0.0) {
+            position = start;
+            defined = PointsDiffer(circle->axis.origin, circle->axis.end);
+        } else {
+            Point3 out = position;
+            defined = RotatePointAboutAxis(MoveVectorTo(circle->axis, circle->centre), start,
+                                           d / (unitScale * circle->radius), &out);
+            if (defined)
+                position = out;
+        }
+        return;
+    }
+    case 10071:
+        position = static_cast<const CCircle*>(parents[0])->centre;
+        defined = 1;
+        return;
+    case 10072: {
+        // Only a true arc has a centre.
+        const auto* arc = static_cast<const CArc*>(parents[0]);
+        defined = arc->arcShape == kArcTrue ? 1 : 0;
+        if (defined)
+            position = arc->centre;
         return;
     }
     default:
@@ -85,8 +123,8 @@ void CPointElement::ComputePosition(CElementList*, int angleMode, double unitSca
             position = out;
         return;
     }
-    // Centres of circles, arcs and conics need their classes, which this
-    // library does not hold yet; sub-element vertices are set by their owner;
+    // The centre of a conic needs its class, which this library does not
+    // hold yet; sub-element vertices are set by their owner;
     // other codes leave position and state as they are.
 }
 

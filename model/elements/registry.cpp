@@ -10,5 +10,16 @@ void EnsureElementClassesRegistered()
     registered = true;
     RegisterPointElementClass();
     RegisterStraightElementClass();
+    RegisterCircleElementClass();
+    RegisterArcElementClass();
+    RegisterSphereElementClass();
+    RegisterPlaneElementClass();
+    RegisterPolygonElementClass();
+    RegisterConicElementClass();
+    RegisterCylinderConeElementClasses();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
     RegisterTextElementClass();
 }

@@ -9,4 +9,15 @@ void EnsureElementClassesRegistered();
 // One registration function per class family, defined beside the class.
 void RegisterPointElementClass();
 void RegisterStraightElementClass();
+void RegisterCircleElementClass();
+void RegisterArcElementClass();
+void RegisterSphereElementClass();
+void RegisterPlaneElementClass();
+void RegisterPolygonElementClass();
+void RegisterConicElementClass();
+void RegisterCylinderConeElementClasses();
+void RegisterNumberElementClasses();
+void RegisterCalculationElementClass();
+void RegisterMeasureElementClass();
+void RegisterButtonElementClasses();
 void RegisterTextElementClass();

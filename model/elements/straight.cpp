@@ -57,6 +57,7 @@ int MapByImageParents(int t, Point3 p, CElement* const* parents, int angleMode, 
 
 void CStraightElement::Compute(CElementList*, int angleMode, double)
 {
+    const Point3 last1 = point1, last2 = point2;
     defined = 1;
     switch (code) {
     case 10085: {
@@ -125,9 +126,13 @@ void CStraightElement::Compute(CElementList*, int angleMode, double)
         }
         break;
     }
-    // An overflowing result is no position: undefined, and never written to a file.
-    if (defined && !(PointIsFinite(point1) && PointIsFinite(point2)))
+    // An overflowing result is no position: undefined, keeping the last finite
+    // ends so that the construction can still be written.
+    if (!(PointIsFinite(point1) && PointIsFinite(point2))) {
+        point1 = last1;
+        point2 = last2;
         defined = 0;
+    }
     boundVector = BoundVector{point1, point2};
     if (defined && (kind == kKindLine || kind == kKindRay))
         defined = PointsDiffer(point1, point2);

@@ -457,18 +457,31 @@ int ReadDocumentBytes(CConstructionDoc* document, const QByteArray& bytes)
 
 bool ReadWholeFile(const std::string& path, QByteArray* bytes)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return ReadRegularFile(path, 0, nullptr, kMaxFileBytes, bytes) == RegularFileRead::Read;
+}
+
+int ReadFileWithMagic(const std::string& path, std::uint32_t magic, QByteArray* bytes)
+{
+    const auto magicMatches = [magic](const QByteArray& header) {
+        BinaryReader r(header);
+        std::uint32_t m = 0;
+        return r.readU32(m) && m == magic;
+    };
+    switch (ReadRegularFile(path, 4, magicMatches, kMaxFileBytes, bytes)) {
+    case RegularFileRead::Read:
+        return kFileRead;
+    case RegularFileRead::Refused:
+        return kFileNotConstruction;
+    default:
+        return kFileNotOpened;
+    }
 }
 
 int ReadDocumentFile(CConstructionDoc* document, const std::string& path)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes))
-        return kFileNotOpened;
+    if (const int r = ReadFileWithMagic(path, kDocumentFileMagic, &bytes); r != kFileRead)
+        return r;
     return ReadDocumentBytes(document, bytes);
 }
 
@@ -477,7 +490,9 @@ bool SaveFileAtomically(const std::string& path, const QByteArray& bytes)
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // commit() can report success although its own final flush failed (disk
+    // full, file-size limit): every byte must have reached the file first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

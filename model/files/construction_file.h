@@ -64,5 +64,13 @@ void InstallConstructionFileHandlers();
 
 // Writes bytes to path through QSaveFile: all or nothing.
 bool SaveFileAtomically(const std::string& path, const QByteArray& bytes);
-// The whole file; false when it cannot be opened or read.
+// Largest construction or macro file read.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 29;
+
+// The whole file; false when it cannot be opened or read, is not a regular
+// file or is larger than kMaxFileBytes.
 bool ReadWholeFile(const std::string& path, QByteArray* bytes);
+// The whole file of a format that begins with the given magic number, read
+// only once the magic matched: kFileRead, kFileNotOpened (also anything but a
+// regular file), or kFileNotConstruction (another magic, or too large).
+int ReadFileWithMagic(const std::string& path, std::uint32_t magic, QByteArray* bytes);

@@ -23,8 +23,8 @@ int ReadMacroBytes(const QByteArray& bytes, MacroSlot* slot)
 int ReadMacroFile(const std::string& path, MacroSlot* slot)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes))
-        return kFileNotOpened;
+    if (const int r = ReadFileWithMagic(path, kMacroFileMagic, &bytes); r != kFileRead)
+        return r;
     return ReadMacroBytes(bytes, slot);
 }
 

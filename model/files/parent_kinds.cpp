@@ -2,6 +2,7 @@
 
 #include "model/element.h"
 #include "model/element_list.h"
+#include "model/elements/polygon.h"
 
 #include <unordered_map>
 
@@ -239,6 +240,7 @@ ParentFacts FactsOf(const CElement* e)
         return f;
     f.kind = e->kind;
     f.code = e->code;
+    f.vertexCount = PolygonVertexCount(e);
     if (e->code == kPointOnObject && e->parentCount >= 1 && e->parents && e->parents[0]) {
         f.hostKind = e->parents[0]->kind;
         f.hostCode = e->parents[0]->code;
@@ -298,6 +300,7 @@ ParentFacts FactsAt(std::span<const SequenceItem> items, std::span<const ParentF
     const SequenceItem& it = items[static_cast<std::size_t>(pos - n)];
     f.kind = it.kind;
     f.code = it.code;
+    f.vertexCount = it.vertexCount;
     if (it.code == kPointOnObject && it.parentCount >= 1 && depth == 0) {
         const ParentFacts host = FactsAt(items, inputs, it.parents[0], 1);
         f.hostKind = host.kind;
@@ -338,6 +341,11 @@ bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFa
         for (int i = 0; i < it.parentCount; ++i)
             if (!ParentAccepted(it.code, it.parentCount, i, FactsAt(items, inputs, it.parents[i])))
                 return false;
+        if (it.code >= 10870 && it.code <= 10874 && it.vertexCount != -1) {
+            const int source = FactsAt(items, inputs, it.parents[0]).vertexCount;
+            if (source != -1 && source != it.vertexCount)
+                return false;
+        }
     }
 
     // Owners and their sub-elements.
@@ -417,6 +425,7 @@ std::vector<SequenceItem> SequenceOf(const CElement* head)
         if (it.parentCount > 0 && !it.parents)
             it.parentCount = -1;  // refused by the count check
         it.subElementCount = probe.SubElementCount(e);
+        it.vertexCount = PolygonVertexCount(e);
         items.push_back(it);
     }
     return items;
@@ -451,6 +460,7 @@ bool LinkedChainValid(const CElement* head, CElement* const* inputs)
         it.kind = e->kind;
         it.parentCount = e->parentCount;
         it.subElementCount = probe.SubElementCount(e);
+        it.vertexCount = PolygonVertexCount(e);
         items.push_back(it);
     }
     for (std::size_t k = 0; k < items.size(); ++k)

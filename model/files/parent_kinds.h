@@ -22,6 +22,7 @@ struct ParentFacts {
     // For a point on an object (11500): its host's kind and code, -1 unknown.
     int hostKind = -1;
     int hostCode = -1;
+    int vertexCount = -1;  // a polygon's vertex count, -1 unknown or no polygon
 };
 
 // True when count parents are acceptable for an element of this code: the
@@ -43,6 +44,7 @@ struct SequenceItem {
     int parentCount = 0;
     const std::int32_t* parents = nullptr;  // parentCount positions
     int subElementCount = 0;  // what the owner says it owns (kinds 11, 12, 19)
+    int vertexCount = -1;     // a polygon's vertex count, -1 unknown or no polygon
 };
 
 // Every check that needs only the codes and the parents' positions:
@@ -50,7 +52,8 @@ struct SequenceItem {
 //   (parents precede their children; negative positions are refused);
 // - each parent has a kind (and code) that the element's code accepts;
 // - every owner is followed by exactly the sub-elements its kind needs, each
-//   with the owner as parent, and no sub-element stands outside an owner.
+//   with the owner as parent, and no sub-element stands outside an owner;
+// - the image of a polygon has as many vertices as its source, where both are known.
 bool SequenceValid(std::span<const SequenceItem> items, std::span<const std::int32_t> inputKinds);
 // The same with everything known of the inputs (real elements).
 bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs);

@@ -1,10 +1,12 @@
 #include "model/element_list.h"
 
+#include "child_process.h"
 #include "model_fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace fakes;
@@ -54,6 +56,94 @@ TEST_F(ElementList, DeleteElementFixesEndsAndAnimations)
     EXPECT_EQ(CElementList::FindAnimation(a, list.animations), -1);
 }
 
+// A table may name one element twice; deleting the element removes every
+// entry, so no copy or save reads the deleted element.
+TEST_F(ElementList, DeletingAnElementRemovesEveryAnimationEntryOfIt)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    for (CElement* e : {static_cast<CElement*>(a), static_cast<CElement*>(b), static_cast<CElement*>(a),
+                        static_cast<CElement*>(c), static_cast<CElement*>(a)})
+        CElementList::AddAnimation(e, list.animations);
+    list.animations[3].speed = 40;
+    list.DeleteElement(a, 0);
+    ASSERT_EQ(CElementList::CountAnimations(list.animations), 2);
+    EXPECT_EQ(list.animations[0].element, b);
+    EXPECT_EQ(list.animations[1].element, c);
+    EXPECT_EQ(list.animations[1].speed, 40);
+    CElementList::AddAnimation(b, list.animations);
+    b->mark = 1;
+    c->mark = 0;
+    list.DeleteMarked();
+    ASSERT_EQ(CElementList::CountAnimations(list.animations), 1);
+    EXPECT_EQ(list.animations[0].element, c);
+    CElementList copy(&list, 0);
+    ASSERT_EQ(CElementList::CountAnimations(copy.animations), 1);
+    EXPECT_EQ(copy.animations[0].element, copy.head);
+}
+
+// Random constructions, half of them auxiliary: exactly the auxiliary
+// elements without a non-auxiliary descendant are purged.
+TEST_F(ElementList, PurgeKeepsExactlyTheAuxiliaryElementsSomethingVisibleNeeds)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        CElementList l;
+        std::vector<CElement*> points;
+        for (int i = 0; i < 60; ++i) {
+            CElement* e = nullptr;
+            if (points.size() < 2 || random() % 3 == 0) {
+                e = FreePoint(i, 0, 0);
+            } else {
+                CElement* a = points[random() % points.size()];
+                CElement* b = points[random() % points.size()];
+                e = PointOf(10070, {a, b});
+            }
+            e->auxiliary = random() % 2;
+            l.Append(e);
+            points.push_back(e);
+        }
+        std::vector<CElement*> kept;
+        for (CElement* a : Chain(l)) {
+            bool needed = !a->auxiliary;
+            for (CElement* d = a; d != nullptr && !needed; d = d->next)
+                needed = !d->auxiliary && l.IsDescendantOf(d, a);
+            if (needed)
+                kept.push_back(a);
+        }
+        l.PurgeAuxiliary();
+        EXPECT_EQ(Chain(l), kept) << "round " << round;
+        EXPECT_TRUE(l.CheckOrder());
+    }
+}
+
+// The purge once started again at the head after every deletion: a large
+// construction with many unused auxiliary elements took minutes.
+TEST_F(ElementList, PurgeOfManyAuxiliaryElementsFinishes)
+{
+    const int code = RunInChild(
+        [] {
+            CElementList l;
+            CElement* previous = FreePoint(0, 0, 0);
+            l.Append(previous);
+            for (int i = 0; i < 20000; ++i) {
+                CElement* a = FreePoint(i, 1, 0);
+                a->auxiliary = 1;
+                l.Append(a);
+                CElement* m = PointOf(10070, {previous, a});
+                m->auxiliary = i % 2;
+                l.Append(m);
+                if (!m->auxiliary)
+                    previous = m;
+            }
+            l.PurgeAuxiliary();
+            return l.Count() == 1 + 10000 + 10000 ? 0 : 1;
+        },
+        120);
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(ElementList, DeleteWithDependentsTakesTheWholeSubtree)
 {
     auto* a = Add(FreePoint(0, 0, 0));
@@ -92,6 +182,88 @@ TEST_F(ElementList, CopyRelinksInsideTheCopyAndMapsAnimations)
     EXPECT_EQ(kept.animations[0].element, nullptr);
     EXPECT_EQ(Chain(kept)[2]->parentIndices[1], 1);
     EXPECT_EQ(Chain(kept)[2]->parents[0], a);  // not relinked
+}
+
+// The copy numbers the source as it goes; a parent that stands after its
+// child (a list out of order) is still found once everything is numbered,
+// and the copy answers the clone of the element asked for.
+TEST_F(ElementList, CopyNumbersAsItGoesAndFindsLateParents)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(2, 0, 0));
+    auto* late = FreePoint(4, 0, 0);
+    auto* m = Add(PointOf(10070, {a, late}));
+    Add(late);
+    auto* s = Add(StraightOf(10015, {m, b}));
+    for (CElement* e : Chain(list))
+        e->index = 99;
+    CElementList copy;
+    CElement* sCopy = copy.CopyFrom(&list, 0, s);
+    const auto c = Chain(copy);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(sCopy, c[4]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Chain(list)[static_cast<std::size_t>(i)]->index, i);
+    EXPECT_EQ(m->parentIndices[1], 3);
+    EXPECT_EQ(c[2]->parents[0], c[0]);
+    EXPECT_EQ(c[2]->parents[1], c[3]);
+    EXPECT_EQ(c[4]->parents[0], c[2]);
+    EXPECT_EQ(c[4]->parentIndices[1], 1);
+    FakeElement stranger(10000);
+    EXPECT_EQ(CElementList().CopyFrom(&list, 0, &stranger), nullptr);
+}
+
+TEST_F(ElementList, DeleteAfterCutsTheTail)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* c = Add(FreePoint(2, 0, 0));
+    CElementList::AddAnimation(c, list.animations);
+    CElementList::AddAnimation(a, list.animations);
+    list.DeleteAfter(b);
+    EXPECT_EQ(Chain(list), (std::vector<CElement*>{a, b}));
+    EXPECT_EQ(list.tail, b);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 1);
+    list.DeleteAfter(b);  // nothing after the tail
+    EXPECT_EQ(list.Count(), 2);
+    list.DeleteAfter(nullptr);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.tail, nullptr);
+    EXPECT_EQ(CElementList::CountAnimations(list.animations), 0);
+}
+
+// Dragging an unselected segment moves the free points it is built from;
+// dragging one of several selected elements moves all of theirs, and a
+// selected screen object with them.
+TEST_F(ElementList, DragTargetsFollowTheHoveredElementAndTheSelection)
+{
+    auto* a = Add(FreePoint(0, 0, 0));
+    auto* b = Add(FreePoint(1, 0, 0));
+    auto* s = Add(StraightOf(10015, {a, b}));
+    auto* c = Add(FreePoint(2, 0, 0));
+    auto* d = Add(FreePoint(3, 0, 0));
+    auto* m = Add(PointOf(10070, {c, d}));
+    auto* number = Add(FreeNumber(0));
+    auto* other = Add(FreePoint(9, 9, 9));
+    m->selected = 1;
+    number->selected = 1;
+    DragTargets t;
+    list.CollectDragTargets(s, &t);
+    EXPECT_EQ(t.freePoints, (std::vector<CElement*>{a, b}));
+    EXPECT_TRUE(t.screenObjects.empty()) << "a selected screen object stays when the dragged element is not selected";
+    EXPECT_EQ(s->mark, 1);
+    EXPECT_EQ(other->mark, 0);
+
+    s->selected = 1;
+    list.CollectDragTargets(s, &t);
+    EXPECT_EQ(t.freePoints, (std::vector<CElement*>{a, b, c, d}));
+    EXPECT_EQ(t.screenObjects, (std::vector<CElement*>{number}));
+    EXPECT_TRUE(t.pointsOnObjects.empty());
+
+    list.CollectDragTargets(other, &t);
+    EXPECT_EQ(t.freePoints, (std::vector<CElement*>{other}));
+    list.CollectDragTargets(nullptr, &t);
+    EXPECT_TRUE(t.freePoints.empty());
 }
 
 TEST_F(ElementList, LinkParentsCountsInputsFirst)

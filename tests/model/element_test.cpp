@@ -156,13 +156,13 @@ TEST(ElementConstruction, CopyIsUnselectedWithOwnNameAndNoLink)
 
 TEST(ElementConstruction, CloneRefusesUnknownAndUnbuiltClasses)
 {
-    RegisterCloneFunction(ElementClass::Circle, nullptr);
+    RegisterCloneFunction(ElementClass::Locus, nullptr);
     FakeElement unknown(10003);
-    FakeElement circle(10030);
+    FakeElement locus(11700, 2);
     EXPECT_EQ(CloneElement(&unknown), nullptr);
-    EXPECT_EQ(CloneElement(&circle), nullptr);
+    EXPECT_EQ(CloneElement(&locus), nullptr);
     RegisterFakes();
-    CElement* c = CloneElement(&circle);
+    CElement* c = CloneElement(&locus);
     EXPECT_NE(c, nullptr);
     delete c;
 }
@@ -230,12 +230,13 @@ TEST(ElementUtilities, NumberTextsAndDegenerateHosts)
     ResetApp();
     RecordingServices services;
     InstallModelServices(&services);
-    FakeElement n(10550);
+    CFreeNumber n(Row(), 0, nullptr, 0);
     n.value = 1.5;
+    n.valueValid = 1;
     std::string text;
     FormatNumberValue(&text, &n, 2);
     EXPECT_EQ(text, "1,50");
-    n.hasValue = 0;
+    n.valueValid = 0;
     FormatNumberValue(&text, &n, 2);
     EXPECT_EQ(text, "T20620");
     InstallModelServices(nullptr);

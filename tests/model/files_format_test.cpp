@@ -258,6 +258,34 @@ TEST(ConstructionFile, DefaultStyleRowsFollowTheVersion)
     }
 }
 
+// Two entries naming one element are written and read as they stand; once
+// the element is deleted, the construction saves without either of them.
+TEST(ConstructionFile, ElementAnimatedTwiceIsDeletedAndSavedWithoutItsEntries)
+{
+    auto d = NewDoc();
+    CPointElement* a = MakeFreePoint({0, 0, 0});
+    CPointElement* b = MakeFreePoint({1, 0, 0});
+    d->elements->Append(a);
+    d->elements->Append(b);
+    CElementList::AddAnimation(a, d->elements->animations);
+    CElementList::AddAnimation(b, d->elements->animations);
+    CElementList::AddAnimation(a, d->elements->animations);
+    auto e = Target();
+    ASSERT_EQ(ReadDocumentBytes(e.get(), Bytes(d.get())), kFileRead);
+    ASSERT_EQ(CElementList::CountAnimations(e->elements->animations), 3);
+    EXPECT_EQ(e->elements->animations[2].element, e->elements->head);
+
+    e->elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    e->elements->head->selected = 1;
+    e->DeleteSelected();
+    ASSERT_EQ(CElementList::CountAnimations(e->elements->animations), 1);
+    const QByteArray saved = Bytes(e.get());
+    auto f = Target();
+    ASSERT_EQ(ReadDocumentBytes(f.get(), saved), kFileRead);
+    ASSERT_EQ(CElementList::CountAnimations(f->elements->animations), 1);
+    EXPECT_EQ(f->elements->animations[0].element, f->elements->head);
+}
+
 TEST(ConstructionFile, ReadingTwiceMapsAnimationsIdentically)
 {
     auto d = NewDoc();

@@ -1,11 +1,13 @@
 // Damaged and hostile construction files are refused with result 3, never
 // with a crash, a hang or a huge allocation.
+#include "child_process.h"
 #include "fuzz/builders.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
+#include "model/files/macro_file.h"
 #include "model/files/macro_record.h"
 #include "model/services.h"
 #include "kernel/expression.h"
@@ -14,8 +16,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -274,6 +280,73 @@ TEST(Hardening, TrailingBytesOfALaterMinorVersionAreIgnored)
     QByteArray b = Sample();
     b.append(QByteArray(16, '\x5A'));
     EXPECT_EQ(Read(b), kFileRead);
+}
+
+// Peak resident memory of this process in KiB.
+long PeakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A FIFO would block the open, /dev/zero and /dev/urandom never end: each is
+// refused as a file that cannot be opened, and the document keeps nothing.
+TEST(Hardening, SpecialFilesAreRefusedWithoutBlockingOrReadingWithoutEnd)
+{
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("pipe.z3d").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/urandom")}) {
+        const int code = RunInChild(
+            [&path] {
+                auto d = NewDoc();
+                MacroSlot m;
+                const int asConstruction = ReadDocumentFile(d.get(), path);
+                const int asMacro = ReadMacroFile(path, &m);
+                return asConstruction == kFileNotOpened && asMacro == kFileNotOpened &&
+                               d->elements->head == nullptr && m.body == nullptr
+                           ? 0
+                           : 1;
+            },
+            20);
+        EXPECT_EQ(code, 0) << path;
+    }
+}
+
+// A sparse gigabyte of zeros is refused by its header; one with a valid
+// header is refused by its size. Neither is read into memory.
+TEST(Hardening, LargeSparseFilesAreRefusedWithoutReadingThem)
+{
+    QTemporaryDir dir;
+    const std::string zeros = dir.filePath("zeros.z3d").toStdString();
+    const std::string headed = dir.filePath("headed.z3d").toStdString();
+    {
+        QFile f(QString::fromStdString(zeros));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64{1} << 30));
+        QFile g(QString::fromStdString(headed));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        ASSERT_EQ(g.write(Sample()), kTotal);
+        ASSERT_TRUE(g.resize(kMaxFileBytes + 1));
+    }
+    const int code = RunInChild(
+        [&] {
+            const long before = PeakMemoryKiB();
+            auto d = NewDoc();
+            MacroSlot m;
+            int faults = 0;
+            if (ReadDocumentFile(d.get(), zeros) != kFileNotConstruction ||
+                ReadMacroFile(zeros, &m) != kFileNotConstruction)
+                faults |= 1;
+            if (ReadDocumentFile(d.get(), headed) != kFileNotConstruction || d->elements->head != nullptr)
+                faults |= 2;
+            if (PeakMemoryKiB() - before > 64 * 1024)
+                faults |= 4;
+            return faults;
+        },
+        60);
+    EXPECT_EQ(code, 0);
 }
 
 // The regression corpus: inputs that once crashed, hung or were accepted by

@@ -1,0 +1,228 @@
+// Conics, cylinders and cones: recomputation of a 10,000-element construction,
+// one hover walk (every element's hit test against one pick ray), and a frame
+// of 1,000 of them drawn through the element list next to the same geometry
+// drawn by direct primitive calls. Run it under a virtual X server.
+#include "model/element_list.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "platform/gl_context.h"
+#include "platform/offscreen_target.h"
+#include "render/curves2d.h"
+#include "render/lines.h"
+#include "render/solids.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+KindDefaultStyle Row(COLORREF colour)
+{
+    KindDefaultStyle r;
+    r.size = 1;
+    r.transparency = 40;
+    r.colour = colour;
+    return r;
+}
+
+CPointElement* Free(CElementList* list, double x, double y, double z)
+{
+    auto* p = new CPointElement(10000, Row(0), 0);
+    p->position = Point3{x, y, z};
+    p->shown = 0;
+    list->Append(p);
+    return p;
+}
+
+template <class T>
+T* Make(CElementList* list, int code, std::initializer_list<CElement*> parents, COLORREF colour)
+{
+    auto* e = new T(code, Row(colour), 0);
+    int i = 0;
+    for (CElement* p : parents)
+        e->parents[i++] = p;
+    list->Append(e);
+    return e;
+}
+
+// Rounds of thirteen elements: five points and the conic through them (an
+// ellipse, hyperbola, parabola or line pair by turn), its centre, its image by
+// a vector, and a cylinder and a cone on that vector's points.
+void BuildConstruction(CElementList* list, int count)
+{
+    const double r2 = std::sqrt(2.0);
+    const Point3 shapes[4][5] = {
+        {{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, -1, 0}, {r2, std::sqrt(0.5), 0}},
+        {{-1, 0, 0}, {1, 0, 0}, {r2, 1, 0}, {r2, -1, 0}, {-r2, 1, 0}},
+        {{-1, 1, 0}, {1, 1, 0}, {2, 4, 0}, {-2, 4, 0}, {0, 0, 0}},
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 2, 0}},
+    };
+    for (int n = 0, i = 0; n + 13 <= count; n += 13, ++i) {
+        const double x = i % 11 - 5, y = i % 7 - 3, z = i % 5 - 2;
+        CElement* p[5];
+        for (int k = 0; k < 5; ++k) {
+            const Point3 s = shapes[i % 4][k];
+            p[k] = Free(list, x + s.x * 0.4, y + s.y * 0.4, z + s.z * 0.4 + 0.1 * k * (i % 3 == 0));
+        }
+        // Every third conic leaves its plane a little: undefined, as it must be.
+        auto* conic = Make<CConic>(list, 10040, {p[0], p[1], p[2], p[3], p[4]}, 0x0000FF);
+        auto* centre = Make<CPointElement>(list, 10073, {conic}, 0);
+        centre->shown = 0;
+        CElement* a = Free(list, x, y, z - 1);
+        CElement* b = Free(list, x + 0.3, y - 0.2, z + 0.5);
+        auto* v = Make<CStraightElement>(list, 10010, {a, b}, 0);
+        v->shown = 0;
+        Make<CConic>(list, 10923, {conic, v}, 0x0000FF);
+        Make<CCylinder>(list, 10061, {p[1], v}, 0x00FF00);
+        Make<CCone>(list, 10062, {p[2], a, b}, 0xFF0000);
+    }
+}
+
+void BM_RecomputeAll(benchmark::State& state)
+{
+    CElementList list;
+    BuildConstruction(&list, 10000);
+    for (auto _ : state) {
+        list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+        benchmark::DoNotOptimize(list.tail->defined);
+    }
+    state.counters["elements"] = list.Count();
+}
+BENCHMARK(BM_RecomputeAll)->Unit(benchmark::kMillisecond);
+
+// Every conic, cylinder and cone of the construction against one pick ray.
+void BM_HoverWalk(benchmark::State& state)
+{
+    CElementList list;
+    BuildConstruction(&list, 10000);
+    list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    std::vector<CElement*> shapes;
+    for (CElement* e = list.head; e != nullptr; e = e->next)
+        if (e->defined && (e->kind == kKindConic || e->kind == kKindCylinder || e->kind == kKindCone))
+            shapes.push_back(e);
+    const BoundVector ray{{0.3, 0.2, 30}, {-0.2, 0.1, -970}};
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        Point3 out;
+        for (CElement* e : shapes)
+            hits += e->HitTest(0, 0, ray, 0, &out);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["tested"] = static_cast<double>(shapes.size());
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_HoverWalk)->Unit(benchmark::kMillisecond);
+
+void StartFrame()
+{
+    glViewport(0, 0, 1024, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1024.0 / 600.0, 0.1, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -20);
+    glRotated(-60, 1, 0, 0);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// About 1,000 conics, cylinders and cones, their points hidden.
+CElementList& FrameList()
+{
+    static CElementList list;
+    if (list.head == nullptr) {
+        BuildConstruction(&list, 13 * 250);
+        list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    }
+    return list;
+}
+
+void BM_FrameOfElements(benchmark::State& state)
+{
+    CElementList& list = FrameList();
+    const RenderTarget* dc = nullptr;
+    for (auto _ : state) {
+        StartFrame();
+        list.DrawAll(0, 0x808080, 0xFF0000, 0, dc, 1, nullptr, 0, 0,
+                     BoundVector{{0, 0, 20}, {0, 0, 0}});
+        glFinish();
+    }
+}
+BENCHMARK(BM_FrameOfElements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same shapes by direct primitive calls, in the same order.
+void BM_FrameOfPrimitives(benchmark::State& state)
+{
+    CElementList& list = FrameList();
+    std::vector<CElement*> shapes;
+    for (CElement* e = list.head; e != nullptr; e = e->next)
+        if (e->defined && e->shown && !e->auxiliary)
+            shapes.push_back(e);
+    for (auto _ : state) {
+        StartFrame();
+        // Curves first, solids after them, as the list draws them.
+        for (CElement* e : shapes) {
+            if (e->kind != kKindConic)
+                continue;
+            auto* c = static_cast<CConic*>(e);
+            const double level = c->Level();
+            switch (c->conicClass) {
+            case kConicEllipse:
+                DrawEllipsePrimitive(&c->coeffs, c->axisU, c->axisV, c->normal, level,
+                                     c->style.colour, 1, 0, 0);
+                break;
+            case kConicHyperbola:
+                DrawHyperbolaPrimitive(&c->coeffs, c->axisU, c->axisV, c->normal, level,
+                                       c->style.colour, 1, 0, 0);
+                break;
+            case kConicParabola:
+                DrawParabolaPrimitive(&c->coeffs, c->axisU, c->axisV, c->normal, level,
+                                      c->style.colour, 1, 0, 0);
+                break;
+            default:
+                DrawLinePrimitive(c->line1.origin, c->line1.end, c->style.colour, 1, 0, 0);
+                DrawLinePrimitive(c->line2.origin, c->line2.end, c->style.colour, 1, 0, 0);
+                break;
+            }
+        }
+        for (CElement* e : shapes) {
+            auto* s = static_cast<CAxialSolid*>(e);
+            if (e->kind == kKindCylinder)
+                DrawCylinderPrimitive(s->baseCentre, s->axisEnd, s->radius, e->style.colour, 40, 0);
+            else if (e->kind == kKindCone)
+                DrawConePrimitive(s->baseCentre, s->axisEnd, s->radius, e->style.colour, 40, 0);
+        }
+        glFinish();
+    }
+    state.counters["shapes"] = static_cast<double>(shapes.size());
+}
+BENCHMARK(BM_FrameOfPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    OffscreenTarget target(QSize(1024, 600));
+    if (!InitOpenGL(target)) {
+        std::fprintf(stderr, "no OpenGL context\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DeleteGLContext();
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The polygon element (kind 10): a closed plane polygon given by its
+// vertices in order, made from points, as the image of another polygon, or
+// as a face of a regular polygon or polyhedron.
+#pragma once
+
+#include "model/element.h"
+#include "model/elements/plane.h"
+
+#include <vector>
+
+class CPolygon : public CElement {
+public:
+    // count: the vertices (and, for 10055, the parents). With build set the
+    // vertex array is made with count entries; the file reader passes 0 and
+    // lets Load read the count.
+    CPolygon(int code, KindDefaultStyle row, int count, int build);
+    CPolygon(const CPolygon& source) = default;
+    ~CPolygon() override = default;
+
+    void Compute(CElementList* list, int angleMode, double unitScale) override;
+    void Draw(COLORREF colour, int projection, const RenderTarget* dc) override;
+    void DrawLabel(const RenderTarget* dc, int onGLWindow, int labelListBase,
+                   const CFont* labelFont, COLORREF labelColour) override;
+    int HitTest(int x, int y, BoundVector pickRay, int projection, Point3* hit) override;
+    int Save(BinaryWriter& file) override;
+    int Load(BinaryReader& file, int fileVersion) override;
+    ElementFrame GetFrame() override { return frame; }
+    int GetParameters(Point3 p, double* u, double* v) override;
+
+    // Four vertices a, b, c, d with a + (b - a) + (d - a) within 1e-8 of c.
+    int IsParallelogram() const;
+
+    std::int32_t vertexCount = 0;
+    std::vector<Point3> vertices;  // vertexCount entries
+    ElementFrame frame;            // three of the vertices, set by Compute
+
+private:
+    // Built by Compute: the frame's pick data and a sphere around the
+    // vertices (centre, radius) that no inside point leaves.
+    FramePick pick_;
+    Point3 centre_;
+    double radius_ = -1.0;
+
+    int ComputeVertices(int angleMode);
+    void UpdatePick();
+};
+
+// Vertex count of a polygon element; -1 for any other element.
+int PolygonVertexCount(const CElement* e);
