@@ -169,6 +169,18 @@ TEST_F(LanguageFolder, ListSkipsFilesWithoutALanguageName)
     EXPECT_EQ(records[1].languageName, QString(98, QLatin1Char('c')));
 }
 
+TEST_F(LanguageFolder, ListStopsAtAHundredRecords)
+{
+    for (int i = 0; i < 105; ++i)
+        WriteFile(dir.filePath(QStringLiteral("l%1.lng").arg(i, 3, 10, QLatin1Char('0'))),
+                  "Language = L" + QByteArray::number(i) + "\n");
+    std::vector<LanguageFileRecord> records;
+    EXPECT_EQ(ListLanguageFiles(dir.path(), &records), 100);
+    ASSERT_EQ(records.size(), 100u);
+    EXPECT_EQ(records[99].fileName, QStringLiteral("l099.lng"));
+    EXPECT_EQ(records[99].languageName, QStringLiteral("L99"));
+}
+
 TEST_F(LanguageFolder, SpecialAndOversizedFilesAreNotRead)
 {
     // A FIFO would block a reader; a huge file is refused before it is read.

@@ -122,6 +122,26 @@ TEST_F(Settings, EmptyStoreGetsEveryFactoryValueAtExit)
     EXPECT_EQ(s.value("Last Dir/Default").toString(), QDir::currentPath());
     EXPECT_EQ(s.value("Last DirMac/Default").toString(), program.path() + "/");
     EXPECT_FALSE(s.contains("Recent Files/File0"));
+
+    // A second start reads every value back: all equal their factory values.
+    Restart();
+    const AppSettings& a = *app;
+    EXPECT_EQ(a.ndBckCol.current, a.ndBckCol.factory);
+    EXPECT_EQ(a.ESCol.current, a.ESCol.factory);
+    EXPECT_EQ(a.FontLC.current, a.FontLC.factory);
+    EXPECT_EQ(a.FontMC.colour, a.FontMC.factoryColour);
+    EXPECT_EQ(a.inc_pard.current, a.inc_pard.factory);
+    EXPECT_EQ(a.bar_constr.current, 1);
+    EXPECT_EQ(a.v_listcon.current, 0);
+    EXPECT_EQ(a.nit_nit.current, 3);
+    for (int k = 0; k < kKindCount; ++k) {
+        EXPECT_EQ(KindStyleToBytes(app->currentKindDefaults[k]),
+                  KindStyleToBytes(app->factoryKindDefaults[k])) << k;
+    }
+    EXPECT_EQ(app->currentFonts.labelFont, app->textFontDefaults.labelFont);
+    EXPECT_EQ(app->currentFonts.buttonColour, 0x800000u);
+    EXPECT_EQ(host.placed, (WindowPlacement{10, 10, 700, 500, 3}));
+    EXPECT_EQ(app->LanguageTable.entries[0].text, QStringLiteral("English.lng"));
 }
 
 TEST_F(Settings, ChangedValuesSurviveARestart)
