@@ -5,9 +5,13 @@
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/arc.h"
+#include "model/elements/button.h"
+#include "model/elements/calculation.h"
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/measure.h"
+#include "model/elements/number.h"
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/polygon.h"
@@ -184,6 +188,50 @@ QByteArray Shapes()
     return out;
 }
 
+// Numbers, a formula, coordinates with their numbers, a measure and buttons.
+QByteArray NumbersConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* list = doc.elements;
+    CPointElement* a = MakeFreePoint({1, 2, 3}, kPointRow, "A");
+    CPointElement* b = MakeFreePoint({-1, 0, 2}, kPointRow);
+    list->Append(a);
+    list->Append(b);
+    auto* n = new CFreeNumber(KindDefaultStyle{}, 0xFF, nullptr, 2);
+    n->SetInitialValue(3);
+    n->name = "n = ";
+    list->Append(n);
+    auto* c = new CCoordinates(KindDefaultStyle{}, 1, 0, nullptr, 1);
+    c->parents[0] = a;
+    for (CElement* e = c; e != nullptr;) {
+        CElement* next = e->next;
+        e->next = nullptr;
+        list->Append(e);
+        e = next;
+    }
+    TokenProgram infix{}, program{};
+    ValueTable table{};
+    TokenizeExpression("A*2+SIN(B)", "AB", infix);
+    InfixToRpn(infix, program);
+    const int constants = CollectConstants("A*2+SIN(B)", 2, table);
+    CElement* vars[] = {n, c->Coordinate(2)};
+    list->Append(new CCalculation(KindDefaultStyle{}, 2, vars, "a*2+sin(b)", ProgramLength(program),
+                                  program.data(), 2 + constants + 1, table.data(), 0, nullptr, 3));
+    auto* d = new CMeasure(10500, KindDefaultStyle{}, 2, 0, nullptr, 2);
+    d->parents[0] = a;
+    d->parents[1] = b;
+    list->Append(d);
+    CElement* targets[] = {b, d};
+    list->Append(new CShowHideButton(KindDefaultStyle{}, 2, targets, 0, nullptr));
+    CElement* pair[] = {a, b};
+    list->Append(new CMotionButton(KindDefaultStyle{}, 2, pair, 0, nullptr));
+    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, list, &out);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -202,6 +250,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "round.z3d", RoundShapes());
     ok &= Save(c, "planar.z3d", PlanarConstruction());
     ok &= Save(c, "shapes.z3d", Shapes());
+    ok &= Save(c, "numbers.z3d", NumbersConstruction());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

@@ -3,6 +3,7 @@
 #include "render/text.h"
 
 #include "kernel/helpers.h"
+#include "model/elements/button.h"
 #include "model/services.h"
 
 #include <vector>
@@ -300,13 +301,7 @@ void CConstructionDoc::PressButtonElement(CElement* button)
     const int remembered = button->index;
     CElementList* copy = CopyCurrent();
     CElement* mine = copy->FindByIndex(remembered, 0);
-    // The button's state (toggled for show/hide, running for motion) lives in
-    // the button classes, which set it before their action; no such class is
-    // built in this library yet.
-    if (mine != nullptr && mine->code == 12000)
-        mine->Action(nullptr, -1, 1.0);
-    else if (mine != nullptr && mine->code == 12005)
-        mine->Action(copy, angleMode, unitScale);
+    PressButton(mine, copy, angleMode, unitScale);
     Finish(copy, 1);
 }
 

@@ -420,11 +420,19 @@ CElement* NthNextElement(CElement* e, int n)
     return e;
 }
 
-CFont* GetElementFont(CElement*)
+namespace {
+ElementFontReader g_fontReader = nullptr;
+}
+
+void InstallElementFontReader(ElementFontReader reader) { g_fontReader = reader; }
+
+CFont* GetElementFont(CElement* e)
 {
-    // Numbers, coordinates and buttons carry their own font; no such class
-    // exists in this library yet.
-    return nullptr;
+    if (e == nullptr)
+        return nullptr;
+    if (g_fontReader == nullptr)
+        EnsureElementClassesRegistered();
+    return g_fontReader != nullptr ? g_fontReader(e) : nullptr;
 }
 
 CFont* CloneFont(const CFont* font) { return font ? new CFont(*font) : nullptr; }
@@ -455,7 +463,11 @@ void InstallNumberValueReader(NumberValueReader reader) { g_numberValueReader = 
 
 int NumberHasValue(const CElement* number, double* value)
 {
-    if (number == nullptr || number->kind != kKindNumber || g_numberValueReader == nullptr)
+    if (number == nullptr || number->kind != kKindNumber)
+        return 0;
+    if (g_numberValueReader == nullptr)
+        EnsureElementClassesRegistered();
+    if (g_numberValueReader == nullptr)
         return 0;
     return g_numberValueReader(number, value) ? 1 : 0;
 }

@@ -215,6 +215,9 @@ void CopyElementAttributes(CElement* destination, const CElement* source);
 CElement* NthNextElement(CElement* e, int n);
 // The element's own font (numbers, coordinates, buttons); null otherwise.
 CFont* GetElementFont(CElement* e);
+// How GetElementFont finds an element's font (the screen-object classes install it).
+using ElementFontReader = CFont* (*)(CElement* e);
+void InstallElementFontReader(ElementFontReader reader);
 CFont* CloneFont(const CFont* font);
 int StringsDiffer(const char* a, const char* b);
 int StringsDiffer(const std::optional<std::string>& a, const std::optional<std::string>& b);

@@ -2,6 +2,8 @@
 
 #include "kernel/vectors.h"
 #include "model/document.h"
+#include "model/elements/button.h"
+#include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/services.h"
 
@@ -550,13 +552,19 @@ void CElementList::RestoreSelection()
 
 void CElementList::LockDependentNumbers(CElement* e)
 {
-    // Numbers carry the reference lock; no number class is built in this
-    // library yet, so there is nothing to lock.
     MarkDescendants(e, 1);
+    for (CElement* x = head; x != nullptr; x = x->next)
+        if (x->mark && x->kind == kKindNumber)
+            static_cast<CNumber*>(x)->referenceLock = 1;
     ClearMarks();
 }
 
-void CElementList::ClearReferenceLocks() {}
+void CElementList::ClearReferenceLocks()
+{
+    for (CElement* x = head; x != nullptr; x = x->next)
+        if (x->kind == kKindNumber)
+            static_cast<CNumber*>(x)->referenceLock = 0;
+}
 
 // ---- Selection
 
@@ -818,11 +826,7 @@ void CElementList::CopyAnimationsByPosition(const CElementList* source,
     animations[w] = AnimationEntry{};
 }
 
-void CElementList::ResetMotionButtons()
-{
-    // Motion buttons keep the running state; no button class is built in this
-    // library yet.
-}
+void CElementList::ResetMotionButtons() { ReleaseMotionButtons(head); }
 
 // ---- Recomputation and drawing
 

@@ -15,7 +15,9 @@
 #include "render/curves2d.h"
 #include "render/styles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -48,44 +50,226 @@ double TurnAngleOf(Point3 start, Point3 centre, BoundVector axisAtCentre, Point3
     return u;
 }
 
+namespace {
+
+// An angle held by its cosine and sine, turned by adding other angles.
+struct Turn {
+    double c = 1.0, s = 0.0;
+    static Turn Of(double angle) { return Turn{std::cos(angle), std::sin(angle)}; }
+    void Add(Turn t)
+    {
+        const double nc = c * t.c - s * t.s;
+        s = s * t.c + c * t.s;
+        c = nc;
+    }
+    Turn Plus(Turn t) const
+    {
+        Turn r = *this;
+        r.Add(t);
+        return r;
+    }
+};
+
+// The chord walk of one circle or arc: sample i is start turned by i * step
+// about the axis, as RotatePointAboutAxis turns it.
+class ChordWalk {
+public:
+    ChordWalk(Point3 start, Point3 centre, double radius, BoundVector axis, double step,
+              BoundVector ray, int projection, int size)
+        : centre_(centre), radius_(radius), step_(step), ray_(ray),
+          divisor_(projection == 0 ? 2.0 : 300.0), width_(CurveWidthForStyle(size, 0))
+    {
+        ok_ = ProjectPointOnLine(start, axis, &foot_, &turnRadius_) != 0;
+        if (!ok_)
+            return;
+        u1_ = UnitVector(BoundVector{foot_, start}).end;
+        u2_ = UnitCrossProduct(axis, BoundVector{foot_, start}).end;
+        // Chords are passed over only while the candidates lie on the turned circle.
+        skippable_ = std::fabs(turnRadius_ - radius_) < 1e-6 * (1.0 + turnRadius_) &&
+                     Distance(foot_, centre_) < 1e-6 * (1.0 + turnRadius_);
+        rayDir_ = Point3{ray.end.x - ray.origin.x, ray.end.y - ray.origin.y, ray.end.z - ray.origin.z};
+        rayLength2_ = rayDir_.x * rayDir_.x + rayDir_.y * rayDir_.y + rayDir_.z * rayDir_.z;
+        chordBall_ = Ball(1);
+        // No candidate lies farther from the eye than the centre's distance and the radius.
+        const double f = (Distance(ray.origin, centre) + std::fabs(radius)) / divisor_;
+        reach_ = width_ * (f > 1.0 ? f : 1.0);
+    }
+
+    // Whether the chord ending at sample can neither end the walk nor come as
+    // near as bound: its candidate lies within a chord's length of the sample.
+    bool ChordBeyond(Point3 sample, double bound) const
+    {
+        if (!skippable_ || !(rayLength2_ > 0.0))
+            return false;
+        const Point3 w{sample.x - ray_.origin.x, sample.y - ray_.origin.y, sample.z - ray_.origin.z};
+        const Point3 c{w.y * rayDir_.z - w.z * rayDir_.y, w.z * rayDir_.x - w.x * rayDir_.z,
+                       w.x * rayDir_.y - w.y * rayDir_.x};
+        const double nearLine =
+            std::sqrt((c.x * c.x + c.y * c.y + c.z * c.z) / rayLength2_) - chordBall_;
+        return nearLine > bound && nearLine >= reach_;
+    }
+
+    bool ok() const { return ok_; }
+
+    Point3 At(Turn t) const
+    {
+        const double r = turnRadius_;
+        return Point3{foot_.x + r * (u1_.x * t.c + u2_.x * t.s),
+                      foot_.y + r * (u1_.y * t.c + u2_.y * t.s),
+                      foot_.z + r * (u1_.z * t.c + u2_.z * t.s)};
+    }
+
+    // The candidate of the chord from one sample to the next: false when the
+    // chord and the ray have no closest points.
+    bool Candidate(Point3 from, Point3 to, Point3* candidate, double* dist) const
+    {
+        Point3 onRay, onChord, end;
+        double unused = 0.0;
+        if (ClosestPointsOfLines(ray_, BoundVector{from, to}, &onRay, &onChord, &unused) == 0)
+            return false;
+        if (!ClampToSegment(onChord, from, to, 1, &end))
+            onChord = end;
+        *candidate = PointAlongVector(BoundVector{centre_, onChord}, radius_);
+        *dist = Distance(*candidate, onRay);
+        return true;
+    }
+
+    // Whether the candidate ends the walk: the curve's width, grown with the
+    // distance from the eye, reaches the ray.
+    bool Ends(Point3 candidate, double dist) const
+    {
+        double f = Distance(ray_.origin, candidate) / divisor_;
+        if (f < 1.0)
+            f = 1.0;
+        return width_ * f > dist;
+    }
+
+    // Reach of the arc within `half` steps of a sample, with room for rounding.
+    double Ball(int half) const
+    {
+        return 2.0 * turnRadius_ * std::sin(std::fmin(half * std::fabs(step_) / 2.0, 1.5707963267948966)) +
+               1e-5 * (1.0 + turnRadius_);
+    }
+
+    // Whether no candidate within `ball` of middle can end the walk or come as
+    // near as bound.
+    bool Beyond(Point3 middle, double ball, double bound) const
+    {
+        if (!skippable_)
+            return false;
+        Point3 foot;
+        double d = 0.0;
+        if (!ProjectPointOnLine(middle, ray_, &foot, &d))
+            return false;
+        const double nearLine = d - ball;
+        const double f = std::fmax((Distance(ray_.origin, middle) + ball) / divisor_, 1.0);
+        return nearLine > bound && nearLine >= width_ * f;
+    }
+
+    // A chord near the ray's closest approach to the centre, for a first bound.
+    int GuessChord(int n) const
+    {
+        Point3 f;
+        double d = 0.0;
+        if (!ProjectPointOnLine(centre_, ray_, &f, &d))
+            return 1;
+        const Point3 v{f.x - foot_.x, f.y - foot_.y, f.z - foot_.z};
+        double angle = std::atan2(v.x * u2_.x + v.y * u2_.y + v.z * u2_.z,
+                                  v.x * u1_.x + v.y * u1_.y + v.z * u1_.z);
+        if (step_ < 0.0)
+            angle = -angle;
+        if (angle < 0.0)
+            angle += kTwoPi;
+        const double i = std::floor(angle / std::fabs(step_)) + 1.0;
+        return i >= 1.0 && i <= n ? static_cast<int>(i) : (i < 1.0 ? 1 : n);
+    }
+
+private:
+    Point3 centre_;
+    double radius_;
+    double step_;
+    BoundVector ray_;
+    double divisor_;
+    double width_;
+    bool ok_ = false;
+    bool skippable_ = false;
+    Point3 foot_, u1_, u2_;
+    double turnRadius_ = 0.0;
+    Point3 rayDir_;
+    double rayLength2_ = 0.0;
+    double chordBall_ = 0.0;
+    double reach_ = 0.0;
+};
+
+}  // namespace
+
 int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axis, double step,
                   int n, BoundVector ray, int projection, int size, Point3* hitPoint, Point3* out)
 {
-    const double width = CurveWidthForStyle(size, 0);
+    const ChordWalk walk(start, centre, radius, axis, step, ray, projection, size);
+    if (!walk.ok() || n < 1)
+        return 0;  // no axis to turn about: no chord
+    // Chords are passed over in groups and blocks when none of them can end the
+    // walk or come nearer than a candidate already known; the first bound is a
+    // chord near the ray, which is taken again in its turn.
+    double bound = std::numeric_limits<double>::infinity();
+    {
+        const int j = walk.GuessChord(n);
+        Point3 c;
+        double d = 0.0;
+        const Point3 from = j == 1 ? start : walk.At(Turn::Of((j - 1) * step));
+        if (walk.Candidate(from, walk.At(Turn::Of(j * step)), &c, &d))
+            bound = d;
+    }
+    constexpr int kGroup = 32, kBlock = 8;
+    const Turn one = Turn::Of(step), block = Turn::Of(kBlock * step), group = Turn::Of(kGroup * step);
+    const Turn halfBlock = Turn::Of(kBlock / 2 * step), halfGroup = Turn::Of(kGroup / 2 * step);
+    const double blockBall = walk.Ball(kBlock / 2), groupBall = walk.Ball(kGroup / 2);
     bool haveNearest = false;
     double nearestDist = 0.0;
     Point3 nearest;
-    Point3 previous = start;
-    for (int i = 1; i <= n; ++i) {
-        Point3 sample;
-        if (!RotatePointAboutAxis(axis, start, i * step, &sample))
+    Turn at;  // the angle of sample g - 1, a - 1 or i - 1 as the walk goes
+    for (int g = 1; g <= n; g += kGroup) {
+        if (walk.Beyond(walk.At(at.Plus(halfGroup)), groupBall, bound)) {
+            at.Add(group);
             continue;
-        const BoundVector chord{previous, sample};
-        previous = sample;
-        Point3 onRay, onChord;
-        double unused = 0.0;
-        if (ClosestPointsOfLines(ray, chord, &onRay, &onChord, &unused) == 0)
-            continue;
-        Point3 end;
-        if (!ClampToSegment(onChord, chord.origin, chord.end, 1, &end))
-            onChord = end;
-        const Point3 candidate = PointAlongVector(BoundVector{centre, onChord}, radius);
-        const double dist = Distance(candidate, onRay);
-        if (!haveNearest || dist < nearestDist) {
-            haveNearest = true;
-            nearestDist = dist;
-            nearest = candidate;
-            *hitPoint = candidate;
         }
-        double f = Distance(ray.origin, candidate) / (projection == 0 ? 2.0 : 300.0);
-        if (f < 1.0)
-            f = 1.0;
-        if (width * f > dist) {
-            *hitPoint = candidate;
-            if (out)
-                *out = candidate;
-            Point3 clamped;
-            return ClampToRay(candidate, ray.origin, ray.end, &clamped);
+        const int gEnd = std::min(n, g + kGroup - 1);
+        for (int a = g; a <= gEnd; a += kBlock) {
+            if (walk.Beyond(walk.At(at.Plus(halfBlock)), blockBall, bound)) {
+                at.Add(block);
+                continue;
+            }
+            Point3 previous = a == 1 ? start : walk.At(at);
+            const int b = std::min(gEnd, a + kBlock - 1);
+            for (int i = a; i <= b; ++i) {
+                at.Add(one);
+                const Point3 sample = walk.At(at);
+                if (walk.ChordBeyond(sample, bound)) {
+                    previous = sample;
+                    continue;
+                }
+                Point3 candidate;
+                double dist = 0.0;
+                const bool have = walk.Candidate(previous, sample, &candidate, &dist);
+                previous = sample;
+                if (!have)
+                    continue;
+                if (!haveNearest || dist < nearestDist) {
+                    haveNearest = true;
+                    nearestDist = dist;
+                    nearest = candidate;
+                    *hitPoint = candidate;
+                    bound = std::min(bound, dist);
+                }
+                if (walk.Ends(candidate, dist)) {
+                    *hitPoint = candidate;
+                    if (out)
+                        *out = candidate;
+                    Point3 clamped;
+                    return ClampToRay(candidate, ray.origin, ray.end, &clamped);
+                }
+            }
         }
     }
     if (haveNearest && out)

@@ -17,4 +17,9 @@ void EnsureElementClassesRegistered()
     RegisterPolygonElementClass();
     RegisterConicElementClass();
     RegisterCylinderConeElementClasses();
+    RegisterNumberElementClasses();
+    RegisterCalculationElementClass();
+    RegisterMeasureElementClass();
+    RegisterButtonElementClasses();
+    RegisterTextElementClass();
 }

@@ -16,3 +16,8 @@ void RegisterPlaneElementClass();
 void RegisterPolygonElementClass();
 void RegisterConicElementClass();
 void RegisterCylinderConeElementClasses();
+void RegisterNumberElementClasses();
+void RegisterCalculationElementClass();
+void RegisterMeasureElementClass();
+void RegisterButtonElementClasses();
+void RegisterTextElementClass();

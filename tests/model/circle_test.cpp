@@ -1,5 +1,6 @@
 // Circles: constructions, images, picking, parameters, and the points that
 // read a circle (its centre, a point moved along it).
+#include "kernel/clamps.h"
 #include "kernel/intersections.h"
 #include "render/styles.h"
 
@@ -218,6 +219,89 @@ TEST_F(CircleElement, CopiesCarryTheGeometry)
     ExpectNear(cc->circlePoint, c->circlePoint);
     ExpectNear(cc->axis.end, c->axis.end);
     EXPECT_EQ(cc->radius, c->radius);
+}
+
+}  // namespace
+
+namespace {
+
+// Every chord in turn, none passed over: what the chord walk must give.
+int EveryChord(Point3 start, Point3 centre, double radius, BoundVector axis, double step, int n,
+               BoundVector ray, int projection, int size, Point3* out)
+{
+    const double width = CurveWidthForStyle(size, 0);
+    bool have = false;
+    double best = 0.0;
+    Point3 nearest, previous = start;
+    for (int i = 1; i <= n; ++i) {
+        Point3 sample;
+        if (!RotatePointAboutAxis(axis, start, i * step, &sample))
+            continue;
+        const BoundVector chord{previous, sample};
+        previous = sample;
+        Point3 onRay, onChord, end;
+        double unused = 0.0;
+        if (ClosestPointsOfLines(ray, chord, &onRay, &onChord, &unused) == 0)
+            continue;
+        if (!ClampToSegment(onChord, chord.origin, chord.end, 1, &end))
+            onChord = end;
+        const Point3 c = PointAlongVector(BoundVector{centre, onChord}, radius);
+        const double dist = Distance(c, onRay);
+        if (!have || dist < best) {
+            have = true;
+            best = dist;
+            nearest = c;
+        }
+        const double f = std::fmax(Distance(ray.origin, c) / (projection == 0 ? 2.0 : 300.0), 1.0);
+        if (width * f > dist) {
+            *out = c;
+            Point3 clamped;
+            return ClampToRay(c, ray.origin, ray.end, &clamped);
+        }
+    }
+    if (have)
+        *out = nearest;
+    return 0;
+}
+
+// The walk as the chords are defined, each sample turned on its own: the
+// quick walk gives the same answer and the same point.
+TEST(ChordWalk, SameAnswerAsWalkingEveryChord)
+{
+    std::uint64_t state = 99;
+    const auto next = [&](double lo, double hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * double(state >> 11) / double(1ull << 53);
+    };
+    int hits = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const Point3 centre{next(-3, 3), next(-3, 3), next(-12, -6)};
+        const double radius = k % 7 == 0 ? next(0.0, 0.05) : next(0.1, 8);
+        const BoundVector normal = UnitVector(BoundVector{{0, 0, 0}, {next(-1, 1), next(-1, 1), next(-1, 1)}});
+        const BoundVector axis = MoveVectorTo(normal, centre);
+        const BoundVector across = UnitCrossProduct(axis, BoundVector{{0, 0, 0}, {1, 0.3, 0.1}});
+        const Point3 start = PointAlongVector(MoveVectorTo(across, centre), radius);
+        const bool arc = k % 2 == 1;
+        const double sweep = arc ? next(0.1, 6.2) : 2 * kPi;
+        const int n = arc ? 29 + static_cast<int>(next(0, 170)) : 25 + static_cast<int>(next(0, 175));
+        // Rays aimed at points of the circle, near it and far from it.
+        Point3 aim;
+        RotatePointAboutAxis(axis, start, next(0, sweep), &aim);
+        const double miss = k % 3 == 0 ? 0.0 : next(0, 1.5);
+        aim = Point3{aim.x + miss * next(-1, 1), aim.y + miss * next(-1, 1), aim.z};
+        const BoundVector ray{Point3{next(-1, 1), next(-1, 1), 5}, aim};
+        const int projection = k % 5 == 0 ? 1 : 0;
+        const int size = static_cast<int>(next(0, 4.99));
+        Point3 fast{9, 9, 9}, slow{9, 9, 9}, hitPoint;
+        const int a = HitTestChords(start, centre, radius, axis, sweep / n, n, ray, projection, size,
+                                    &hitPoint, &fast);
+        const int b = EveryChord(start, centre, radius, axis, sweep / n, n, ray, projection, size, &slow);
+        ASSERT_EQ(a, b) << k;
+        ASSERT_LT(Distance(fast, slow), 1e-9) << k;
+        hits += a;
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_LT(hits, 2700);
 }
 
 }  // namespace

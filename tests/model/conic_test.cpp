@@ -212,8 +212,7 @@ TEST_F(Conic, RotationImageRefitsTheTurnedPoints)
     auto* a = Add(FreePoint(0, 0, 0));
     auto* b = Add(FreePoint(0, 0, 1));
     auto* axis = Add(StraightOf(10020, {a, b}));
-    auto* angle = Add(new FakeElement(10550));
-    angle->value = 90;
+    auto* angle = Add(ValueNumber(90));
     auto* image = Add(static_cast<CConic*>(Derived(new CConic(10924, Row(), 0), {c, axis, angle})));
     Recompute(1);
     ASSERT_EQ(image->defined, 1);
@@ -223,7 +222,7 @@ TEST_F(Conic, RotationImageRefitsTheTurnedPoints)
     ExpectPoint(image->ToSpace(image->centre), {0, 0, 0});
     EXPECT_NEAR(DistanceXY(image->axisA.origin, image->axisA.end), 2.0, 1e-9);
     // An angle without a value leaves the image undefined.
-    angle->hasValue = 0;
+    SetHasValue(angle, false);
     Recompute(1);
     EXPECT_EQ(image->defined, 0);
 }
@@ -259,10 +258,17 @@ TEST_F(Conic, OverflowingImagesAreUndefined)
     auto* vector = Add(StraightOf(10010, {o, e}));
     auto* moved = Add(static_cast<CConic*>(Derived(new CConic(10923, Row(), 0), {c, vector})));
     auto* centre = Add(PointOf(10073, {moved}));
+    // Finite points whose squares overflow in the fit.
+    const double big = 1e160;
+    CConic* huge = Through({{-2 * big, 0, 0}, {2 * big, 0, 0}, {0, big, 0}, {0, -big, 0},
+                            {kR2 * big, std::sqrt(0.5) * big, 0}});
+    auto* hugeCentre = Add(PointOf(10073, {huge}));
     Recompute();
     EXPECT_EQ(c->defined, 1);
     EXPECT_EQ(moved->defined, 0);
     EXPECT_EQ(centre->defined, 0);
+    EXPECT_EQ(huge->defined, 0);
+    EXPECT_EQ(hugeCentre->defined, 0);
 }
 
 // ---- Centre point

@@ -106,8 +106,7 @@ TEST_F(Solid, ImagesMapTheThreePointsAndKeepTheRadius)
     auto* o = Add(FreePoint(0, 0, 0));
     auto* e = Add(FreePoint(1, 0, 0));
     auto* vector = Add(StraightOf(10010, {o, e}));
-    auto* angle = Add(new FakeElement(10550));
-    angle->value = 90;
+    auto* angle = Add(ValueNumber(90));
     auto* moved = Add(static_cast<CCylinder*>(Derived(new CCylinder(10903, Row(), 0), {c, vector})));
     auto* turned =
         Add(static_cast<CCone*>(Derived(new CCone(10914, Row(), 0), {k, vector, angle})));
@@ -123,7 +122,7 @@ TEST_F(Solid, ImagesMapTheThreePointsAndKeepTheRadius)
     EXPECT_EQ(turned->radius, 2.0);
     ASSERT_EQ(mirrored->defined, 1);
     ExpectPoint(mirrored->axisEnd, {0, 0, -4});
-    angle->hasValue = 0;
+    SetHasValue(angle, false);
     Recompute(1);
     EXPECT_EQ(turned->defined, 0);
 }
@@ -136,9 +135,13 @@ TEST_F(Solid, OverflowingResultsAreUndefined)
     auto* vector = Add(StraightOf(10010, {o, e}));
     auto* moved = Add(static_cast<CCylinder*>(Derived(new CCylinder(10903, Row(), 0), {c, vector})));
     CCone* k = Cone({1e308, 0, 2}, {-1e308, 0, 0}, {0, 0, 4});
+    // Finite points whose distance overflows: an infinite radius.
+    CCylinder* wide = Cylinder({1e308, 0, 0}, {-1e308, 0, 0}, {-1e308, 0, 1});
     Recompute();
+    EXPECT_EQ(c->defined, 1);
     EXPECT_EQ(moved->defined, 0);
     EXPECT_EQ(k->defined, 0);
+    EXPECT_EQ(wide->defined, 0);
 }
 
 // ---- Picking

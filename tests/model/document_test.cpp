@@ -1,6 +1,8 @@
 #include "model/document.h"
 
 #include "model/camera.h"
+#include "model/elements/button.h"
+#include "model/elements/text.h"
 #include "model_fakes.h"
 
 #include <gtest/gtest.h>
@@ -312,15 +314,10 @@ TEST_F(Document, DeletingASubElementTakesItsOwner)
 {
     // Coordinates (kind 19) own the three numbers after them.
     CElement* p = AddPoint(1, 2, 3);
-    auto* owner = FakeOf(10300, {p});
-    auto* x = FakeOf(10305, {owner});
-    auto* y = FakeOf(10310, {owner});
-    auto* z = FakeOf(10315, {owner});
-    owner->next = x;
-    x->next = y;
-    y->next = z;
+    auto* owner = new CCoordinates(Row(), 1, 0x000000, nullptr, 2);
+    owner->parents[0] = p;
     doc->AddElementChain(owner, 3);
-    auto* user = new FakeElement(10555, 3);  // a calculation from the three numbers
+    auto* user = new FakeElement(11900, 3);  // an iteration of the three numbers
     ASSERT_EQ(Count(), 5);
     user->parents[0] = At(2);
     user->parents[1] = At(3);
@@ -337,7 +334,7 @@ TEST_F(Document, SelectionEdits)
 {
     CElement* a = AddPoint(0, 0, 0);
     (void)a;
-    auto* text = new FakeElement(20000);
+    auto* text = new CTextElement(20000, KindDefaultStyle{}, std::string("{\\rtf1 x}"));
     doc->AddNewElements(text, nullptr);
     AddPoint(1, 1, 1);
     At(0)->selected = 1;
@@ -411,33 +408,49 @@ TEST_F(Document, DragSnapshotInstallsACopyWithoutRedraw)
 TEST_F(Document, PressingAButtonActsOnTheCommittedCopy)
 {
     CElement* p = AddPoint(0, 0, 0);
-    auto* showHide = new FakeElement(12000, 1);
-    showHide->parents[0] = p;
+    auto* showHide = new CShowHideButton(Row(), 1, &p, 0x000000, nullptr);
     CElement* shownButton = doc->AddNewElements(showHide, nullptr);
-    auto* motion = new FakeElement(12005, 1);
-    motion->parents[0] = At(0);
-    CElement* motionButton = doc->AddNewElements(motion, nullptr);
-    doc->angleMode = 2;
-    doc->unitScale = 3.0;
+    CElementList* first = doc->elements;
     const int records = doc->history->count();
 
-    doc->PressButtonElement(shownButton);
-    auto* pressed = static_cast<FakeElement*>(At(1));
-    EXPECT_NE(pressed, shownButton);  // the action ran on the new list's copy
-    EXPECT_EQ(static_cast<FakeElement*>(shownButton)->actions, 0);
-    EXPECT_EQ(pressed->actions, 1);
-    EXPECT_EQ(pressed->actionList, nullptr);
-    EXPECT_EQ(pressed->actionAngleMode, -1);
-    EXPECT_EQ(pressed->actionUnitScale, 1.0);
-
-    ASSERT_EQ(At(2)->code, motionButton->code);
-    doc->PressButtonElement(At(2));
-    auto* moving = static_cast<FakeElement*>(At(2));
-    EXPECT_EQ(moving->actions, 1);
-    EXPECT_EQ(moving->actionList, doc->elements);
-    EXPECT_EQ(moving->actionAngleMode, 2);
-    EXPECT_EQ(moving->actionUnitScale, 3.0);
+    doc->PressButtonElement(shownButton);  // state 0 -> 1: the target as remembered
+    EXPECT_EQ(At(0)->shown, 1);
+    doc->PressButtonElement(At(1));        // state 1 -> 0: the target hidden
+    EXPECT_NE(doc->elements, first);
+    EXPECT_EQ(At(0)->shown, 0);
+    EXPECT_EQ(static_cast<CShowHideButton*>(At(1))->state, 0);
+    // The pressed list is a copy: the earlier list keeps its state.
+    EXPECT_EQ(first->head->shown, 1);
+    EXPECT_EQ(static_cast<CShowHideButton*>(shownButton)->state, 0);
     EXPECT_EQ(doc->history->count(), records + 2);
+    doc->Undo();
+    EXPECT_EQ(At(0)->shown, 1);
+    EXPECT_EQ(static_cast<CShowHideButton*>(At(1))->state, 1);
+}
+
+TEST_F(Document, MotionButtonPressIsOneUndoableStep)
+{
+    CElement* a = AddPoint(0, 0, 0);
+    CElement* b = AddPoint(2, 0, 0);
+    CElement* mid = doc->AddNewElements(PointOf(10070, {a, b}), nullptr);
+    CElement* target = AddPoint(1, 3, 0);
+    CElement* pair[] = {mid, target};
+    CElement* button = doc->AddNewElements(new CMotionButton(Row(), 2, pair, 0, nullptr), nullptr);
+    CElementList* before = doc->elements;
+    const int records = doc->history->count();
+
+    doc->PressButtonElement(button);
+    EXPECT_EQ(doc->history->count(), records + 1);
+    EXPECT_EQ(static_cast<CMotionButton*>(At(4))->state, 1);
+    const Point3 moved = static_cast<CPointElement*>(At(2))->position;
+    EXPECT_NEAR(moved.x, 1.0, 1e-12);
+    EXPECT_NEAR(moved.y, 3.0, 1e-12);
+    EXPECT_NEAR(static_cast<CPointElement*>(At(0))->position.y, 3.0, 1e-12);
+    EXPECT_NEAR(static_cast<CPointElement*>(before->head)->position.y, 0.0, 1e-12);
+    doc->elements->ResetMotionButtons();
+    EXPECT_EQ(static_cast<CMotionButton*>(At(4))->state, 0);
+    doc->Undo();
+    EXPECT_NEAR(static_cast<CPointElement*>(At(2))->position.y, 0.0, 1e-12);
 }
 
 TEST_F(Document, PasteAppendsAndSelects)

@@ -2,6 +2,7 @@
 // and the name labels.
 #include "model/element_list.h"
 
+#include "gl_scene.h"
 #include "model_fakes.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
@@ -38,15 +39,7 @@ protected:
 
     QImage Draw(int showHidden, int withLabels = 0)
     {
-        glViewport(0, 0, kW, kH);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(kW) / kH, 0.1, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0.0, 0.0, -15.0);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        BeginWhiteScene(kW, kH);
         const RenderTarget dc = target->info();
         list.DrawAll(showHidden, kHidden, kSelected, 0, &dc, 1, nullptr,
                      withLabels ? static_cast<int>(labelBase) : 0, 0x000000,

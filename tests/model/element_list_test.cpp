@@ -243,7 +243,7 @@ TEST_F(ElementList, DragTargetsFollowTheHoveredElementAndTheSelection)
     auto* c = Add(FreePoint(2, 0, 0));
     auto* d = Add(FreePoint(3, 0, 0));
     auto* m = Add(PointOf(10070, {c, d}));
-    auto* number = Add(new FakeElement(10550));
+    auto* number = Add(FreeNumber(0));
     auto* other = Add(FreePoint(9, 9, 9));
     m->selected = 1;
     number->selected = 1;

@@ -230,12 +230,13 @@ TEST(ElementUtilities, NumberTextsAndDegenerateHosts)
     ResetApp();
     RecordingServices services;
     InstallModelServices(&services);
-    FakeElement n(10550);
+    CFreeNumber n(Row(), 0, nullptr, 0);
     n.value = 1.5;
+    n.valueValid = 1;
     std::string text;
     FormatNumberValue(&text, &n, 2);
     EXPECT_EQ(text, "1,50");
-    n.hasValue = 0;
+    n.valueValid = 0;
     FormatNumberValue(&text, &n, 2);
     EXPECT_EQ(text, "T20620");
     InstallModelServices(nullptr);

@@ -6,6 +6,9 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/element_list.h"
+#include "kernel/expression.h"
+#include "model/elements/calculation.h"
+#include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "model/files/factory.h"
@@ -61,23 +64,11 @@ public:
     bool hasFrame = false;
     ElementFrame frame;
     double depth = 0.0;
-    // For kind 18: the value and whether it has one.
-    double value = 0.0;
-    int hasValue = 1;
 };
 
 inline CElement* CloneFake(const CElement* e)
 {
     return new FakeElement(static_cast<const FakeElement&>(*e));
-}
-
-inline int FakeNumberValue(const CElement* e, double* v)
-{
-    const auto* f = dynamic_cast<const FakeElement*>(e);
-    if (f == nullptr || !f->hasValue)
-        return 0;
-    *v = f->value;
-    return 1;
 }
 
 // Registers the fake for every class this library does not build; built
@@ -87,14 +78,10 @@ inline void RegisterFakes()
     for (ElementClass c : {ElementClass::Circle, ElementClass::Arc, ElementClass::Conic,
                            ElementClass::Plane, ElementClass::Polygon, ElementClass::Sphere,
                            ElementClass::Cylinder, ElementClass::Cone, ElementClass::Locus,
-                           ElementClass::PointSurface, ElementClass::FreeNumber,
-                           ElementClass::Calculation, ElementClass::Measure,
-                           ElementClass::Number, ElementClass::Iteration, ElementClass::Coordinates,
-                           ElementClass::ShowHideButton, ElementClass::MotionButton,
+                           ElementClass::PointSurface, ElementClass::Iteration,
                            ElementClass::TextElement})
         if (CreatorOf(c) == nullptr)
             RegisterCloneFunction(c, &CloneFake);
-    InstallNumberValueReader(&FakeNumberValue);
 }
 
 class RecordingServices : public ModelServices {
@@ -141,6 +128,31 @@ inline CPointElement* FreePoint(double x, double y, double z)
     auto* p = new CPointElement(10000, Row(), 0);
     p->position = Point3{x, y, z};
     return p;
+}
+
+// A number whose value can be taken away: the calculation v / 1, which the
+// divisor 0 leaves without a value. It has its value (or loses it) at once,
+// and keeps it through recomputations.
+inline void SetHasValue(CCalculation* n, bool has)
+{
+    n->values[2] = has ? 1.0 : 0.0;
+    n->Compute(nullptr, 1, 1.0);
+}
+
+inline CCalculation* ValueNumber(double v)
+{
+    const std::int32_t program[] = {-1, -2, kTokenDivide, 0};
+    const double table[] = {0.0, v, 1.0};
+    auto* n = new CCalculation(Row(), 0, nullptr, "v/1", 4, program, 3, table, 0x000000, nullptr, 2);
+    SetHasValue(n, true);
+    return n;
+}
+
+inline CFreeNumber* FreeNumber(double v, int decimals = 2)
+{
+    auto* n = new CFreeNumber(Row(), 0x000000, nullptr, decimals);
+    n->SetInitialValue(v);
+    return n;
 }
 
 inline CElement* Derived(CElement* e, std::initializer_list<CElement*> parents)

@@ -71,11 +71,10 @@ protected:
             poly->parents[i] = vertices[i];
         return poly;
     }
-    FakeElement* Number(double v, bool has = true)
+    CCalculation* Number(double v, bool has = true)
     {
-        auto* n = Add(new FakeElement(10550));
-        n->value = v;
-        n->hasValue = has ? 1 : 0;
+        auto* n = Add(ValueNumber(v));
+        SetHasValue(n, has);
         return n;
     }
 };
@@ -595,23 +594,16 @@ TEST_F(DrawPlanar, PolygonFaceInItsOwnPlace)
 
 // ---- Files
 
-// Numbers are read through a stand-in of the number class: its record is the
-// base record.
-CElement* MakeFakeNumber(int code, KindDefaultStyle, int count) { return new FakeElement(code, count); }
-
 class PlanarFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetApp();
-        RegisterElementClass(ElementClass::FreeNumber, &MakeFakeNumber, nullptr);
         int result = 0;
         doc = std::make_unique<CConstructionDoc>(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
         ASSERT_EQ(result, 1);
         Build(doc->elements);
     }
-    void TearDown() override { RegisterElementClass(ElementClass::FreeNumber, nullptr, nullptr); }
-
     template <class T>
     T* Add(CElementList* l, T* e, std::initializer_list<CElement*> parents = {})
     {
@@ -634,8 +626,8 @@ protected:
         auto* seg = Add(l, MakeStraight(10015, a, b, row));
         auto* vec = Add(l, MakeStraight(10010, a, z, row));
         auto* line = Add(l, MakeStraight(10020, a, z, row));
-        auto* angle = Add(l, new FakeElement(10550));
-        angle->value = 30;
+        auto* angle = Add(l, new CFreeNumber(row, 0, nullptr, 0));
+        angle->SetInitialValue(30);
         plane = Add(l, new CPlane(10050, row, 3), {a, b, d});
         plane->name = std::string("pi");
         plane->style.thickness = 2;
@@ -717,9 +709,6 @@ TEST_F(PlanarFiles, EveryCodeRoundTripsByteForByte)
     auto* readPolygon = static_cast<CPolygon*>(l->FindByIndex(polygon->index, 0));
     EXPECT_EQ(readPolygon->vertexCount, 4);
     EXPECT_EQ(readPolygon->labelOffsetX, -3);
-    for (CElement* n = l->head; n; n = n->next)
-        if (n->code == 10550)
-            static_cast<FakeElement*>(n)->value = 30;  // the stand-in stores no value
     l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
     EXPECT_EQ(readPolygon->defined, 1);
     ExpectPoint(readPolygon->vertices[2], 2, 1, 0);

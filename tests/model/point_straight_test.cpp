@@ -27,13 +27,7 @@ void ExpectPoint(Point3 p, double x, double y, double z)
 // Owns the elements of one small construction, built in order.
 class Construction : public ListTest {
 protected:
-    FakeElement* Number(double v, bool has = true)
-    {
-        auto* n = Add(new FakeElement(10550));
-        n->value = v;
-        n->hasValue = has ? 1 : 0;
-        return n;
-    }
+    CCalculation* Number(double v) { return Add(ValueNumber(v)); }
     CElement* Plane(Point3 a, Point3 b, Point3 c)
     {
         // A plane through three free points: its frame is a, b, c.
@@ -65,7 +59,7 @@ TEST_F(PointElement, CoordinatesFromNumbersAreDividedByTheUnit)
     Recompute(1, 2.0);
     EXPECT_EQ(p->defined, 1);
     ExpectPoint(p->position, 0.5, 1, 1.5);
-    y->hasValue = 0;
+    SetHasValue(y, false);
     Recompute(1, 2.0);
     EXPECT_EQ(p->defined, 0);
     ExpectPoint(p->position, 0.5, 1, 1.5);  // the previous value stays
@@ -123,12 +117,12 @@ TEST_F(PointElement, TransformedImages)
                         (CElement*)moved, (CElement*)turned})
         EXPECT_EQ(e->defined, 1);
 
-    angle->hasValue = 0;  // a defined number without a value
+    SetHasValue(angle, false);  // a defined number without a value
     Recompute();
     EXPECT_EQ(axis->defined, 1);
     EXPECT_EQ(turned->defined, 0);
     ExpectPoint(turned->position, -2, 1, 3);  // the previous value stays
-    angle->hasValue = 1;
+    SetHasValue(angle, true);
     z->position = o->position;  // degenerate axis
     Recompute();
     EXPECT_EQ(axis->defined, 0);
@@ -372,7 +366,7 @@ TEST_F(StraightElement, ImagesMapBothPoints)
     ExpectPoint(central->point2, -2, 0, 0);
     ExpectPoint(moved->point1, 1, 0, 1);
     ExpectPoint(turned->point2, 0, 2, 0);
-    angle->hasValue = 0;
+    SetHasValue(angle, false);
     Recompute();
     EXPECT_EQ(turned->defined, 0);
 }

@@ -49,11 +49,11 @@ protected:
     {
         return Arc(10045, {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)});
     }
-    fakes::FakeElement* Number(double v, bool has = true)
+    CCalculation* Number(double v, bool has = true)
     {
-        auto* n = Add(new fakes::FakeElement(10550));
-        n->value = v;
-        n->hasValue = has ? 1 : 0;
+        auto* n = Add(fakes::ValueNumber(v));
+        fakes::SetHasValue(n, has);
+        n->Compute(&list, 1, 1.0);  // a value at once, for elements computed by hand
         return n;
     }
     // A plane seen through its frame only.
