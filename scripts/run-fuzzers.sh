@@ -18,23 +18,27 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DZEFT_FUZZ=ON -DZEFT_SANITIZE=ON -DZEFT_BUILD_TESTS=OFF -DZEFT_BUILD_BENCH=OFF \
       -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_construction fuzz_macro_file fuzz_program_check fuzz_seeds
+cmake --build "$build" -j "$jobs" --target fuzz_construction fuzz_macro_file fuzz_program_check fuzz_rtf fuzz_language fuzz_seeds
 
 work="$build/run"
 rm -rf "$work"
 mkdir -p "$work"
 "$build/fuzz/fuzz_seeds" "$work/seeds"
+mkdir -p "$work/seeds/rtf" && cp "$root"/tests/platform/rtf/*.rtf "$work/seeds/rtf"/
+mkdir -p "$work/seeds/language" && cp "$root"/Languages/*.lng "$work/seeds/language"/
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-for target in construction macro_file program_check; do
+for target in construction macro_file program_check rtf language; do
   case "$target" in
     construction) ext=z3d ;;
     macro_file) ext=m3d ;;
     program_check) ext=rpn ;;
+    rtf) ext=rtf ;;
+    language) ext=lng ;;
   esac
   corpus="$work/corpus_$target"
   artifacts="$work/artifacts_$target"

@@ -21,4 +21,5 @@ void EnsureElementClassesRegistered()
     RegisterCalculationElementClass();
     RegisterMeasureElementClass();
     RegisterButtonElementClasses();
+    RegisterTextElementClass();
 }

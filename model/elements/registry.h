@@ -20,3 +20,4 @@ void RegisterNumberElementClasses();
 void RegisterCalculationElementClass();
 void RegisterMeasureElementClass();
 void RegisterButtonElementClasses();
+void RegisterTextElementClass();

@@ -258,10 +258,17 @@ TEST_F(Conic, OverflowingImagesAreUndefined)
     auto* vector = Add(StraightOf(10010, {o, e}));
     auto* moved = Add(static_cast<CConic*>(Derived(new CConic(10923, Row(), 0), {c, vector})));
     auto* centre = Add(PointOf(10073, {moved}));
+    // Finite points whose squares overflow in the fit.
+    const double big = 1e160;
+    CConic* huge = Through({{-2 * big, 0, 0}, {2 * big, 0, 0}, {0, big, 0}, {0, -big, 0},
+                            {kR2 * big, std::sqrt(0.5) * big, 0}});
+    auto* hugeCentre = Add(PointOf(10073, {huge}));
     Recompute();
     EXPECT_EQ(c->defined, 1);
     EXPECT_EQ(moved->defined, 0);
     EXPECT_EQ(centre->defined, 0);
+    EXPECT_EQ(huge->defined, 0);
+    EXPECT_EQ(hugeCentre->defined, 0);
 }
 
 // ---- Centre point

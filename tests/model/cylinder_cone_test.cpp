@@ -135,9 +135,13 @@ TEST_F(Solid, OverflowingResultsAreUndefined)
     auto* vector = Add(StraightOf(10010, {o, e}));
     auto* moved = Add(static_cast<CCylinder*>(Derived(new CCylinder(10903, Row(), 0), {c, vector})));
     CCone* k = Cone({1e308, 0, 2}, {-1e308, 0, 0}, {0, 0, 4});
+    // Finite points whose distance overflows: an infinite radius.
+    CCylinder* wide = Cylinder({1e308, 0, 0}, {-1e308, 0, 0}, {-1e308, 0, 1});
     Recompute();
+    EXPECT_EQ(c->defined, 1);
     EXPECT_EQ(moved->defined, 0);
     EXPECT_EQ(k->defined, 0);
+    EXPECT_EQ(wide->defined, 0);
 }
 
 // ---- Picking

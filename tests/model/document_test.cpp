@@ -2,6 +2,7 @@
 
 #include "model/camera.h"
 #include "model/elements/button.h"
+#include "model/elements/text.h"
 #include "model_fakes.h"
 
 #include <gtest/gtest.h>
@@ -333,7 +334,7 @@ TEST_F(Document, SelectionEdits)
 {
     CElement* a = AddPoint(0, 0, 0);
     (void)a;
-    auto* text = new FakeElement(20000);
+    auto* text = new CTextElement(20000, KindDefaultStyle{}, std::string("{\\rtf1 x}"));
     doc->AddNewElements(text, nullptr);
     AddPoint(1, 1, 1);
     At(0)->selected = 1;

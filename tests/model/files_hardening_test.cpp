@@ -160,7 +160,7 @@ TEST(Hardening, FieldsOutOfRangeAreRefused)
         {"unknown code", kP0, Mutation::I32, 10003},
         {"code of kind 0 between intersections", kP0, Mutation::I32, 11101},
         {"button code without a class", kP0, Mutation::I32, 12010},
-        {"class not built", kP0, Mutation::I32, 20000},
+        {"class not built", kP0, Mutation::I32, 10550},
         {"parent count not the code's", kSeg + 4, Mutation::I32, 3},
         {"negative parent count", kSeg + 4, Mutation::I32, -2},
         {"huge parent count of a polygon", kP0, Mutation::I32, 10055},

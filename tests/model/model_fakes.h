@@ -131,15 +131,22 @@ inline CPointElement* FreePoint(double x, double y, double z)
 }
 
 // A number whose value can be taken away: the calculation v / 1, which the
-// divisor 0 leaves without a value at the next recomputation.
+// divisor 0 leaves without a value. It has its value (or loses it) at once,
+// and keeps it through recomputations.
+inline void SetHasValue(CCalculation* n, bool has)
+{
+    n->values[2] = has ? 1.0 : 0.0;
+    n->Compute(nullptr, 1, 1.0);
+}
+
 inline CCalculation* ValueNumber(double v)
 {
     const std::int32_t program[] = {-1, -2, kTokenDivide, 0};
     const double table[] = {0.0, v, 1.0};
-    return new CCalculation(Row(), 0, nullptr, "v/1", 4, program, 3, table, 0x000000, nullptr, 2);
+    auto* n = new CCalculation(Row(), 0, nullptr, "v/1", 4, program, 3, table, 0x000000, nullptr, 2);
+    SetHasValue(n, true);
+    return n;
 }
-
-inline void SetHasValue(CCalculation* n, bool has) { n->values[2] = has ? 1.0 : 0.0; }
 
 inline CFreeNumber* FreeNumber(double v, int decimals = 2)
 {

@@ -604,7 +604,6 @@ protected:
         ASSERT_EQ(result, 1);
         Build(doc->elements);
     }
-
     template <class T>
     T* Add(CElementList* l, T* e, std::initializer_list<CElement*> parents = {})
     {
@@ -627,7 +626,8 @@ protected:
         auto* seg = Add(l, MakeStraight(10015, a, b, row));
         auto* vec = Add(l, MakeStraight(10010, a, z, row));
         auto* line = Add(l, MakeStraight(10020, a, z, row));
-        auto* angle = Add(l, ValueNumber(30));
+        auto* angle = Add(l, new CFreeNumber(row, 0, nullptr, 0));
+        angle->SetInitialValue(30);
         plane = Add(l, new CPlane(10050, row, 3), {a, b, d});
         plane->name = std::string("pi");
         plane->style.thickness = 2;

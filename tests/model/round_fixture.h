@@ -54,6 +54,7 @@ protected:
     {
         auto* n = Add(fakes::ValueNumber(v));
         fakes::SetHasValue(n, has);
+        n->Compute(&list, 1, 1.0);  // a value at once, for elements computed by hand
         return n;
     }
     // The plane through three free points.

@@ -1,0 +1,35 @@
+// The text element (kind 22): a block of formatted text placed in window
+// pixels over the 3D view, stored as RTF.
+#pragma once
+
+#include "model/element.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+class CTextElement : public CElement {
+public:
+    // Code 20000, no parents, no frame (colour -1); the editor rectangle of old files.
+    CTextElement(int code, KindDefaultStyle row, std::optional<std::string> rtf);
+    CTextElement(const CTextElement& source) = default;
+    ~CTextElement() override = default;
+
+    void Compute(CElementList* list, int angleMode, double unitScale) override;
+    // Frames the box in colour unless it is -1.
+    void Draw(COLORREF colour, int projection, const RenderTarget* dc) override;
+    // Hits inside the box, edges included.
+    int HitTest(int x, int y, BoundVector pickRay, int projection, Point3* hit) override;
+    int Save(BinaryWriter& file) override;
+    // Refuses a layout resolution of 0 or less and a damaged RTF record.
+    int Load(BinaryReader& file, int fileVersion) override;
+
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    std::int32_t layoutDpi = 96;
+    std::optional<std::string> rtf;  // kept byte for byte until the text is edited
+    std::array<std::int32_t, 4> editorRect{0, 0, 325, 250};
+    std::int32_t editorMaximised = 0;
+};

@@ -1,0 +1,113 @@
+#include "shell/construction_window.h"
+
+#include "model/document.h"
+#include "shell/file_commands.h"
+#include "shell/main_frame.h"
+#include "shell/menus.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+#include <utility>
+
+namespace {
+
+ConstructionWindowMaker& Maker()
+{
+    static ConstructionWindowMaker maker;
+    return maker;
+}
+
+// Stands in for the 3D view: the construction's title on its background.
+class PlaceholderWindow : public ConstructionWindow {
+public:
+    PlaceholderWindow(CMainFrame* frame, CConstructionDoc* construction)
+        : ConstructionWindow(frame, construction), label_(new QLabel(this))
+    {
+        label_->setAlignment(Qt::AlignCenter);
+        label_->setObjectName(QStringLiteral("ConstructionTitle"));
+        setWidget(label_);
+        Redraw();
+    }
+
+    void Redraw() override
+    {
+        if (construction_ != nullptr)
+            label_->setText(QString::fromStdString(construction_->title));
+        label_->repaint();
+    }
+
+private:
+    QLabel* label_;
+};
+
+}  // namespace
+
+ConstructionWindow::ConstructionWindow(CMainFrame* frame, CConstructionDoc* construction)
+    : frame_(frame), construction_(construction)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ConstructionWindow"));
+    construction_->view = this;
+    UpdateCaption();
+    commands_.Add(kCmdClose, [this](std::uint32_t) { close(); });
+}
+
+ConstructionWindow::~ConstructionWindow()
+{
+    if (construction_ != nullptr && construction_->view == this)
+        construction_->view = nullptr;
+}
+
+void ConstructionWindow::UpdateCaption()
+{
+    if (construction_ != nullptr)
+        setWindowTitle(QString::fromStdString(construction_->title));
+}
+
+void ConstructionWindow::Redraw() { update(); }
+
+void ConstructionWindow::StepAutoRotation(std::uint32_t) {}
+
+void ConstructionWindow::ToggleAutoRotation()
+{
+    if (construction_ == nullptr)
+        return;
+    construction_->autoRotation = construction_->autoRotation ? 0 : 1;
+    if (construction_->autoRotation)
+        frame_->StartAnimationClock();
+    else
+        frame_->StopAnimationClock();
+}
+
+void ConstructionWindow::closeEvent(QCloseEvent* event)
+{
+    if (construction_ == nullptr) {
+        event->accept();
+        return;
+    }
+    if (construction_->autoRotation)
+        ToggleAutoRotation();
+    frame_->HideModelessDialogs();
+    if (!ConfirmCloseConstruction(*frame_, construction_)) {
+        event->ignore();
+        return;
+    }
+    CGeometryApp& app = frame_->App();
+    CConstructionDoc* doc = std::exchange(construction_, nullptr);
+    doc->view = nullptr;
+    if (app.ActiveConstruction == doc)
+        app.ActiveConstruction = nullptr;
+    app.DeleteConstruction(doc);
+    frame_->OnConstructionWindowClosed(this);
+    event->accept();
+}
+
+void InstallConstructionWindowMaker(ConstructionWindowMaker maker) { Maker() = std::move(maker); }
+
+ConstructionWindow* MakeConstructionWindow(CMainFrame* frame, CConstructionDoc* construction)
+{
+    if (Maker())
+        return Maker()(frame, construction);
+    return new PlaceholderWindow(frame, construction);
+}

@@ -1,0 +1,51 @@
+// The MDI child window of one construction as the main frame sees it, and
+// the plain window that stands in for the 3D view until it exists: it shows
+// the construction's title and handles its close.
+#pragma once
+
+#include "model/services.h"
+#include "shell/commands.h"
+
+#include <QMdiSubWindow>
+
+#include <cstdint>
+#include <functional>
+
+class CConstructionDoc;
+class CMainFrame;
+
+class ConstructionWindow : public QMdiSubWindow, public DocumentView {
+public:
+    ConstructionWindow(CMainFrame* frame, CConstructionDoc* construction);
+    ~ConstructionWindow() override;
+
+    CConstructionDoc* Construction() const { return construction_; }
+    // The commands this window handles first in the chain.
+    CommandMap& Commands() { return commands_; }
+
+    // The title of the construction as the window caption.
+    void UpdateCaption();
+
+    void Redraw() override;
+    // One step of the automatic rotation of elapsed milliseconds.
+    virtual void StepAutoRotation(std::uint32_t elapsed);
+    // Switches the construction's automatic rotation.
+    virtual void ToggleAutoRotation();
+    // The cursor of the current tool over the client area.
+    virtual void SetToolCursor() {}
+    // After this window became the active one.
+    virtual void OnActivated() {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    CMainFrame* frame_;
+    CConstructionDoc* construction_;
+    CommandMap commands_;
+};
+
+// The construction window the frame makes for a new construction; the 3D
+// view installs its own maker.
+using ConstructionWindowMaker = std::function<ConstructionWindow*(CMainFrame*, CConstructionDoc*)>;
+void InstallConstructionWindowMaker(ConstructionWindowMaker maker);
+ConstructionWindow* MakeConstructionWindow(CMainFrame* frame, CConstructionDoc* construction);

@@ -1,0 +1,869 @@
+#include "shell/main_frame.h"
+
+#include "model/document.h"
+#include "model/files/macro_record.h"
+#include "platform/message_hook.h"
+#include "shell/construction_window.h"
+#include "shell/file_commands.h"
+#include "shell/tool_modes.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kStatusPaneId = 107;
+
+std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    idleTimer_.setInterval(0);
+    QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
+    updateTimer_.setSingleShot(true);
+    updateTimer_.setInterval(0);
+    QObject::connect(&updateTimer_, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    // The application object may be gone already; it deletes the pending
+    // points itself then.
+    if (app_ != nullptr && GeometryApp() == app_) {
+        ClearPendingPoints();
+        if (app_->MainFrame == this)
+            app_->MainFrame = nullptr;
+    }
+}
+
+// ---- Creation
+
+bool CMainFrame::CreateMainFrame(CGeometryApp& app)
+{
+    app_ = &app;
+    app.MainFrame = this;
+    app.ShowHidden = 0;
+    ClearPendingPoints();
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MdiClient"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    QObject::connect(mdi_, &QMdiArea::subWindowActivated, this,
+                     [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+
+    CreateToolbars();
+    CreateStatusBar();
+    CreateListBar();
+    // Screen factor: screen height / 600, the scale of mouse camera steps.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        app.ScreenFactor = static_cast<float>(screen->geometry().height() / 600.0);
+    CreateModelessDialogs();
+    CreateHelp();
+
+    RegisterFrameCommands();
+    RegisterAppCommands();
+    qApp->installEventFilter(this);
+    return true;
+}
+
+// The toolbars (main, construction with tool groups, palette, viewer) are
+// made here once they exist; until then their commands have no handler.
+void CMainFrame::CreateToolbars() {}
+
+void CMainFrame::CreateStatusBar()
+{
+    statusPane_ = new QLabel(this);
+    statusPane_->setObjectName(QStringLiteral("id%1").arg(kStatusPaneId));
+    statusBar()->addWidget(statusPane_, 1);
+    statusBar()->setObjectName(QStringLiteral("id59393"));
+}
+
+// The construction-list bar, docked at the left, is made here once it exists.
+void CMainFrame::CreateListBar() {}
+
+// The calculator and the animation dialog are made here once they exist
+// (SetModelessDialogs); until then their commands are disabled.
+void CMainFrame::CreateModelessDialogs() {}
+
+// The help service is made here once it exists; until then the help
+// commands are disabled.
+void CMainFrame::CreateHelp() {}
+
+void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation)
+{
+    calculator_ = calculator;
+    animation_ = animation;
+}
+
+void CMainFrame::BuildMenus()
+{
+    menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
+    // Item states are refreshed before a menu shows; the Macros pop-up is
+    // rebuilt each time it opens.
+    std::vector<QMenu*> pending;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() != nullptr)
+            pending.push_back(a->menu());
+    while (!pending.empty()) {
+        QMenu* m = pending.back();
+        pending.pop_back();
+        QObject::connect(m, &QMenu::aboutToShow, this, [this, m] {
+            if (m == menus_.MacrosMenu())
+                RebuildMacrosMenu();
+            UpdateMenuStates(m);
+            statusPane_->setText(StatusPaneText());
+        });
+        for (QAction* a : m->actions())
+            if (a->menu() != nullptr)
+                pending.push_back(a->menu());
+    }
+    UpdateRecentMenus();
+}
+
+void CMainFrame::SetFrameTitle() { setWindowTitle(QStringLiteral("ZEFT 3D")); }
+
+void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
+{
+    setGeometry(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));
+    placementState_ = p.showState;
+}
+
+WindowPlacement CMainFrame::GetWindowPlacement()
+{
+    WindowPlacement p;
+    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    p.left = r.left();
+    p.top = r.top();
+    p.right = r.left() + r.width();
+    p.bottom = r.top() + r.height();
+    p.showState = isMaximized() ? 3 : 1;
+    return p;
+}
+
+void CMainFrame::ShowMainWindow()
+{
+    if (placementState_ == 3)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void CMainFrame::UpdateMainWindow() { update(); }
+
+void CMainFrame::SetMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+
+QByteArray CMainFrame::SaveBarState() { return saveState(); }
+
+bool CMainFrame::RestoreBarState(const QByteArray& state) { return restoreState(state); }
+
+// The toolbars and the list bar follow bar_constr, bt_emerg, bar_princ and
+// v_listcon once they exist; the status bar follows bar_est.
+void CMainFrame::ApplyBarSettings() { statusBar()->setVisible(app_->bar_est.current != 0); }
+
+void CMainFrame::ApplyLanguageToMenus()
+{
+    menus_.ApplyLanguage();
+    UpdateRecentMenus();
+    FillToolNames(app_->ToolNames);
+    groupTexts_ = MakeGroupTexts(app_->ToolNames);
+    statusPane_->setText(StatusPaneText());
+}
+
+void CMainFrame::SetMenuText(int command, const QString& text)
+{
+    if (QAction* a = menus_.Action(command))
+        a->setText(text);
+}
+
+void CMainFrame::SetPopupText(int position, const QString& text)
+{
+    if (QMenu* m = menus_.Popup(position))
+        m->setTitle(text);
+}
+
+void CMainFrame::SetOwnerDrawnText(int popup, int item, const QString& text)
+{
+    if (QMenu* m = menus_.SubPopup(popup, item))
+        m->setTitle(text);
+}
+
+// ---- Construction windows
+
+void CMainFrame::CreateChildWindow(CConstructionDoc* construction)
+{
+    ConstructionWindow* window = MakeConstructionWindow(this, construction);
+    // A new window opens maximised exactly when the current one is.
+    ConstructionWindow* current = ActiveWindow();
+    const bool maximised = current == nullptr || current->isMaximized();
+    mdi_->addSubWindow(window);
+    if (maximised)
+        window->showMaximized();
+    else
+        window->show();
+    ActivateWindow(window);
+    window->Redraw();
+}
+
+ConstructionWindow* CMainFrame::WindowOf(const CConstructionDoc* construction) const
+{
+    if (mdi_ == nullptr || construction == nullptr)
+        return nullptr;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        auto* cw = dynamic_cast<ConstructionWindow*>(w);
+        if (cw != nullptr && cw->Construction() == construction)
+            return cw;
+    }
+    return nullptr;
+}
+
+ConstructionWindow* CMainFrame::ActiveWindow() const
+{
+    if (app_ == nullptr)
+        return nullptr;
+    if (ConstructionWindow* w = WindowOf(app_->ActiveConstruction))
+        return w;
+    // Between a close and the next activation: the window activated last.
+    if (mdi_ != nullptr) {
+        const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            auto* cw = dynamic_cast<ConstructionWindow*>(*it);
+            if (cw != nullptr && cw->Construction() != nullptr && cw->isVisible())
+                return cw;
+        }
+    }
+    return nullptr;
+}
+
+void CMainFrame::ActivateWindow(ConstructionWindow* window)
+{
+    if (window == nullptr)
+        return;
+    mdi_->setActiveSubWindow(window);
+    // The main window may be inactive (activeSubWindow() is then null and no
+    // signal comes): the program keeps its own active construction.
+    if (app_->ActiveConstruction != window->Construction())
+        ActivateConstruction(window, app_->ActiveConstruction != nullptr);
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* w)
+{
+    auto* window = dynamic_cast<ConstructionWindow*>(w);
+    if (window == nullptr || window->Construction() == nullptr)
+        return;  // the main window lost the focus, or a window is closing
+    if (app_->ActiveConstruction == window->Construction())
+        return;
+    ActivateConstruction(window, app_->ActiveConstruction != nullptr);
+}
+
+void CMainFrame::ActivateConstruction(ConstructionWindow* window, bool replacedOther)
+{
+    CGeometryApp& app = *app_;
+    if (replacedOther) {
+        HideModelessDialogs();
+        StopAnimationClock();
+    }
+    app.ActiveConstruction = window->Construction();
+    if (app.ShowHidden)
+        ToggleShowHidden();
+    SetToolMode(0, 1, 1, 0);
+    RebuildList();
+    app.ActiveConstruction->dragSnapshot = 0;
+    window->OnActivated();
+    if (RotatesAutomatically() || AnimationRuns())
+        StartAnimationClock();
+    ScheduleCommandUpdate();
+}
+
+void CMainFrame::OnConstructionWindowClosed(ConstructionWindow* window)
+{
+    StopAnimationClock();
+    // Activation moves to the window activated before; with none left
+    // nothing is active.
+    if (ConstructionWindow* next = ActiveWindow(); next != nullptr && next != window) {
+        ActivateWindow(next);
+        return;
+    }
+    OnLastWindowGone();
+}
+
+void CMainFrame::OnLastWindowGone()
+{
+    app_->ActiveConstruction = nullptr;
+    SelectToolButton(kCmdPointer, false);
+    CheckMainToolbarButton(kCmdAutoRotation, false);
+    CheckMainToolbarButton(32801, false);
+    CheckMainToolbarButton(ToolModeCommand(app_->ToolMode), false);
+    CheckPaletteButton(ToolModeCommand(app_->ToolMode), false);
+    RebuildList();
+    ScheduleCommandUpdate();
+}
+
+// ---- Command funnel
+
+bool CMainFrame::OnCommand(std::uint32_t wParam)
+{
+    CGeometryApp& app = *app_;
+    const int id = static_cast<int>(LowWord(wParam));
+
+    // 1. Esc while the macro tool waits for a macro or an element's
+    // properties dialog is open; the pointer while it is chosen.
+    if (id == kCmdEscape) {
+        const bool waitingMacro = app.ToolMode == kToolApplyMacro && app.pick.RunningMacro == nullptr;
+        const bool editing = app.ActiveConstruction != nullptr && app.ActiveConstruction->editedElement != nullptr;
+        if (waitingMacro || editing)
+            return true;
+    }
+    if (id == kCmdPointer && app.ToolMode == kToolPointer)
+        return true;
+
+    // 2, 3. The modeless dialogs hide before most commands.
+    if (calculator_ != nullptr && calculator_->IsShown()) {
+        if (id == kCmdFrameworkHelp)
+            OnCommand(kCmdHelp);
+        if (id != kCmdHelp && id != kCmdShowHidden && id != kCmdFrameworkHelp)
+            calculator_->HideDialog();
+    }
+    if (animation_ != nullptr && animation_->IsShown()) {
+        animation_->FocusDialog();
+        if (id == kCmdFrameworkHelp)
+            OnCommand(kCmdHelp);
+        if (id != kCmdAutoRotation && id != kCmdHelp && id != kCmdShowHidden && id != kCmdFrameworkHelp)
+            animation_->HideDialog();
+    }
+
+    // 4. The construction toolbar's open tool-group menu takes the command
+    // first once that toolbar exists.
+
+    // 5. Run a macro by its global number; an unknown number or a macro
+    // without inputs does nothing.
+    if (id == kCmdRunMacro) {
+        MacroSlot* macro = app.MacroByGlobalNumber(static_cast<int>(wParam >> 16));
+        if (macro != nullptr && macro->inputCount > 0 && app.ActiveConstruction != nullptr) {
+            app.pick.RunningMacro = macro;
+            SetToolMode(kToolApplyMacro, 1, 1, 1);
+        }
+        ScheduleCommandUpdate();
+        return true;
+    }
+    if (id == kCmdFrameworkHelp)
+        return true;
+
+    // 6. The chain: active construction window, main frame, application.
+    const CommandEntry* entry = FindHandler(id);
+    if (entry == nullptr || !entry->run)
+        return false;
+    // A disabled command does nothing, as a disabled item cannot be chosen.
+    if (entry->update) {
+        CommandState state;
+        entry->update(state);
+        if (!state.enabled)
+            return false;
+    }
+    entry->run(wParam);
+    ScheduleCommandUpdate();
+    return true;
+}
+
+const CommandEntry* CMainFrame::FindHandler(int command) const
+{
+    if (ConstructionWindow* w = ActiveWindow())
+        if (const CommandEntry* e = w->Commands().Find(command))
+            return e;
+    if (const CommandEntry* e = frameCommands_.Find(command))
+        return e;
+    return appCommands_.Find(command);
+}
+
+CommandState CMainFrame::CommandStateOf(int command)
+{
+    CommandState state;
+    const CommandEntry* entry = FindHandler(command);
+    if (entry == nullptr || !entry->run) {
+        state.enabled = false;
+        return state;
+    }
+    if (entry->update)
+        entry->update(state);
+    return state;
+}
+
+void CMainFrame::UpdateMenuStates(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->menu() != nullptr)
+            continue;
+        const int id = static_cast<int>(LowWord(static_cast<std::uint32_t>(a->data().toULongLong())));
+        if (id == 0) {
+            a->setEnabled(false);
+            continue;
+        }
+        if (id == kCmdRunMacro)
+            continue;  // enabled as built
+        const CommandState s = CommandStateOf(id);
+        a->setEnabled(s.enabled);
+        // A mark only where one is set, as the menus of the platform show it.
+        a->setCheckable(s.checked > 0);
+        a->setChecked(s.checked > 0);
+    }
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    if (app_ == nullptr)
+        return;
+    std::vector<QMenu*> pending;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() != nullptr)
+            pending.push_back(a->menu());
+    while (!pending.empty()) {
+        QMenu* m = pending.back();
+        pending.pop_back();
+        UpdateMenuStates(m);
+        for (QAction* a : m->actions())
+            if (a->menu() != nullptr)
+                pending.push_back(a->menu());
+    }
+    statusPane_->setText(StatusPaneText());
+}
+
+void CMainFrame::ScheduleCommandUpdate()
+{
+    if (!updateTimer_.isActive())
+        updateTimer_.start();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::WindowActivate:
+        ScheduleCommandUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Handlers of the frame and the application
+
+void CMainFrame::RegisterFrameCommands()
+{
+    CommandMap& m = frameCommands_;
+    auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
+
+    for (int i = 0; i < ToolCommandCount(); ++i) {
+        const int command = ToolCommandAt(i);
+        m.Add(command, [this, command](std::uint32_t) { OnToolCommand(command); },
+              [this, command](CommandState& s) {
+                  s.enabled = app_->ActiveConstruction != nullptr;
+                  s.checked = s.enabled && command == ToolModeCommand(app_->ToolMode) ? 1 : 0;
+                  // Tools whose dialog does not exist yet stay disabled.
+                  switch (command) {
+                  case kCmdMacro: s.enabled = s.enabled && bool(toolDialogs_.macroDialog); break;
+                  case kCmdIteration: s.enabled = s.enabled && bool(toolDialogs_.iterationDialog); break;
+                  case kCmdPointCoordinates:
+                      s.enabled = s.enabled && bool(toolDialogs_.pointCoordinatesDialog);
+                      break;
+                  case kCmdCalculate:
+                  case kCmdParameter: s.enabled = s.enabled && calculator_ != nullptr; break;
+                  case kCmdAnimationTool: s.enabled = s.enabled && animation_ != nullptr; break;
+                  default: break;
+                  }
+                  if (!s.enabled)
+                      s.checked = 0;
+              });
+    }
+    m.Add(kCmdShowHidden, [this](std::uint32_t) { OnShowHidden(); }, [this](CommandState& s) {
+        s.enabled = app_->ActiveConstruction != nullptr;
+        s.checked = s.enabled && app_->ShowHidden ? 1 : 0;
+    });
+    m.Add(kCmdEscape, [this](std::uint32_t) { OnEscape(); });
+    for (int id = kCmdRecentFirst; id <= kCmdRecentLast; ++id)
+        m.Add(id, [this, id](std::uint32_t) {
+            const int i = id - kCmdRecentFirst;
+            if (i < app_->RecentFiles.size())
+                ::OpenConstructionFile(*this, app_->RecentFiles[i]);
+        });
+    m.Add(kCmdClearRecent, [this](std::uint32_t) { OnClearRecentFiles(); });
+    // The framework's window commands.
+    m.Add(kCmdCascade, [this](std::uint32_t) { mdi_->cascadeSubWindows(); }, active);
+    m.Add(kCmdTile, [this](std::uint32_t) { mdi_->tileSubWindows(); }, active);
+    m.Add(kCmdExit, [this](std::uint32_t) { close(); });
+    (void)active;
+}
+
+void CMainFrame::RegisterAppCommands()
+{
+    CommandMap& m = appCommands_;
+    auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
+    m.Add(kCmdNew, [this](std::uint32_t) { FileNew(*this); });
+    m.Add(kCmdOpen, [this](std::uint32_t) { FileOpen(*this); });
+    m.Add(kCmdSave, [this](std::uint32_t) { SaveConstruction(*this, app_->ActiveConstruction); }, active);
+    m.Add(kCmdSaveAs, [this](std::uint32_t) { SaveConstructionAs(*this, app_->ActiveConstruction); }, active);
+    m.Add(kCmdCloseAll, [this](std::uint32_t) { CloseAllConstructions(*this); },
+          [this](CommandState& s) { s.enabled = ActiveWindow() != nullptr; });
+}
+
+void CMainFrame::OnFileNew() { FileNew(*this); }
+
+int CMainFrame::OpenConstructionFile(const QString& path) { return ::OpenConstructionFile(*this, path); }
+
+int CMainFrame::OpenMacroFile(const QString& path, int* failed) { return ::OpenMacroFile(*this, path, failed); }
+
+void CMainFrame::HideModelessDialogs()
+{
+    if (animation_ != nullptr && animation_->IsShown())
+        animation_->HideDialog();
+    if (calculator_ != nullptr && calculator_->IsShown())
+        calculator_->HideDialog();
+}
+
+// ---- Tool modes
+
+void CMainFrame::ClearPendingPoints()
+{
+    if (app_ != nullptr)
+        app_->model.ClearTemporaryPoints();
+}
+
+void CMainFrame::SelectToolButton(int, bool) {}
+int CMainFrame::CheckMainToolbarButton(int, bool) { return 0; }
+int CMainFrame::CheckPaletteButton(int, bool) { return 0; }
+int CMainFrame::CheckViewerButton(int, bool) { return 0; }
+
+void CMainFrame::SetToolMode(int mode, int selectButton, int resetCursorHeight, int keepMacro)
+{
+    CGeometryApp& app = *app_;
+    const int old = app.ToolMode;
+    // Check groups of the toolbars: into a view tool no construction tool
+    // stays checked, out of one no view tool does.
+    if (old < kToolPan && mode >= kToolPan)
+        SelectToolButton(kCmdPointer, false);
+    else if (old >= kToolPan && mode < kToolPan)
+        CheckMainToolbarButton(5100, false);
+    if (app.bt_emerg.current == 0 && (old == kToolCalculate || old == kToolParameter))
+        CheckPaletteButton(ToolModeCommand(old), false);
+    if (selectButton && ToolModeCommand(mode) != -1)
+        SelectToolButton(ToolModeCommand(mode), true);
+
+    ResetToolState(app, mode, resetCursorHeight != 0, keepMacro != 0);
+
+    ConstructionWindow* window = ActiveWindow();
+    if (window != nullptr)
+        window->SetToolCursor();
+    CConstructionDoc* doc = app.ActiveConstruction;
+    if (doc != nullptr) {
+        if (mode == kToolHideShowButton) {
+            if (doc->elements != nullptr)
+                doc->elements->CollectSelected(app.pick.toolInputs.data());
+        } else if (PreselectForTransform(doc, mode) > 0) {
+            app.pick.preselection = 1;
+            app.pick.pickCount = 1;
+            RestrictPreselectionKinds(app.pick, mode);
+        } else if (doc->elements != nullptr) {
+            doc->elements->SelectAll(0, 1);
+        }
+        doc->ClearHover();
+        doc->dragSnapshot = 0;
+        doc->UpdateViews();
+        if (doc->autoRotation && mode != kToolPointer) {
+            if (window != nullptr)
+                window->ToggleAutoRotation();
+            else
+                doc->autoRotation = 0;
+        }
+    }
+    ScheduleCommandUpdate();
+}
+
+void CMainFrame::OnToolCommand(int command)
+{
+    CGeometryApp& app = *app_;
+    const int mode = ToolModeOfCommand(command);
+    if (mode < 0)
+        return;
+    CConstructionDoc* doc = app.ActiveConstruction;
+    switch (command) {
+    case kCmdMacro:
+        SetToolMode(mode, 1, 1, 0);
+        if (toolDialogs_.macroDialog)
+            toolDialogs_.macroDialog();
+        return;
+    case kCmdIteration:
+        SetToolMode(mode, 1, 1, 0);
+        if (!toolDialogs_.iterationDialog || !toolDialogs_.iterationDialog())
+            SetToolMode(0, 0, 1, 0);
+        if (ConstructionWindow* w = ActiveWindow())
+            w->Redraw();
+        return;
+    case kCmdPointCoordinates:
+        SetToolMode(mode, 1, 1, 0);
+        UpdateCommandStates();
+        if (toolDialogs_.pointCoordinatesDialog)
+            toolDialogs_.pointCoordinatesDialog();
+        SetToolMode(0, 1, 1, 0);
+        return;
+    case kCmdCalculate:
+    case kCmdParameter:
+        SetToolMode(mode, 1, 1, 0);
+        if (calculator_ != nullptr)
+            calculator_->ShowForMode(command == kCmdCalculate ? 0 : 1);
+        return;
+    case kCmdAnimationTool:
+        SetToolMode(mode, 1, 1, 0);
+        if (animation_ != nullptr)
+            animation_->ShowForMode(0);
+        return;
+    case kCmdEditTool:
+        if (doc != nullptr && doc->elements != nullptr && doc->elements->CountSelected() == 1 &&
+            toolDialogs_.editElement) {
+            toolDialogs_.editElement(doc, doc->elements->FirstSelected());
+            return;
+        }
+        break;
+    case kCmdHideShowTool:
+        if (doc == nullptr)
+            return;
+        if (doc->elements != nullptr && doc->elements->CountSelected() > 0) {
+            doc->ToggleSelectedVisibility();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    SetToolMode(mode, 1, 1, 0);
+}
+
+// ---- Show hidden, Esc, recent files
+
+void CMainFrame::OnShowHidden()
+{
+    app_->ShowHidden = app_->ShowHidden ? 0 : 1;
+    if (app_->ActiveConstruction != nullptr)
+        app_->ActiveConstruction->UpdateViews();
+}
+
+void CMainFrame::OnEscape()
+{
+    CConstructionDoc* doc = app_->ActiveConstruction;
+    if (doc == nullptr)
+        return;
+    SetToolMode(0, 1, 1, 0);
+    if (doc->autoRotation) {
+        if (ConstructionWindow* w = ActiveWindow())
+            w->ToggleAutoRotation();
+    }
+}
+
+void CMainFrame::UpdateRecentMenus()
+{
+    QMenu* menu = menus_.RecentMenu();
+    if (menu == nullptr || app_ == nullptr)
+        return;
+    menu->clear();
+    const QStringList& recent = app_->RecentFiles;
+    if (recent.isEmpty()) {
+        QAction* none = menus_.MakeDynamicAction(menu, kCmdRecentNone, LangText(10004));
+        none->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < recent.size() && i < kRecentFileCount; ++i)
+        menus_.MakeDynamicAction(menu, static_cast<std::uint32_t>(kCmdRecentFirst + i),
+                                 QStringLiteral("&%1 ").arg(i) + recent[i]);
+    menu->addSeparator();
+    menus_.MakeDynamicAction(menu, kCmdClearRecent, LangText(10005));
+}
+
+void CMainFrame::OnClearRecentFiles()
+{
+    if (ShowMessage(LangText(20020), MessageIcon::Warning, MessageButtons::YesNoCancel) == MessageResult::Yes)
+        ClearRecentFiles(*this);
+}
+
+void CMainFrame::RebuildMacrosMenu()
+{
+    QMenu* menu = menus_.MacrosMenu();
+    CGeometryApp& app = *app_;
+    QAction* first = menus_.Action(kCmdMacro);
+    for (QAction* a : menu->actions())
+        if (a != first)
+            menu->removeAction(a);
+    for (QMenu* m : macroMenus_)
+        m->deleteLater();
+    macroMenus_.clear();
+    for (QAction* a : dynamicMacroActions_)
+        a->deleteLater();
+    dynamicMacroActions_.clear();
+    menus_.SetMenuItemTextTab(kCmdMacro, 40005, "Ctrl+M");
+    CConstructionDoc* active = app.ActiveConstruction;
+    if (active == nullptr)
+        return;  // the item stays disabled
+
+    auto addMacros = [&](QMenu* into, CConstructionDoc* c) {
+        const int ci = app.ConstructionIndex(c);
+        const int n = CountMacros(c);
+        for (int k = 0; k < n; ++k) {
+            const std::uint32_t wParam =
+                kCmdRunMacro | static_cast<std::uint32_t>(app.GlobalMacroNumber(ci, k)) << 16;
+            dynamicMacroActions_.push_back(
+                menus_.MakeDynamicAction(into, wParam, QString::fromStdString(c->macros[k].macroName)));
+        }
+    };
+    auto header = [&](int textId) {
+        dynamicMacroActions_.push_back(menu->addSeparator());
+        QAction* h = menus_.MakeDynamicAction(menu, 0, LangText(textId));
+        h->setEnabled(false);
+        dynamicMacroActions_.push_back(h);
+    };
+    if (CountMacros(active) > 0) {
+        header(40080);
+        addMacros(menu, active);
+    }
+    bool first_other = true;
+    for (int i = 0; i < kConstructionSlots && app.Constructions[i] != nullptr; ++i) {
+        CConstructionDoc* c = app.Constructions[i];
+        if (c == active || CountMacros(c) == 0)
+            continue;
+        if (first_other) {
+            header(40085);
+            first_other = false;
+        }
+        QMenu* sub = menu->addMenu(QString::fromStdString(c->title));
+        macroMenus_.push_back(sub);
+        addMacros(sub, c);
+    }
+}
+
+// ---- Status pane
+
+QString CMainFrame::StatusPaneText() const
+{
+    const CGeometryApp& app = *app_;
+    const CConstructionDoc* doc = app.ActiveConstruction;
+    if (doc == nullptr)
+        return LangText(20000);
+    const int mode = app.ToolMode;
+    QString t;
+    if (mode == kToolLength && app.AssignLengthPending)
+        t = LangText(30496);
+    else if (mode >= 0 && mode < kToolModeCount)
+        t = app.ToolNames[mode];
+    if (doc->hoverValid && doc->hovered != nullptr) {
+        // An iteration gets ": n=" and its count once that element exists.
+        const QString d = app.ConstructionDescription(doc->hovered->code);
+        return t + QStringLiteral(" : [") + d + QLatin1Char(']');
+    }
+    const MacroSlot* macro = app.pick.RunningMacro;
+    if (mode == kToolApplyMacro && macro != nullptr && macro->inputCount > app.pick.pickCount &&
+        app.pick.pickCount < static_cast<int>(macro->inputKinds.size())) {
+        const int kind = macro->inputKinds[app.pick.pickCount];
+        const QString kindName = kind >= 0 && kind < kKindCount ? app.KindNames[kind] : QString();
+        return QString::fromStdString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
+    }
+    return t;
+}
+
+// ---- Animation clock
+
+void CMainFrame::StartAnimationClock()
+{
+    clock_.Start();
+    idleTimer_.setInterval(0);
+    idleTimer_.start();
+}
+
+void CMainFrame::StopAnimationClock()
+{
+    clock_.Stop();
+    idleTimer_.stop();
+}
+
+void CMainFrame::OnIdleTimer()
+{
+    // No tick while a modal dialog runs its own loop; look again later.
+    if (QApplication::activeModalWidget() != nullptr) {
+        idleTimer_.setInterval(20);
+        return;
+    }
+    idleTimer_.setInterval(0);
+    if (clock_.Paused()) {
+        idleTimer_.stop();
+        return;
+    }
+    app_->OnIdle(0, false);
+}
+
+void CMainFrame::AnimationTick()
+{
+    if (clock_.Tick(*this))
+        UpdateCommandStates();
+}
+
+bool CMainFrame::HasActiveConstruction() { return app_ != nullptr && app_->ActiveConstruction != nullptr; }
+
+bool CMainFrame::RotatesAutomatically()
+{
+    return HasActiveConstruction() && app_->ActiveConstruction->autoRotation != 0;
+}
+
+void CMainFrame::StepAutoRotation(std::uint32_t elapsed)
+{
+    if (ConstructionWindow* w = ActiveWindow())
+        w->StepAutoRotation(elapsed);
+}
+
+bool CMainFrame::AnimationRuns()
+{
+    if (!HasActiveConstruction() || animation_ == nullptr || !animation_->IsShown() || animation_->IsPaused())
+        return false;
+    const CElementList* list = app_->ActiveConstruction->elements;
+    return list != nullptr && CElementList::CountAnimations(list->animations) > 0;
+}
+
+void CMainFrame::StepAnimation(std::uint32_t elapsed)
+{
+    if (animation_ != nullptr)
+        animation_->StepAnimation(elapsed);
+}
+
+void CMainFrame::Redraw()
+{
+    if (ConstructionWindow* w = ActiveWindow())
+        w->Redraw();
+}
+
+// ---- Close
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!CloseAllConstructions(*this)) {
+        event->ignore();
+        return;
+    }
+    // Full screen and viewer mode are left here once they exist. The bar
+    // settings take the bars' visibility.
+    CGeometryApp& app = *app_;
+    app.bar_est.current = statusBar()->isVisible() ? 1 : 0;
+    SetToolMode(0, 1, 1, 0);
+    StopAnimationClock();
+    app.SaveSettings();
+    event->accept();
+}

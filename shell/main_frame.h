@@ -1,0 +1,184 @@
+// The main window: the menu bar, the status pane, the MDI area of the
+// construction windows, the one path every command takes, the tool change,
+// the idle-time animation clock and the main window's side of start-up and
+// close.
+#pragma once
+
+#include "shell/animation_clock.h"
+#include "shell/app.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ConstructionWindow;
+class QAction;
+class QLabel;
+class QMenu;
+class QMdiArea;
+class QMdiSubWindow;
+
+// One of the two modeless dialogs (calculator, animation) as the frame
+// sees it.
+class ModelessDialog {
+public:
+    virtual ~ModelessDialog() = default;
+    virtual bool IsShown() const = 0;
+    virtual void HideDialog() = 0;
+    virtual void FocusDialog() = 0;
+    // Animation dialog: paused play state, and one step of the animation.
+    virtual bool IsPaused() const { return true; }
+    virtual void StepAnimation(std::uint32_t /*elapsed*/) {}
+    // Calculator: its mode (0 calculate, 1 parameter) before it is shown.
+    virtual void ShowForMode(int /*mode*/) {}
+};
+
+// Dialogs the tool commands open; an empty one keeps its command disabled.
+struct ToolDialogs {
+    std::function<void()> macroDialog;            // 5300
+    std::function<bool()> iterationDialog;        // 5400: true when it ends with OK
+    std::function<void()> pointCoordinatesDialog;  // 5011, a new point
+    // 5960 with one selected element: its editor.
+    std::function<void(CConstructionDoc*, CElement*)> editElement;
+};
+
+class CMainFrame : public QMainWindow, public FrameHost, private AnimationTargets {
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CGeometryApp& App() const { return *app_; }
+
+    // ---- FrameHost
+    bool CreateMainFrame(CGeometryApp& app) override;
+    QWidget* MainWindow() override { return this; }
+    void BuildMenus() override;
+    void SetFrameTitle() override;
+    void SetWindowPlacement(const WindowPlacement& placement) override;
+    WindowPlacement GetWindowPlacement() override;
+    void ShowMainWindow() override;
+    void UpdateMainWindow() override;
+    void SetMainWindowEnabled(bool enabled) override;
+    QByteArray SaveBarState() override;
+    bool RestoreBarState(const QByteArray& state) override;
+    void ApplyBarSettings() override;
+    void ApplyLanguageToMenus() override;
+    void SetMenuText(int command, const QString& text) override;
+    void SetPopupText(int position, const QString& text) override;
+    void SetOwnerDrawnText(int popup, int item, const QString& text) override;
+    void RebuildRecentFilesMenu() override { UpdateRecentMenus(); }
+    void CreateChildWindow(CConstructionDoc* construction) override;
+    void SetToolMode(int mode, int selectButton, int resetCursorHeight, int keepMacro) override;
+    bool IsAnimationPaused() override { return clock_.Paused(); }
+    void AnimationTick() override;
+    void OnFileNew() override;
+    int OpenConstructionFile(const QString& path) override;
+    int OpenMacroFile(const QString& path, int* failed) override;
+
+    // ---- Commands
+    // Every command passes here first; the low 16 bits are the command id,
+    // the high 16 bits of the run-macro command a global macro number.
+    bool OnCommand(std::uint32_t wParam);
+    // The state the chain gives a command now (disabled without a handler).
+    CommandState CommandStateOf(int command);
+    // Refreshes every menu item and the status pane.
+    void UpdateCommandStates();
+    CommandMap& FrameCommands() { return frameCommands_; }
+    CommandMap& AppCommands() { return appCommands_; }
+    MenuSet& Menus() { return menus_; }
+    ToolDialogs& Dialogs() { return toolDialogs_; }
+    // The modeless dialogs (null until they exist).
+    void SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation);
+
+    // ---- Tool modes
+    void OnToolCommand(int command);
+    void ClearPendingPoints();
+    // Toolbar buttons of the tools (the toolbars fill these in).
+    void SelectToolButton(int command, bool keepCheck);
+    int CheckMainToolbarButton(int command, bool check);
+    int CheckPaletteButton(int command, bool check);
+    int CheckViewerButton(int command, bool check);
+
+    // ---- Animation clock
+    void StartAnimationClock();
+    void StopAnimationClock();
+    AnimationClock& Clock() { return clock_; }
+    bool IdleTimerActive() const { return idleTimer_.isActive(); }
+
+    // ---- Construction windows
+    QMdiArea* MdiArea() const { return mdi_; }
+    ConstructionWindow* WindowOf(const CConstructionDoc* construction) const;
+    ConstructionWindow* ActiveWindow() const;
+    void ActivateWindow(ConstructionWindow* window);
+    // Called by a construction window's close once its construction is gone.
+    void OnConstructionWindowClosed(ConstructionWindow* window);
+
+    // ---- Status pane, recent files, show hidden, Esc
+    QString StatusPaneText() const;
+    QLabel* StatusPane() const { return statusPane_; }
+    void UpdateRecentMenus();
+    void OnShowHidden();
+    void ToggleShowHidden() { OnCommand(32800); }
+    void OnEscape();
+    void OnClearRecentFiles();
+    // The texts of the nine tool groups of the construction toolbar.
+    const std::vector<std::vector<QString>>& GroupTexts() const { return groupTexts_; }
+
+    // Hides the calculator and the animation dialog when shown.
+    void HideModelessDialogs();
+    ModelessDialog* Calculator() const { return calculator_; }
+    ModelessDialog* AnimationDialog() const { return animation_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- Creation steps that later parts fill in.
+    void CreateToolbars();
+    void CreateStatusBar();
+    void CreateListBar();
+    void CreateModelessDialogs();
+    void CreateHelp();
+
+    void RegisterFrameCommands();
+    void RegisterAppCommands();
+    const CommandEntry* FindHandler(int command) const;
+    void UpdateMenuStates(QMenu* menu);
+    void ScheduleCommandUpdate();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void ActivateConstruction(ConstructionWindow* window, bool replacedOther);
+    void OnLastWindowGone();
+    void OnIdleTimer();
+    void RebuildMacrosMenu();
+
+    // ---- AnimationTargets
+    bool HasActiveConstruction() override;
+    bool RotatesAutomatically() override;
+    void StepAutoRotation(std::uint32_t elapsed) override;
+    bool AnimationRuns() override;
+    void StepAnimation(std::uint32_t elapsed) override;
+    void Redraw() override;
+
+    CGeometryApp* app_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QLabel* statusPane_ = nullptr;
+    MenuSet menus_;
+    CommandMap frameCommands_;
+    CommandMap appCommands_;
+    ToolDialogs toolDialogs_;
+    ModelessDialog* calculator_ = nullptr;
+    ModelessDialog* animation_ = nullptr;
+    AnimationClock clock_;
+    QTimer idleTimer_;
+    QTimer updateTimer_;
+    int placementState_ = 3;
+    std::vector<std::vector<QString>> groupTexts_;
+    std::vector<QMenu*> macroMenus_;
+    std::vector<QAction*> dynamicMacroActions_;
+};

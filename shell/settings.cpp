@@ -1,0 +1,238 @@
+#include "shell/settings.h"
+
+#include "platform/binary_io.h"
+
+#include <QSettings>
+#include <QVariant>
+
+#include <limits>
+
+namespace {
+
+// Font heights of the factory fonts: 10 and 9 points at 96 dots per inch.
+constexpr std::int32_t kTenPoints = -13;
+constexpr std::int32_t kNinePoints = -12;
+
+void SetFont(FontSetting* f, const char* face, std::int32_t height, COLORREF colour)
+{
+    f->factory = MakeLogFont(face, height);
+    f->factoryColour = colour;
+}
+
+struct KindRow {
+    int kind;
+    const char* name;
+    std::int32_t size, thickness, transparency, shape;
+    COLORREF colour;
+};
+
+constexpr KindRow kKindRows[] = {
+    {1, "asp_EG_p", 2, 0, 0, 0, 0x0000FF},
+    {2, "asp_EG_v", 2, 0, 0, 0, 0xFF0000},
+    {3, "asp_EG_s", 2, 0, 0, 0, 0xFF0000},
+    {4, "asp_EG_r", 2, 0, 0, 0, 0x404040},
+    {5, "asp_EG_ry", 2, 0, 0, 0, 0x404040},
+    {6, "asp_EG_ci", 2, 0, 0, 0, 0xFF0000},
+    {7, "asp_EG_ar", 2, 0, 0, 0, 0x404040},
+    {8, "asp_EG_cn", 2, 0, 0, 0, 0xFF0000},
+    {9, "asp_EG_pln", 2, 0, 10, 0, 0x804000},
+    {10, "asp_EG_pg", -1, 0, 2, 0, 0x404080},
+    {11, "asp_EG_pgr", -1, 0, 2, 0, 0x404080},
+    {12, "asp_EG_per", -1, 0, 2, 0, 0x404080},
+    {13, "asp_EG_esf", -1, 0, 20, 0, 0x804000},
+    {14, "asp_EG_cil", -1, 0, 20, 0, 0x804000},
+    {15, "asp_EG_con", -1, 0, 20, 0, 0x804000},
+    {16, "asp_EG_cur", 1, 0, 0, 1, 0xFF0000},
+    {17, "asp_EG_sup", -1, 0, 0, 0, 0x804000},
+    {20, "asp_EG_it", 1, 0, 0, 0, 0xFF0000},
+};
+
+const KindRow* FindRow(int kind)
+{
+    for (const KindRow& r : kKindRows)
+        if (r.kind == kind)
+            return &r;
+    return nullptr;
+}
+
+bool IsWholeNumberType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void AppSettings::SetFactoryValues()
+{
+    ndBckCol.factory = 0x000000;
+    EOCol.factory = 0x00BEBE;
+    ESCol.factory = 0xFFAAAA;
+    LCBckCol.factory = 0xFFFFFF;
+    SetFont(&FontLC, "Arial", kTenPoints, 0x000000);
+    SetFont(&FontMC, "System", kTenPoints, 0x0000FF);
+    adapMC.factory = 1;
+    AntiAliasing.factory = 0;
+    ndec_nn.factory = 2;
+    ocei_macro.factory = 1;
+    ife_stst.factory = 0;
+    inc_pard.factory = 0.01;
+    bt_emerg.factory = 0;
+    bar_constr.factory = 1;
+    bar_princ.factory = 1;
+    bar_est.factory = 1;
+    v_listcon.factory = 0;
+    esc_expdib.factory = 1;
+    nit_nit.factory = 3;
+}
+
+void AppSettings::ResetToFactory()
+{
+    ndBckCol.Reset();
+    EOCol.Reset();
+    ESCol.Reset();
+    LCBckCol.Reset();
+    FontLC.Reset();
+    FontMC.Reset();
+    adapMC.Reset();
+    AntiAliasing.Reset();
+    ndec_nn.Reset();
+    ocei_macro.Reset();
+    ife_stst.Reset();
+    inc_pard.Reset();
+    bt_emerg.Reset();
+    bar_constr.Reset();
+    bar_princ.Reset();
+    bar_est.Reset();
+    v_listcon.Reset();
+    esc_expdib.Reset();
+    nit_nit.Reset();
+}
+
+const char* KindStyleValueName(int kind)
+{
+    const KindRow* r = FindRow(kind);
+    return r != nullptr ? r->name : nullptr;
+}
+
+KindDefaultStyle FactoryKindStyle(int kind)
+{
+    KindDefaultStyle row;
+    if (const KindRow* r = FindRow(kind)) {
+        row.size = r->size;
+        row.thickness = r->thickness;
+        row.transparency = r->transparency;
+        row.shape = r->shape;
+        row.colour = r->colour;
+    } else if (kind == kKindText) {
+        row.size = -1;
+        row.shape = -1;
+        row.colour = static_cast<COLORREF>(-1);
+    }
+    return row;
+}
+
+TextFontDefaults FactoryTextFonts()
+{
+    TextFontDefaults f;
+    f.textFont = MakeLogFont("Arial", kTenPoints);
+    f.textColour = 0xC0C0C0;
+    f.numberFont = MakeLogFont("Arial", kTenPoints);
+    f.numberColour = 0xC0C0C0;
+    f.buttonFont = MakeLogFont("Arial", kTenPoints);
+    f.buttonColour = 0x800000;
+    f.labelFont = MakeLogFont("Arial", kNinePoints);
+    f.labelColour = 0x00FF00;
+    return f;
+}
+
+QByteArray KindStyleToBytes(const KindDefaultStyle& row)
+{
+    QByteArray bytes;
+    BinaryWriter w(bytes);
+    for (std::int32_t v : {row.word0, row.size, row.thickness, row.transparency, row.shape,
+                           row.word5, static_cast<std::int32_t>(row.colour)})
+        w.writeI32(v);
+    return bytes;
+}
+
+bool KindStyleFromBytes(const QByteArray& bytes, KindDefaultStyle* row)
+{
+    if (bytes.size() != 28)
+        return false;
+    BinaryReader r(bytes);
+    std::int32_t v[7] = {};
+    for (std::int32_t& x : v)
+        if (!r.readI32(x))
+            return false;
+    *row = KindDefaultStyle{v[0], v[1], v[2], v[3], v[4], v[5], static_cast<COLORREF>(v[6])};
+    return true;
+}
+
+bool ReadDwordValue(QSettings& settings, const QString& name, std::int32_t* out)
+{
+    const QVariant v = settings.value(name);
+    if (!v.isValid())
+        return false;
+    qlonglong n = 0;
+    bool ok = false;
+    if (IsWholeNumberType(v)) {
+        n = v.toLongLong(&ok);
+    } else if (v.typeId() == QMetaType::QString) {
+        // Text formats keep numbers as text.
+        n = v.toString().trimmed().toLongLong(&ok, 10);
+    }
+    if (!ok || n < std::numeric_limits<std::int32_t>::min() ||
+        n > static_cast<qlonglong>(std::numeric_limits<std::uint32_t>::max()))
+        return false;
+    *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+    return true;
+}
+
+bool ReadDoubleValue(QSettings& settings, const QString& name, double* out)
+{
+    const QVariant v = settings.value(name);
+    if (!v.isValid() || v.typeId() != QMetaType::QByteArray)
+        return false;
+    const QByteArray bytes = v.toByteArray();
+    if (bytes.size() != 8)
+        return false;
+    BinaryReader r(bytes);
+    return r.readF64(*out);
+}
+
+bool ReadStringValue(QSettings& settings, const QString& name, int maxBytes, QString* out)
+{
+    const QVariant v = settings.value(name);
+    if (!v.isValid() || v.typeId() != QMetaType::QString)
+        return false;
+    const QString s = v.toString();
+    if (s.toUtf8().size() > maxBytes)
+        return false;
+    *out = s;
+    return true;
+}
+
+void WriteDwordValue(QSettings& settings, const QString& name, std::int32_t value)
+{
+    settings.setValue(name, static_cast<int>(value));
+}
+
+void WriteDoubleValue(QSettings& settings, const QString& name, double value)
+{
+    QByteArray bytes;
+    BinaryWriter w(bytes);
+    w.writeF64(value);
+    settings.setValue(name, bytes);
+}

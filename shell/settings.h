@@ -1,0 +1,105 @@
+// The program's settings: each one a current value and its factory default,
+// stored between runs in QSettings("ZEFT", "ZEFT 3D 7") under the group
+// "Settings" with the value names used as member names here.
+#pragma once
+
+#include "kernel/types.h"
+#include "model/element.h"
+#include "model/font.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class QSettings;
+
+template <class T>
+struct SettingPair {
+    T current{};
+    T factory{};
+    void Reset() { current = factory; }
+};
+
+// A font with its colour, current and default.
+struct FontSetting {
+    CFont current;
+    CFont factory;
+    COLORREF colour = 0;
+    COLORREF factoryColour = 0;
+    void Reset()
+    {
+        current = factory;
+        colour = factoryColour;
+    }
+};
+
+// The main window's normal rectangle and show state (1 normal, 3 maximised, 5 shown).
+struct WindowPlacement {
+    int left = 10;
+    int top = 10;
+    int right = 700;
+    int bottom = 500;
+    int showState = 3;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+// The values of the "Settings" group, in their stored order. The window
+// placement (mwTop .. mwState), the language name and the four text-element
+// fonts are kept elsewhere: the first two by the application while it runs,
+// the fonts with the model's current fonts.
+struct AppSettings {
+    SettingPair<COLORREF> ndBckCol;
+    SettingPair<COLORREF> EOCol;
+    SettingPair<COLORREF> ESCol;
+    SettingPair<COLORREF> LCBckCol;
+    FontSetting FontLC;
+    FontSetting FontMC;
+    SettingPair<int> adapMC;
+    SettingPair<int> AntiAliasing;
+    SettingPair<int> ndec_nn;
+    SettingPair<int> ocei_macro;
+    SettingPair<int> ife_stst;
+    SettingPair<double> inc_pard;
+    SettingPair<int> bt_emerg;
+    SettingPair<int> bar_constr;
+    SettingPair<int> bar_princ;
+    SettingPair<int> bar_est;
+    SettingPair<int> v_listcon;
+    SettingPair<int> esc_expdib;
+    SettingPair<int> nit_nit;
+
+    // Factory values of the table above (current values untouched).
+    void SetFactoryValues();
+    // Every current value from its factory value.
+    void ResetToFactory();
+};
+
+// The stored names of the per-kind appearance rows; null for kinds that
+// have no stored row (0, 18, 19, 21, 22).
+const char* KindStyleValueName(int kind);
+// The factory appearance row of a kind.
+KindDefaultStyle FactoryKindStyle(int kind);
+
+// The four fonts of new text elements, numbers, buttons and labels.
+struct TextFontDefaults {
+    CFont textFont, numberFont, buttonFont, labelFont;
+    COLORREF textColour = 0, numberColour = 0, buttonColour = 0, labelColour = 0;
+};
+TextFontDefaults FactoryTextFonts();
+
+// A row as its 28 stored bytes (seven little-endian 32-bit words) and back;
+// only exactly 28 bytes are taken.
+QByteArray KindStyleToBytes(const KindDefaultStyle& row);
+bool KindStyleFromBytes(const QByteArray& bytes, KindDefaultStyle* row);
+
+// The readers of stored values: each leaves *out unchanged unless the value
+// exists with the right type and size. A DWORD is a whole number that fits
+// 32 bits (stored as an int; colours and negative numbers read back as the
+// same 32 bits), a double is 8 little-endian bytes, a string at most
+// maxBytes bytes in UTF-8.
+bool ReadDwordValue(QSettings& settings, const QString& name, std::int32_t* out);
+bool ReadDoubleValue(QSettings& settings, const QString& name, double* out);
+bool ReadStringValue(QSettings& settings, const QString& name, int maxBytes, QString* out);
+void WriteDwordValue(QSettings& settings, const QString& name, std::int32_t value);
+void WriteDoubleValue(QSettings& settings, const QString& name, double value);
