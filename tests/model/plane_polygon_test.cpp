@@ -598,6 +598,70 @@ TEST_F(DrawPlanar, PolygonFaceInItsOwnPlace)
     EXPECT_EQ(Dominant(Draw(), 1), 0);
 }
 
+// Rows of the picture holding pixels whose channel stands out.
+std::vector<int> DominantRows(const QImage& image, int channel)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            const int c[3] = {p.red(), p.green(), p.blue()};
+            if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 &&
+                c[channel] > c[(channel + 2) % 3] + 60) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+// Seen edge-on through a strong parallel zoom, a thick outline is two sheets
+// 2 d apart, d the thickness offset of its style.
+TEST_F(DrawPlanar, ThickSheetsStandTwiceTheirOffsetApart)
+{
+    auto* square = PolygonThrough({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+    square->style.shape = 1;
+    square->style.thickness = 2;
+    square->style.colour = 0x00FF00;
+    auto* plane = PlaneOf(10050, {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)});
+    plane->style.shape = 1;
+    plane->style.colour = 0xFF0000;  // blue
+    for (CElement* e = list.head; e; e = e->next)
+        e->shown = e == square || e == plane;
+    Recompute();
+    // 5000 pixels a unit; the eye looks along +y, so picture rows follow z.
+    auto edgeOn = [&]() {
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.016, 0.016, -0.012, 0.012, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-90, 1, 0, 0);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const RenderTarget dc = target->info();
+        list.DrawAll(0, 0x202020, 0xFF0000, 1, &dc, 1, nullptr, 0, 0,
+                     BoundVector{Point3{0, -5, 0}, Point3{0, 0, 0}});
+        glFinish();
+        return target->ReadBack();
+    };
+    const double pixelsPerUnit = kH / 0.024;
+    for (int thickness : {2, 4}) {
+        square->style.thickness = thickness;
+        plane->style.thickness = thickness;
+        const QImage image = edgeOn();
+        const double apart = 2 * PlaneThicknessForStyle(thickness) * pixelsPerUnit;
+        for (int channel : {1, 2}) {
+            const std::vector<int> rows = DominantRows(image, channel);
+            ASSERT_FALSE(rows.empty()) << channel;
+            EXPECT_NEAR(rows.back() - rows.front(), apart, 3.0) << channel << " " << thickness;
+            // Two thin sheets, nothing between them.
+            EXPECT_LT(rows.size(), 8u) << channel;
+        }
+    }
+}
+
 // The plane's label stands at the first corner of its square, the polygon's
 // at the middle of its frame's first edge and third point.
 TEST_F(DrawPlanar, LabelsStandAtTheirAnchors)
