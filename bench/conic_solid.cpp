@@ -1,7 +1,7 @@
 // Conics, cylinders and cones: recomputation of a 10,000-element construction,
 // one hover walk (every element's hit test against one pick ray), and a frame
-// of 1,000 of them drawn through the element list next to the same geometry
-// drawn by direct primitive calls. Run it under a virtual X server.
+// of about 1,000 of them drawn through the element list next to the same
+// geometry as bare OpenGL calls. Run it under a virtual X server.
 #include "model/element_list.h"
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
@@ -9,9 +9,8 @@
 #include "model/elements/straight.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
-#include "render/curves2d.h"
-#include "render/lines.h"
-#include "render/solids.h"
+#include "kernel/vectors.h"
+#include "render/styles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,53 +161,114 @@ void BM_FrameOfElements(benchmark::State& state)
 }
 BENCHMARK(BM_FrameOfElements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The same shapes by direct primitive calls, in the same order.
-void BM_FrameOfPrimitives(benchmark::State& state)
+void RotateOnto(double x, double y, double z)
+{
+    const double len = std::sqrt(x * x + y * y + z * z);
+    if (len == 0)
+        return;
+    glRotated(std::acos(z / len) * 180.0 / 3.141592653589793, -y / len, x / len, 0.0);
+}
+
+void Tube(Point3 a, Point3 b, double w)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    glPushMatrix();
+    glTranslated(a.x, a.y, a.z);
+    RotateOnto(dx, dy, dz);
+    glTranslated(0, 0, -len);
+    gluCylinder(GLUQuadric, w, w, len, 18, 1);
+    glPopMatrix();
+}
+
+// The curve samples of one conic as its drawing primitive spaces them: chains
+// of about 400 pieces (the two lines of a line pair as one piece each).
+std::vector<std::vector<Point3>> CurveSamples(const CConic* c)
+{
+    std::vector<std::vector<Point3>> chains;
+    auto chain = [&](auto parameter, int from, int to) {
+        std::vector<Point3> samples;
+        for (int i = from; i <= to; ++i) {
+            Point3 p;
+            if (c->PointAt(parameter(i), &p))
+                samples.push_back(p);
+        }
+        chains.push_back(std::move(samples));
+    };
+    const double pi = 3.141592653589793;
+    switch (c->conicClass) {
+    case kConicEllipse:
+        chain([](int i) { return i / 398.0; }, 0, 398);
+        break;
+    case kConicParabola:
+        chain([](int i) { return i / 399.0; }, 1, 398);
+        break;
+    case kConicHyperbola:
+        for (double vertex : {0.25, 0.75})
+            chain([&](int i) { return vertex + std::sin(i / 99.0 * pi / 2.0) / 4.0; }, -98, 98);
+        break;
+    default:
+        chains.push_back({c->line1.origin, c->line1.end});
+        chains.push_back({c->line2.origin, c->line2.end});
+        break;
+    }
+    return chains;
+}
+
+// The same geometry as bare OpenGL calls: tubes along the conics' samples
+// (computed once), and the solids' quadrics drawn twice with culling.
+void BM_FrameBareGL(benchmark::State& state)
 {
     CElementList& list = FrameList();
-    std::vector<CElement*> shapes;
-    for (CElement* e = list.head; e != nullptr; e = e->next)
-        if (e->defined && e->shown && !e->auxiliary)
-            shapes.push_back(e);
+    std::vector<std::vector<Point3>> chains;
+    std::vector<const CAxialSolid*> solids;
+    for (CElement* e = list.head; e != nullptr; e = e->next) {
+        if (!e->defined || !e->shown)
+            continue;
+        if (e->kind == kKindConic)
+            for (auto& c : CurveSamples(static_cast<const CConic*>(e)))
+                chains.push_back(std::move(c));
+        else if (e->kind == kKindCylinder || e->kind == kKindCone)
+            solids.push_back(static_cast<const CAxialSolid*>(e));
+    }
+    const double w = LineWidthForStyle(1, 0);
     for (auto _ : state) {
         StartFrame();
-        // Curves first, solids after them, as the list draws them.
-        for (CElement* e : shapes) {
-            if (e->kind != kKindConic)
-                continue;
-            auto* c = static_cast<CConic*>(e);
-            const double level = c->Level();
-            switch (c->conicClass) {
-            case kConicEllipse:
-                DrawEllipsePrimitive(&c->coeffs, c->axisU, c->axisV, c->normal, level,
-                                     c->style.colour, 1, 0, 0);
-                break;
-            case kConicHyperbola:
-                DrawHyperbolaPrimitive(&c->coeffs, c->axisU, c->axisV, c->normal, level,
-                                       c->style.colour, 1, 0, 0);
-                break;
-            case kConicParabola:
-                DrawParabolaPrimitive(&c->coeffs, c->axisU, c->axisV, c->normal, level,
-                                      c->style.colour, 1, 0, 0);
-                break;
-            default:
-                DrawLinePrimitive(c->line1.origin, c->line1.end, c->style.colour, 1, 0, 0);
-                DrawLinePrimitive(c->line2.origin, c->line2.end, c->style.colour, 1, 0, 0);
-                break;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+        SetGLColor(0x0000FF);
+        for (const auto& samples : chains)
+            for (size_t i = 1; i < samples.size(); ++i)
+                Tube(samples[i - 1], samples[i], w);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        float material[4];
+        TransparencyMaterial(40, material);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
+        glEnable(GL_CULL_FACE);
+        for (const CAxialSolid* s : solids) {
+            SetGLColorAlpha(s->style.colour, 240);
+            const Point3 a = s->baseCentre, b = s->axisEnd;
+            glPushMatrix();
+            glTranslated(a.x, a.y, a.z);
+            RotateOnto(b.x - a.x, b.y - a.y, b.z - a.z);
+            const double top = s->kind == kKindCone ? 0.0 : s->radius;
+            for (const GLenum culled : {GL_FRONT, GL_BACK}) {
+                glCullFace(culled);
+                gluCylinder(GLUQuadric, s->radius, top, Distance(a, b), 199, 19);
             }
+            glPopMatrix();
         }
-        for (CElement* e : shapes) {
-            auto* s = static_cast<CAxialSolid*>(e);
-            if (e->kind == kKindCylinder)
-                DrawCylinderPrimitive(s->baseCentre, s->axisEnd, s->radius, e->style.colour, 40, 0);
-            else if (e->kind == kKindCone)
-                DrawConePrimitive(s->baseCentre, s->axisEnd, s->radius, e->style.colour, 40, 0);
-        }
+        glDisable(GL_CULL_FACE);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, DefaultDiffuseMaterial);
+        glDisable(GL_BLEND);
         glFinish();
     }
-    state.counters["shapes"] = static_cast<double>(shapes.size());
+    state.counters["solids"] = static_cast<double>(solids.size());
+    state.counters["curves"] = static_cast<double>(chains.size());
 }
-BENCHMARK(BM_FrameOfPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FrameBareGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

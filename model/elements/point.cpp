@@ -123,9 +123,8 @@ void CPointElement::ComputePosition(CElementList*, int angleMode, double unitSca
             position = out;
         return;
     }
-    // The centre of a conic needs its class, which this library does not
-    // hold yet; sub-element vertices are set by their owner;
-    // other codes leave position and state as they are.
+    // Sub-element vertices are set by their owner; other codes leave
+    // position and state as they are.
 }
 
 void CPointElement::Draw(COLORREF colour, int, const RenderTarget*)
