@@ -115,22 +115,13 @@ void CMainFrame::BuildMenus()
     menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
     // Item states are refreshed before a menu shows; the Macros pop-up is
     // rebuilt each time it opens.
-    std::vector<QMenu*> pending;
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() != nullptr)
-            pending.push_back(a->menu());
-    while (!pending.empty()) {
-        QMenu* m = pending.back();
-        pending.pop_back();
+    for (QMenu* m : menus_.AllMenus()) {
         QObject::connect(m, &QMenu::aboutToShow, this, [this, m] {
             if (m == menus_.MacrosMenu())
                 RebuildMacrosMenu();
             UpdateMenuStates(m);
             statusPane_->setText(StatusPaneText());
         });
-        for (QAction* a : m->actions())
-            if (a->menu() != nullptr)
-                pending.push_back(a->menu());
     }
     UpdateRecentMenus();
 }
@@ -426,18 +417,8 @@ void CMainFrame::UpdateCommandStates()
 {
     if (app_ == nullptr)
         return;
-    std::vector<QMenu*> pending;
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() != nullptr)
-            pending.push_back(a->menu());
-    while (!pending.empty()) {
-        QMenu* m = pending.back();
-        pending.pop_back();
+    for (QMenu* m : menus_.AllMenus())
         UpdateMenuStates(m);
-        for (QAction* a : m->actions())
-            if (a->menu() != nullptr)
-                pending.push_back(a->menu());
-    }
     statusPane_->setText(StatusPaneText());
 }
 
