@@ -5,6 +5,7 @@
 #include "model/elements/button.h"
 #include "model/elements/number.h"
 #include "model/elements/point.h"
+#include "model/elements/regular_polygon.h"
 #include "model/services.h"
 
 #include <unordered_map>
@@ -302,8 +303,8 @@ int CElementList::SubElementCount(const CElement* e) const
         return 0;
     if (e->kind == kKindCoordinates)
         return 3;
-    // Regular polygons and polyhedra give their own counts; no such class is
-    // built in this library yet.
+    if (e->kind == kKindRegularPolygon || e->kind == kKindRegularPolyhedron)
+        return RegularSubElementCount(e);
     return 0;
 }
 
