@@ -4,12 +4,15 @@
 
 #include "kernel/clamps.h"
 #include "kernel/conic_intersections.h"
+#include "kernel/expression.h"
 #include "kernel/intersections.h"
 #include "kernel/measures.h"
 #include "kernel/planes.h"
+#include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "model/elements/cylinder_cone.h"
 #include "model/elements/label.h"
+#include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "render/curves2d.h"
@@ -95,9 +98,15 @@ void CConic::Compute(CElementList*, int angleMode, double)
         // A new fit through the five mapped points.
         const int t = (code - 10800) % 10;
         const auto* source = static_cast<const CConic*>(parents[0]);
+        // A rotation takes the number's stored value, with or without its flag.
+        const double angle = t == 4 ? AngleToRadians(NumberValueOf(parents[2]), angleMode) : 0.0;
         defined = 1;
         for (int i = 0; i < 5 && defined; ++i)
-            defined = MapByImageParents(t, source->points[i], parents.get(), angleMode, &points[i]);
+            defined = t == 4 ? RotatePointAboutAxis(
+                                   static_cast<const CStraightElement*>(parents[1])->boundVector,
+                                   source->points[i], angle, &points[i])
+                             : MapByImageParents(t, source->points[i], parents.get(), angleMode,
+                                                 &points[i]);
         if (defined)
             defined = PolygonPlanePoints(5, points, &frame);
     } else {

@@ -2,6 +2,7 @@
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
 
+#include "gl_scene.h"
 #include "model_fakes.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
@@ -38,25 +39,13 @@ protected:
         target.reset();
     }
 
-    void Camera()
-    {
-        glViewport(0, 0, kW, kH);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(kW) / kH, 0.1, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0.0, 0.0, -12.0);
-    }
     QImage Draw(int withLabels = 0)
     {
-        Camera();
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        BeginWhiteScene(kW, kH);
         const RenderTarget dc = target->info();
         list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr,
                      withLabels ? static_cast<int>(labelBase) : 0, 0x000000,
-                     BoundVector{Point3{0, 0, 12}, Point3{0, 0, 0}});
+                     BoundVector{Point3{0, 0, 15}, Point3{0, 0, 0}});
         glFinish();
         return target->ReadBack();
     }

@@ -2,6 +2,7 @@
 // the centre point.
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/plane.h"
 
 #include "kernel/conic_intersections.h"
 #include "kernel/vectors.h"
@@ -221,10 +222,14 @@ TEST_F(Conic, RotationImageRefitsTheTurnedPoints)
     EXPECT_EQ(image->conicClass, kConicEllipse);
     ExpectPoint(image->ToSpace(image->centre), {0, 0, 0});
     EXPECT_NEAR(DistanceXY(image->axisA.origin, image->axisA.end), 2.0, 1e-9);
-    // An angle without a value leaves the image undefined.
+    // Unlike other images, the conic's turns by the number's stored value even
+    // when the number has none.
     SetHasValue(angle, false);
     Recompute(1);
-    EXPECT_EQ(image->defined, 0);
+    ASSERT_EQ(angle->valueValid, 0);
+    EXPECT_EQ(image->defined, 1);
+    const double stored = angle->value * kPi / 180.0;
+    ExpectPoint(image->points[0], {-2 * std::cos(stored), -2 * std::sin(stored), 0});
 }
 
 TEST_F(Conic, ImagesMapEveryPoint)
@@ -237,9 +242,16 @@ TEST_F(Conic, ImagesMapEveryPoint)
     auto* reflected = Add(static_cast<CConic*>(Derived(new CConic(10920, Row(), 0), {c, centre})));
     auto* moved = Add(static_cast<CConic*>(Derived(new CConic(10923, Row(), 0), {c, vector})));
     auto* mirrored = Add(static_cast<CConic*>(Derived(new CConic(10921, Row(), 0), {c, vector})));
+    // The plane x = 1.
+    auto* plane = Add(static_cast<CPlane*>(Derived(
+        new CPlane(10050, Row(), 0),
+        {Add(FreePoint(1, 0, 0)), Add(FreePoint(1, 1, 0)), Add(FreePoint(1, 0, 1))})));
+    auto* inPlane = Add(static_cast<CConic*>(Derived(new CConic(10922, Row(), 0), {c, plane})));
     Recompute();
-    for (CConic* image : {reflected, moved, mirrored})
+    for (CConic* image : {reflected, moved, mirrored, inPlane})
         ASSERT_EQ(image->defined, 1);
+    ExpectPoint(inPlane->points[0], {4, 0, 0});
+    ExpectPoint(inPlane->ToSpace(inPlane->centre), {2, 0, 0});
     ExpectPoint(reflected->points[0], {4, 2, 2});
     ExpectPoint(moved->points[4], {kR2, std::sqrt(0.5), 3});
     EXPECT_NEAR(moved->Level(), 3.0, 1e-9);
@@ -293,16 +305,15 @@ TEST_F(Conic, CentrePointInSpace)
 
 class Section : public Conic {
 protected:
-    // A plane element with the frame a, b, c.
-    FakeElement* Plane(Point3 a, Point3 b, Point3 c)
+    // The plane through three points.
+    CPlane* Plane(Point3 a, Point3 b, Point3 c)
     {
-        CPointElement* p = Add(FreePoint(0, 0, 0));
-        auto* plane = Add(FakeOf(10050, {p, p, p}));
-        plane->hasFrame = true;
-        plane->frame = ElementFrame{a, b, c};
-        return plane;
+        return Add(static_cast<CPlane*>(
+            Derived(new CPlane(10050, Row(), 0),
+                    {Add(FreePoint(a.x, a.y, a.z)), Add(FreePoint(b.x, b.y, b.z)),
+                     Add(FreePoint(c.x, c.y, c.z))})));
     }
-    CConic* Cut(FakeElement* plane, CElement* solid)
+    CConic* Cut(CPlane* plane, CElement* solid)
     {
         return Add(static_cast<CConic*>(Derived(new CConic(11003, Row(), 0), {plane, solid})));
     }

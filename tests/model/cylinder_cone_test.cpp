@@ -3,6 +3,7 @@
 // the parameters of every host kind built here.
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/plane.h"
 
 #include "kernel/vectors.h"
 #include "model_fakes.h"
@@ -111,7 +112,20 @@ TEST_F(Solid, ImagesMapTheThreePointsAndKeepTheRadius)
     auto* turned =
         Add(static_cast<CCone*>(Derived(new CCone(10914, Row(), 0), {k, vector, angle})));
     auto* mirrored = Add(static_cast<CCone*>(Derived(new CCone(10911, Row(), 0), {k, vector})));
+    // The plane z = 1.
+    auto* plane = Add(static_cast<CPlane*>(Derived(
+        new CPlane(10050, Row(), 0),
+        {Add(FreePoint(0, 0, 1)), Add(FreePoint(1, 0, 1)), Add(FreePoint(0, 1, 1))})));
+    auto* flipped = Add(static_cast<CCylinder*>(Derived(new CCylinder(10902, Row(), 0), {c, plane})));
+    auto* reflected = Add(static_cast<CCone*>(Derived(new CCone(10912, Row(), 0), {k, plane})));
     Recompute(1);
+    ASSERT_EQ(flipped->defined, 1);
+    ExpectPoint(flipped->baseCentre, {0, 0, 2});
+    ExpectPoint(flipped->axisEnd, {0, 0, -3});
+    ExpectPoint(flipped->basePoint, {2, 0, 2});
+    ASSERT_EQ(reflected->defined, 1);
+    ExpectPoint(reflected->axisEnd, {0, 0, -2});
+    EXPECT_EQ(reflected->radius, 2.0);
     ASSERT_EQ(moved->defined, 1);
     ExpectPoint(moved->baseCentre, {1, 0, 0});
     ExpectPoint(moved->axisEnd, {1, 0, 5});

@@ -15,12 +15,15 @@
 #include "platform/binary_io.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
+#include "render/projection.h"
 #include "render/styles.h"
+#include "render/text.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -514,10 +517,11 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseCharset2D(&labelBase);
         DeleteGLContext();
         target.reset();
     }
-    QImage Draw()
+    QImage Draw(int withLabels = 0)
     {
         glViewport(0, 0, kW, kH);
         glMatrixMode(GL_PROJECTION);
@@ -529,7 +533,8 @@ protected:
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const RenderTarget dc = target->info();
-        list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr, 0, 0,
+        list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr,
+                     withLabels ? static_cast<int>(labelBase) : 0, 0x000000,
                      BoundVector{Point3{0, 0, 15}, Point3{0, 0, 0}});
         glFinish();
         return target->ReadBack();
@@ -550,6 +555,7 @@ protected:
         return n;
     }
     std::unique_ptr<ExportTarget> target;
+    GLuint labelBase = 0;
 };
 
 TEST_F(DrawPlanar, PlaneFaceAndGrid)
@@ -590,6 +596,45 @@ TEST_F(DrawPlanar, PolygonFaceInItsOwnPlace)
     tri->defined = 0;  // an undefined polygon is not drawn
     tri->style.thickness = 0;
     EXPECT_EQ(Dominant(Draw(), 1), 0);
+}
+
+// The plane's label stands at the first corner of its square, the polygon's
+// at the middle of its frame's first edge and third point.
+TEST_F(DrawPlanar, LabelsStandAtTheirAnchors)
+{
+    const RenderTarget dc = target->info();
+    const LogFont font = MakeLogFont("DejaVu Sans", -16, 700);
+    if (PrepareCharset2D(&dc, &labelBase, &font) == 0)
+        GTEST_SKIP() << "no label charset on this machine";
+    auto* plane = PlaneOf(10050, {P(-3, 0, 0), P(-2, 0, 0), P(-3, 1, 0)});
+    plane->style.size = 0;
+    auto* tri = PolygonThrough({{1, -2, 0}, {5, -2, 0}, {3, 2, 0}});
+    for (CElement* e = list.head; e; e = e->next)
+        e->shown = e == plane || e == tri;
+    Recompute();
+    const struct {
+        CElement* e;
+        Point3 anchor;
+    } cases[] = {{plane, {-3 + std::sqrt(2.0), 0, 0}}, {tri, {3, 0, 0}}};
+    for (const auto& c : cases) {
+        const QImage plain = Draw(1);
+        c.e->name = "MMM";
+        const QImage named = Draw(1);
+        c.e->name.reset();
+        // The box of the pixels the label changed starts at the anchor's pixel.
+        int left = kW, bottom = -1, changed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (plain.pixelColor(x, y) != named.pixelColor(x, y)) {
+                    ++changed;
+                    left = std::min(left, x);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(changed, 20) << c.e->kind;
+        const Point3 w = ProjectToWindow(c.anchor);
+        EXPECT_NEAR(left, w.x, 4.0) << c.e->kind;
+        EXPECT_NEAR(bottom, kH - 1 - w.y, 4.0) << c.e->kind;
+    }
 }
 
 // ---- Files
