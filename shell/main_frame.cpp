@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -69,16 +70,40 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
     CreateToolbars();
     CreateStatusBar();
     CreateListBar();
-    // Screen factor: screen height / 600, the scale of mouse camera steps.
+    RebuildOffscreenBitmap();
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        app.ScreenFactor = static_cast<float>(screen->geometry().height() / 600.0);
+        QObject::connect(screen, &QScreen::geometryChanged, this, [this] { RebuildOffscreenBitmap(); });
     CreateModelessDialogs();
     CreateHelp();
 
     RegisterFrameCommands();
     RegisterAppCommands();
     qApp->installEventFilter(this);
+    // The end of the session closes every construction first (with the save
+    // prompts); a construction the user keeps cancels it.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!CloseAllConstructions(*this))
+            manager.cancel();
+    });
     return true;
+}
+
+void CMainFrame::RebuildOffscreenBitmap()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect r = screen->geometry();
+    // The scale of every mouse-driven camera step.
+    app_->ScreenFactor = static_cast<float>(r.height() / 600.0);
+    screenWidth_ = r.width();
+    screenHeight_ = r.height();
+    offscreen_ = QImage(screenWidth_, screenHeight_, QImage::Format_RGB888);
+    offscreen_.fill(Qt::black);
+    if (releaseContext)
+        releaseContext();
+    if (ConstructionWindow* w = ActiveWindow())
+        w->SelectRenderTarget(0);
 }
 
 // The toolbars (main, construction with tool groups, palette, viewer) are
@@ -126,6 +151,7 @@ void CMainFrame::BuildMenus()
     UpdateRecentMenus();
 }
 
+// A maximised construction window adds its title to the frame's.
 void CMainFrame::SetFrameTitle() { setWindowTitle(QStringLiteral("ZEFT 3D")); }
 
 void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
