@@ -1,10 +1,17 @@
 // Recomputation and one hover walk of a 10,000-element construction that mixes
-// the shaped element kinds (planes, polygons) with the points and straights
-// they are made from, in dependency order.
+// every shaped element kind (circles, arcs, planes, conics, polygons, spheres,
+// cylinders, cones, with their images and centres) with the points and
+// straights they are made from, in dependency order.
 #include "model/element_list.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
+#include "model/elements/number.h"
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/polygon.h"
+#include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 
 #include <benchmark/benchmark.h>
@@ -39,8 +46,10 @@ CPointElement* Free(double x, double y, double z)
     return p;
 }
 
-// One group: its points and straights, then every plane and polygon
-// construction and an image of each. Returns the elements appended.
+// One group: its points, straights and an angle number, then the
+// constructions of every shaped kind, images (rotations among them), the
+// centres and a point moved along a circle.
+// Returns the elements appended.
 int AppendGroup(CElementList* list, int g)
 {
     const double x = (g % 23) - 11.0, y = ((g / 23) % 19) - 9.0, z = (g % 7) - 3.0;
@@ -58,15 +67,54 @@ int AppendGroup(CElementList* list, int g)
     CElement* seg = add(With(new CStraightElement(10015, Row(), 2), {a, c}));
     CElement* vec = add(With(new CStraightElement(10010, Row(), 2), {a, b}));
     CElement* line = add(With(new CStraightElement(10020, Row(), 2), {b, d}));
+    auto* angle = new CFreeNumber(Row(), 0, nullptr, 2);
+    angle->SetInitialValue(10.0 + g % 50);
+    add(angle);
+
     CElement* plane = add(With(new CPlane(10050, Row(), 3), {a, b, c}));
     add(With(new CPlane(10075, Row(), 2), {a, c}));
     add(With(new CPlane(10076, Row(), 1), {seg}));
     add(With(new CPlane(10080, Row(), 2), {plane, d}));
-    add(With(new CPlane(10081, Row(), 2), {line, a}));
+    CElement* across = add(With(new CPlane(10081, Row(), 2), {line, a}));
     add(With(new CPlane(10863, Row(), 2), {plane, vec}));
+    add(With(new CPlane(10864, Row(), 3), {plane, line, angle}));
     CElement* poly = add(With(new CPolygon(10055, Row(), 4, 1), {a, b, c, d}));
     add(With(new CPolygon(10873, Row(), 4, 1), {poly, vec}));
     add(With(new CPolygon(10871, Row(), 4, 1), {poly, line}));
+    add(With(new CPolygon(10874, Row(), 4, 1), {poly, line, angle}));
+
+    CElement* circle = add(With(new CCircle(10030, Row(), 3), {a, b, c}));
+    add(With(new CCircle(10031, Row(), 2), {c, line}));
+    add(With(new CCircle(10853, Row(), 2), {circle, vec}));
+    add(With(new CPointElement(10790, Row(), 3), {d, circle, angle}));
+    add(With(new CPointElement(10071, Row(), 1), {circle}));
+    CElement* arc = add(With(new CArc(10045, Row(), 3), {a, b, c}));
+    add(With(new CArc(10893, Row(), 2), {arc, vec}));
+    add(With(new CPointElement(10072, Row(), 1), {arc}));
+
+    CElement* ball = add(With(new CSphere(10060, Row(), 2), {a, b}));
+    CElement* other = add(With(new CSphere(10065, Row(), 2), {c, seg}));
+    add(With(new CSphere(10883, Row(), 2), {ball, vec}));
+    add(With(new CSphere(10066, Row(), 2), {d, angle}));
+    add(With(new CCircle(11001, Row(), 2), {ball, other}));
+    add(With(new CCircle(11002, Row(), 2), {plane, ball}));
+
+    CElement* cylinder = add(With(new CCylinder(10061, Row(), 2), {c, vec}));
+    add(With(new CCylinder(10903, Row(), 2), {cylinder, vec}));
+    CElement* cone = add(With(new CCone(10062, Row(), 3), {a, b, c}));
+    add(With(new CCone(10913, Row(), 2), {cone, vec}));
+
+    // Five points of an ellipse in a plane tilted by t.
+    const double r2 = std::sqrt(0.5);
+    const Point3 on[5] = {{-0.8, 0, 0}, {0.8, 0, 0}, {0, 0.4, 0}, {0, -0.4, 0}, {0.8 * r2, 0.4 * r2, 0}};
+    CElement* five[5];
+    for (int k = 0; k < 5; ++k)
+        five[k] = add(Free(x + on[k].x, y + on[k].y, z + 2 + t * on[k].x));
+    CElement* conic =
+        add(With(new CConic(10040, Row(), 5), {five[0], five[1], five[2], five[3], five[4]}));
+    add(With(new CConic(10923, Row(), 2), {conic, vec}));
+    add(With(new CPointElement(10073, Row(), 1), {conic}));
+    add(With(new CConic(11003, Row(), 2), {across, cylinder}));
     return n;
 }
 

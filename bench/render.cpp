@@ -6,13 +6,22 @@
 // translucent planes, drawn off-screen at 1024 x 600 in central projection; each
 // frame ends with glFinish. Run it under a virtual X server.
 //
-// Elements: a construction of 1,000 shaped elements (planes and polygons, their
-// defining points hidden) drawn by the element list as the view draws it, next
-// to the same faces as bare OpenGL calls.
+// Elements: a construction of 1,000 shaped elements (planes, polygons, circles,
+// arcs, spheres, cylinders, cones and ellipses, their defining points hidden)
+// drawn by the element list as the view draws it, with and without
+// antialiasing, next to the same geometry as bare OpenGL calls.
 #include "model/element_list.h"
+#include "kernel/transforms.h"
+#include "kernel/vectors.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/polygon.h"
+#include "model/elements/sphere.h"
+#include "model/elements/straight.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
 #include "kernel/planes.h"
@@ -29,6 +38,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -230,9 +240,35 @@ BENCHMARK(BM_SceneBareGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 const RenderTarget* g_target = nullptr;
 
+// What the bare calls draw, worked out from the computed elements before
+// timing: tubes (arcs and conics as pieces), tori (circles), flat faces
+// (planes and polygons) and solids (spheres, cylinders, cones).
+struct BareItem {
+    enum Kind { Tube, Torus, Face, Sphere, Cylinder, Cone } kind = Tube;
+    COLORREF colour = 0;
+    Point3 a, b;  // tube ends; torus, sphere or solid base centre; solid far end
+    double radius = 0.0;
+    float width = 0.0f;
+    int rings = 0;
+    std::vector<Point3> face;  // Face: the vertices
+    Point3 normal;             // Face: the unit normal; Torus: the axis direction
+};
+
+BareItem Item(BareItem::Kind kind, COLORREF colour, Point3 a, Point3 b = {})
+{
+    BareItem item;
+    item.kind = kind;
+    item.colour = colour;
+    item.a = a;
+    item.b = b;
+    return item;
+}
+
 struct ElementScene {
     CElementList list;
     std::vector<CElement*> shaped;
+    std::vector<BareItem> curves;    // drawn at once by the list
+    std::vector<BareItem> surfaces;  // drawn after them, in list order
 };
 
 CPointElement* HiddenPoint(CElementList& list, Point3 p)
@@ -244,47 +280,188 @@ CPointElement* HiddenPoint(CElementList& list, Point3 p)
     return e;
 }
 
-// Each round: a translucent plane of size 0 through three points and a
-// polygon of four to six vertices on a circle.
-void BuildElementScene(ElementScene& s)
+template <class T>
+T* Shaped(ElementScene& s, T* e, std::initializer_list<Point3> points, COLORREF colour)
+{
+    int i = 0;
+    for (Point3 p : points)
+        e->parents[i++] = HiddenPoint(s.list, p);
+    e->style.colour = colour;
+    s.list.Append(e);
+    s.shaped.push_back(e);
+    return e;
+}
+
+// Rounds of eight: a plane, a polygon of four to six vertices, a circle, an
+// arc, a sphere, a cylinder, a cone and an ellipse, each through its own
+// hidden points.
+void BuildElements(ElementScene& s)
 {
     Random r;
     KindDefaultStyle row;
+    row.size = 1;
     row.transparency = kTransparency;
     for (int i = 0; s.shaped.size() < 1000; ++i) {
         const Point3 a = RandomPoint(r);
         const COLORREF colour = COLORREF(std::uint32_t(r.Next(0, 16777215)));
-        if (i % 2 == 0) {
-            auto* plane = new CPlane(10050, row, 3);
-            plane->parents[0] = HiddenPoint(s.list, a);
-            plane->parents[1] = HiddenPoint(s.list, {a.x + r.Next(0.5, 1), a.y, a.z + r.Next(-1, 1)});
-            plane->parents[2] = HiddenPoint(s.list, {a.x, a.y + r.Next(0.5, 1), a.z + r.Next(-1, 1)});
+        const double e = r.Next(0.4, 1.0);
+        switch (i % 8) {
+        case 0: {
+            auto* plane = Shaped(s, new CPlane(10050, row, 3),
+                                 {a, {a.x + e, a.y, a.z + r.Next(-1, 1)},
+                                  {a.x, a.y + e, a.z + r.Next(-1, 1)}},
+                                 colour);
             plane->style.size = 0;
-            plane->style.colour = colour;
-            s.list.Append(plane);
-            s.shaped.push_back(plane);
-        } else {
+            break;
+        }
+        case 1: {
             const int n = 4 + i % 3;
-            const double radius = r.Next(0.3, 1.2);
             auto* polygon = new CPolygon(10055, row, n, 1);
             for (int k = 0; k < n; ++k) {
                 const double t = 6.283185307179586 * k / n;
-                polygon->parents[k] = HiddenPoint(
-                    s.list, {a.x + radius * std::cos(t), a.y + radius * std::sin(t), a.z});
+                polygon->parents[k] =
+                    HiddenPoint(s.list, {a.x + e * std::cos(t), a.y + e * std::sin(t), a.z});
             }
             polygon->style.colour = colour;
             s.list.Append(polygon);
             s.shaped.push_back(polygon);
+            break;
+        }
+        case 2:
+            Shaped(s, new CCircle(10030, row, 3),
+                   {{a.x + e, a.y, a.z}, {a.x, a.y + e, a.z + 0.3}, {a.x - e, a.y, a.z}}, colour);
+            break;
+        case 3:
+            Shaped(s, new CArc(10045, row, 3),
+                   {{a.x + e, a.y, a.z}, {a.x, a.y + e, a.z}, {a.x - e, a.y + 0.2, a.z}}, colour);
+            break;
+        case 4:
+            Shaped(s, new CSphere(10060, row, 2), {a, {a.x + 0.5 * e, a.y, a.z}}, colour);
+            break;
+        case 5: {
+            // Through a point beside an axis vector of its own.
+            auto* axis = new CStraightElement(10010, row, 2);
+            axis->parents[0] = HiddenPoint(s.list, a);
+            axis->parents[1] = HiddenPoint(s.list, {a.x, a.y + 0.3, a.z + 2 * e});
+            axis->shown = 0;
+            s.list.Append(axis);
+            auto* cylinder = new CCylinder(10061, row, 2);
+            cylinder->parents[0] = HiddenPoint(s.list, {a.x + 0.4 * e, a.y, a.z});
+            cylinder->parents[1] = axis;
+            cylinder->style.colour = colour;
+            s.list.Append(cylinder);
+            s.shaped.push_back(cylinder);
+            break;
+        }
+        case 6:
+            Shaped(s, new CCone(10062, row, 3),
+                   {{a.x + 0.5 * e, a.y, a.z}, a, {a.x, a.y, a.z + 2 * e}}, colour);
+            break;
+        default: {
+            const double h = std::sqrt(0.5);
+            Shaped(s, new CConic(10040, row, 5),
+                   {{a.x - e, a.y, a.z}, {a.x + e, a.y, a.z}, {a.x, a.y + 0.5 * e, a.z},
+                    {a.x, a.y - 0.5 * e, a.z}, {a.x + e * h, a.y + 0.5 * e * h, a.z}},
+                   colour);
+            break;
+        }
         }
     }
     s.list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+}
+
+void AddTubes(std::vector<BareItem>& out, const std::vector<Point3>& p, COLORREF colour, float w)
+{
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        BareItem t = Item(BareItem::Tube, colour, p[i], p[i + 1]);
+        t.width = w;
+        out.push_back(t);
+    }
+}
+
+void CollectBareGeometry(ElementScene& s)
+{
+    for (CElement* e : s.shaped) {
+        if (!e->defined)
+            continue;
+        const COLORREF colour = e->style.colour;
+        switch (e->kind) {
+        case kKindPlane:
+        case kKindPolygon: {
+            BareItem f = Item(BareItem::Face, colour, {});
+            if (e->kind == kKindPlane) {
+                auto* p = static_cast<CPlane*>(e);
+                p->UpdateCorners();
+                f.face.assign(p->drawnCorners, p->drawnCorners + 4);
+            } else {
+                f.face = static_cast<CPolygon*>(e)->vertices;
+            }
+            const ElementFrame fr = e->GetFrame();
+            f.normal = PlaneUnitNormal(fr.p0, fr.p1, fr.p2).end;
+            s.surfaces.push_back(f);
+            break;
+        }
+        case kKindCircle: {
+            auto* c = static_cast<CCircle*>(e);
+            BareItem t = Item(BareItem::Torus, colour, c->centre);
+            t.radius = c->radius;
+            t.width = CurveWidthForStyle(e->style.size, 0);
+            t.rings = static_cast<int>(std::trunc(25.0 * (c->radius + 1.0)));
+            t.normal = UnitVector(c->axis).end;
+            s.curves.push_back(t);
+            break;
+        }
+        case kKindArc: {
+            // The pieces the arc is drawn with.
+            auto* arc = static_cast<CArc*>(e);
+            const double radius = Distance(arc->startPoint, arc->axis.origin);
+            const int n = static_cast<int>(
+                std::clamp(10.0 * std::trunc(radius * arc->sweepAngle), 29.0, 399.0));
+            std::vector<Point3> p{arc->startPoint};
+            for (int i = 0; i < n; ++i) {
+                Point3 q;
+                RotatePointAboutAxis(arc->axis, p.back(), arc->sweepAngle / n, &q);
+                p.push_back(q);
+            }
+            AddTubes(s.curves, p, colour, LineWidthForStyle(e->style.size, 0));
+            break;
+        }
+        case kKindConic: {
+            // About as many pieces as an ellipse is drawn with.
+            std::vector<Point3> p;
+            for (int i = 0; i <= 400; ++i) {
+                Point3 q;
+                if (static_cast<CConic*>(e)->PointAt(i / 400.0, &q))
+                    p.push_back(q);
+            }
+            AddTubes(s.curves, p, colour, LineWidthForStyle(e->style.size, 0));
+            break;
+        }
+        case kKindSphere: {
+            auto* sphere = static_cast<CSphere*>(e);
+            BareItem b = Item(BareItem::Sphere, colour, sphere->centre);
+            b.radius = sphere->radius - 0.001;
+            s.surfaces.push_back(b);
+            break;
+        }
+        default: {
+            auto* solid = static_cast<CAxialSolid*>(e);
+            BareItem b = Item(e->kind == kKindCone ? BareItem::Cone : BareItem::Cylinder, colour,
+                              solid->baseCentre, solid->axisEnd);
+            b.radius = solid->radius;
+            s.surfaces.push_back(b);
+            break;
+        }
+        }
+    }
 }
 
 ElementScene& TheElementScene()
 {
     static ElementScene* scene = [] {
         auto* s = new ElementScene;
-        BuildElementScene(*s);
+        BuildElements(*s);
+        CollectBareGeometry(*s);
         return s;
     }();
     return *scene;
@@ -316,44 +493,83 @@ void BM_ElementsDrawnByTheList(benchmark::State& state)
         s.list.DrawAll(0, 0x808080, 0xFF0000, 0, g_target, 1, nullptr, 0, 0, sight);
         glFinish();
     }
+    int defined = 0;
+    for (const CElement* e : s.shaped)
+        defined += e->defined;
     state.counters["elements"] = static_cast<double>(s.shaped.size());
+    state.counters["defined"] = defined;
 }
 BENCHMARK(BM_ElementsDrawnByTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The same faces: each plane's drawn square and each polygon as one
-// translucent lit polygon with its normal.
+void BareTube(Point3 a, Point3 b, float w)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    glPushMatrix();
+    glTranslated(a.x, a.y, a.z);
+    RotateOnto(dx, dy, dz);
+    glTranslated(0, 0, -len);
+    gluCylinder(GLUQuadric, w, w, len, 18, 1);
+    glPopMatrix();
+}
+
 void DrawElementsBare(const ElementScene& s)
 {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);  // tubes and tori are lit on one side
+    for (const BareItem& c : s.curves) {
+        SetGLColor(c.colour);
+        if (c.kind == BareItem::Tube) {
+            BareTube(c.a, c.b, c.width);
+        } else {
+            glPushMatrix();
+            glTranslated(c.a.x, c.a.y, c.a.z);
+            RotateOnto(c.normal.x, c.normal.y, c.normal.z);
+            DrawTorus(c.width, 8, float(c.radius), c.rings);
+            glPopMatrix();
+        }
+    }
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    const GLboolean blend = glIsEnabled(GL_BLEND);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     float material[4];
     TransparencyMaterial(kTransparency, material);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
-    for (const CElement* e : s.shaped) {
-        SetGLColor(e->style.colour);
-        if (e->kind == kKindPlane) {
-            const auto* p = static_cast<const CPlane*>(e);
-            const ElementFrame& f = p->frame;
-            const Point3 n = PlaneUnitNormal(f.p0, f.p1, f.p2).end;
-            glNormal3d(n.x, n.y, n.z);
+    for (const BareItem& f : s.surfaces) {
+        if (f.kind == BareItem::Face) {
+            SetGLColor(f.colour);
+            glNormal3d(f.normal.x, f.normal.y, f.normal.z);
             glBegin(GL_POLYGON);
-            for (const Point3& c : p->drawnCorners)
-                glVertex3d(c.x, c.y, c.z);
+            for (const Point3& p : f.face)
+                glVertex3d(p.x, p.y, p.z);
             glEnd();
-        } else {
-            const auto* p = static_cast<const CPolygon*>(e);
-            const ElementFrame& f = p->frame;
-            const Point3 n = PlaneUnitNormal(f.p0, f.p1, f.p2).end;
-            glNormal3d(n.x, n.y, n.z);
-            glBegin(GL_POLYGON);
-            for (const Point3& c : p->vertices)
-                glVertex3d(c.x, c.y, c.z);
-            glEnd();
+            continue;
         }
+        SetGLColorAlpha(f.colour, 240);
+        glPushMatrix();
+        glTranslated(f.a.x, f.a.y, f.a.z);
+        double h = 0.0;
+        if (f.kind != BareItem::Sphere) {
+            const double dx = f.b.x - f.a.x, dy = f.b.y - f.a.y, dz = f.b.z - f.a.z;
+            RotateOnto(dx, dy, dz);
+            h = std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
+        glEnable(GL_CULL_FACE);
+        for (const GLenum culled : {GL_FRONT, GL_BACK}) {
+            glCullFace(culled);
+            if (f.kind == BareItem::Sphere)
+                gluSphere(GLUQuadric, f.radius, 49, 49);
+            else
+                gluCylinder(GLUQuadric, f.radius, f.kind == BareItem::Cone ? 0.0 : f.radius, h,
+                            199, 19);
+        }
+        glDisable(GL_CULL_FACE);
+        glPopMatrix();
     }
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, DefaultDiffuseMaterial);
-    glDisable(GL_BLEND);
+    if (!blend)
+        glDisable(GL_BLEND);
 }
 
 void BM_ElementsBareGL(benchmark::State& state)
@@ -364,6 +580,8 @@ void BM_ElementsBareGL(benchmark::State& state)
         DrawElementsBare(s);
         glFinish();
     }
+    state.counters["tubes and tori"] = static_cast<double>(s.curves.size());
+    state.counters["surfaces"] = static_cast<double>(s.surfaces.size());
 }
 BENCHMARK(BM_ElementsBareGL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

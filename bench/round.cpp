@@ -72,14 +72,22 @@ CPointElement* FreePoint(CElementList* list, Random& r, bool shown)
 }
 
 // Units of ten elements: four points, a circle through three of them, an arc,
-// two spheres, their section circle and the circle's centre.
-void BuildConstruction(CElementList* list, int count)
+// two spheres, their section circle and the circle's centre. Crowded: every
+// point anywhere in one 10-unit cube, so that most curves are large and pass
+// near the pick ray. Spread: small units on a grid, as in a drawing.
+void BuildConstruction(CElementList* list, int count, bool spread)
 {
     Random r;
     for (int i = 0; i + 10 <= count; i += 10) {
+        const int g = i / 10;
+        const Point3 at{(g % 23) - 11.0, ((g / 23) % 19) - 9.0, (g % 7) - 3.0};
         CPointElement* p[4];
-        for (auto*& q : p)
+        for (auto*& q : p) {
             q = FreePoint(list, r, true);
+            if (spread)
+                q->position = Point3{at.x + 0.1 * q->position.x, at.y + 0.1 * q->position.y,
+                                     at.z + 0.1 * q->position.z};
+        }
         auto* c = Make<CCircle>(list, 10030, {p[0], p[1], p[2]});
         Make<CArc>(list, 10045, {p[1], p[2], p[3]});
         auto* s1 = Make<CSphere>(list, 10060, {p[0], p[1]});
@@ -93,17 +101,17 @@ void BuildConstruction(CElementList* list, int count)
 void BM_RecomputeRound(benchmark::State& state)
 {
     CElementList list;
-    BuildConstruction(&list, 10000);
+    BuildConstruction(&list, 10000, state.range(0) != 0);
     for (auto _ : state)
         list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    state.SetLabel(std::to_string(list.Count()) + " elements");
+    state.SetLabel(std::to_string(list.Count()) + (state.range(0) ? " spread" : " crowded"));
 }
-BENCHMARK(BM_RecomputeRound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeRound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HoverWalkRound(benchmark::State& state)
 {
     CElementList list;
-    BuildConstruction(&list, 10000);
+    BuildConstruction(&list, 10000, state.range(0) != 0);
     const BoundVector ray{Point3{0.3, -0.2, 20}, Point3{-0.1, 0.4, -20}};
     int hits = 0;
     for (auto _ : state) {
@@ -114,9 +122,9 @@ void BM_HoverWalkRound(benchmark::State& state)
                 hits += e->HitTest(0, 0, ray, 0, &out);
         benchmark::DoNotOptimize(hits);
     }
-    state.SetLabel(std::to_string(hits) + " hits");
+    state.SetLabel(std::to_string(hits) + (state.range(0) ? " hits, spread" : " hits, crowded"));
 }
-BENCHMARK(BM_HoverWalkRound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverWalkRound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- A frame of 400 circles, 300 arcs and 300 spheres (their points hidden).
 

@@ -189,7 +189,10 @@ CElement* CConstructionDoc::AddElementChainImpl(CElement* element, CElement* sec
 
     InstallList(copy);
     elements->RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
+    // Every element of the copy is a clone, and clones are never selected.
+    copy->AssumeNothingSelected(true);
     ::SetToolMode(ModelApp().ToolMode, 0, 0, 0);
+    copy->AssumeNothingSelected(false);
     PushHistory(kHistoryList, 1);
     return mine;
 }

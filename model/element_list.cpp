@@ -5,6 +5,7 @@
 #include "model/elements/button.h"
 #include "model/elements/number.h"
 #include "model/elements/point.h"
+#include "model/elements/regular_polygon.h"
 #include "model/services.h"
 
 #include <unordered_map>
@@ -21,6 +22,45 @@ CElementList::CElementList(CElementList* source, int keepIndices) : CElementList
 CElementList::~CElementList() { DeleteFrom(head); }
 
 void CElementList::DestroyElement(CElement* e) { delete e; }
+
+namespace {
+
+// Working arrays of a copy, kept from one copy to the next so that copying a
+// large list does not allocate them again each time.
+struct CopyScratch {
+    std::vector<CElement*> sources;
+    std::vector<CElement*> clones;
+    std::vector<int> late;
+    bool inUse = false;
+};
+
+// The shared arrays, or arrays of its own for a copy made during another.
+class ScratchLease {
+public:
+    ScratchLease() : scratch(Shared().inUse ? own_ : Shared())
+    {
+        scratch.inUse = true;
+        scratch.sources.clear();
+        scratch.clones.clear();
+        scratch.late.clear();
+    }
+    ~ScratchLease() { scratch.inUse = false; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+
+private:
+    static CopyScratch& Shared()
+    {
+        static CopyScratch* shared = new CopyScratch;
+        return *shared;
+    }
+    CopyScratch own_;
+
+public:
+    CopyScratch& scratch;
+};
+
+}  // namespace
 
 CElement* CElementList::CopyFrom(CElementList* source, int keepIndices, const CElement* of)
 {
@@ -43,9 +83,10 @@ CElement* CElementList::CopyFrom(CElementList* source, int keepIndices, const CE
     // parent is looked up once everything is numbered. A class without a
     // copy leaves a hole, and whatever it fed gets no parent (undefined at
     // the next recomputation).
-    std::vector<CElement*> sources;
-    std::vector<CElement*> byPosition;
-    std::vector<int> late;
+    ScratchLease lease;
+    std::vector<CElement*>& sources = lease.scratch.sources;
+    std::vector<CElement*>& byPosition = lease.scratch.clones;
+    std::vector<int>& late = lease.scratch.late;
     int n = 0;
     for (CElement* e = source->head; e != nullptr; e = e->next, ++n) {
         e->index = n;
@@ -146,23 +187,23 @@ void CElementList::DeleteAfter(CElement* last)
     else
         head = nullptr;
     tail = last;
-    const bool animated = animations[0].element != nullptr;
-    std::unordered_set<const CElement*> gone;
-    for (CElement* p = e; p != nullptr;) {
-        CElement* n = p->next;
-        if (animated)
-            gone.insert(p);
-        DestroyElement(p);
-        p = n;
+    ScratchLease lease;
+    std::vector<CElement*>& doomed = lease.scratch.sources;
+    for (CElement* p = e; p != nullptr; p = p->next)
+        doomed.push_back(p);
+    if (animations[0].element != nullptr) {
+        // Drop the animation entries of deleted elements.
+        const std::unordered_set<const CElement*> gone(doomed.begin(), doomed.end());
+        int w = 0;
+        for (int r = 0; r < kAnimationSlots && animations[r].element != nullptr; ++r)
+            if (gone.find(animations[r].element) == gone.end())
+                animations[w++] = animations[r];
+        animations[w] = AnimationEntry{};
     }
-    if (!animated)
-        return;
-    // Drop the animation entries of deleted elements.
-    int w = 0;
-    for (int r = 0; r < kAnimationSlots && animations[r].element != nullptr; ++r)
-        if (gone.find(animations[r].element) == gone.end())
-            animations[w++] = animations[r];
-    animations[w] = AnimationEntry{};
+    // From the tail back: the storage then comes back to the next copy in
+    // chain order, so that copies keep the memory order of their chain.
+    for (auto p = doomed.rbegin(); p != doomed.rend(); ++p)
+        DestroyElement(*p);
 }
 
 bool CElementList::Unlink(CElement* e)
@@ -262,8 +303,8 @@ int CElementList::SubElementCount(const CElement* e) const
         return 0;
     if (e->kind == kKindCoordinates)
         return 3;
-    // Regular polygons and polyhedra give their own counts; no such class is
-    // built in this library yet.
+    if (e->kind == kKindRegularPolygon || e->kind == kKindRegularPolyhedron)
+        return RegularSubElementCount(e);
     return 0;
 }
 
@@ -570,12 +611,20 @@ void CElementList::ClearReferenceLocks()
 
 void CElementList::SelectAll(int select, int includeSubElements)
 {
+    const bool nothingSelected = nothingSelected_;
+    nothingSelected_ = false;
+    if (nothingSelected && !select)
+        return;
+    // Only elements whose state changes are written.
+    const std::int32_t value = select ? 1 : 0;
     if (includeSubElements) {
         for (CElement* e = head; e != nullptr; e = e->next)
-            e->selected = select ? 1 : 0;
+            if (e->selected != value)
+                e->selected = value;
     } else {
         for (CElement* e = head; e != nullptr; e = NextTopLevel(e, 0, 0))
-            e->selected = select ? 1 : 0;
+            if (e->selected != value)
+                e->selected = value;
     }
 }
 

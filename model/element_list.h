@@ -104,6 +104,10 @@ public:
 
     // ---- Selection.
     void SelectAll(int select, int includeSubElements);
+    // Said by an edit of a list it has just made as a copy (clones are never
+    // selected), for the deselection that follows: with nothing selected it
+    // has nothing to do. Any SelectAll forgets it.
+    void AssumeNothingSelected(bool nothing) { nothingSelected_ = nothing; }
     // out: null-ended, with room for 10000 entries.
     void CollectSelected(CElement** out) const;
     int CountSelected() const;
@@ -162,6 +166,8 @@ public:
     std::vector<DrawQueueItem> drawQueue;
 
 private:
+    bool nothingSelected_ = false;
+
     bool Unlink(CElement* e);
     // Makes the element and its sub-elements undefined.
     void MakeUndefined(CElement* e) const;

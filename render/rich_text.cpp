@@ -99,9 +99,10 @@ QImage RichTextImage(const std::string& rtf, double boxWidth, double boxHeight, 
 
     RichTextDocument text(layoutDpi);
     QTextDocument* doc = text.document();
-    // The box in layout pixels; lines wrap at its width as in the control.
-    // Set first, so that the text is laid out once.
-    doc->setTextWidth(boxWidth / scale);
+    // The box in layout pixels (the scaled size was cut to whole pixels);
+    // lines wrap at its width as in the control. Set first, so that the text
+    // is laid out once.
+    doc->setTextWidth(std::ceil(boxWidth / scale - 1e-6));
     ReadRtf(rtf, doc);
 
     QPainter painter(&image);

@@ -33,6 +33,9 @@ public:
     virtual void ToggleAutoRotation();
     // The cursor of the current tool over the client area.
     virtual void SetToolCursor() {}
+    // Chooses where the view draws (0: after its size state) and makes the
+    // OpenGL context there.
+    virtual void SelectRenderTarget(int /*target*/) {}
     // After this window became the active one.
     virtual void OnActivated() {}
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -69,16 +70,40 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
     CreateToolbars();
     CreateStatusBar();
     CreateListBar();
-    // Screen factor: screen height / 600, the scale of mouse camera steps.
+    RebuildOffscreenBitmap();
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        app.ScreenFactor = static_cast<float>(screen->geometry().height() / 600.0);
+        QObject::connect(screen, &QScreen::geometryChanged, this, [this] { RebuildOffscreenBitmap(); });
     CreateModelessDialogs();
     CreateHelp();
 
     RegisterFrameCommands();
     RegisterAppCommands();
     qApp->installEventFilter(this);
+    // The end of the session closes every construction first (with the save
+    // prompts); a construction the user keeps cancels it.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!CloseAllConstructions(*this))
+            manager.cancel();
+    });
     return true;
+}
+
+void CMainFrame::RebuildOffscreenBitmap()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect r = screen->geometry();
+    // The scale of every mouse-driven camera step.
+    app_->ScreenFactor = static_cast<float>(r.height() / 600.0);
+    screenWidth_ = r.width();
+    screenHeight_ = r.height();
+    offscreen_ = QImage(screenWidth_, screenHeight_, QImage::Format_RGB888);
+    offscreen_.fill(Qt::black);
+    if (releaseContext)
+        releaseContext();
+    if (ConstructionWindow* w = ActiveWindow())
+        w->SelectRenderTarget(0);
 }
 
 // The toolbars (main, construction with tool groups, palette, viewer) are
@@ -115,26 +140,18 @@ void CMainFrame::BuildMenus()
     menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
     // Item states are refreshed before a menu shows; the Macros pop-up is
     // rebuilt each time it opens.
-    std::vector<QMenu*> pending;
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() != nullptr)
-            pending.push_back(a->menu());
-    while (!pending.empty()) {
-        QMenu* m = pending.back();
-        pending.pop_back();
+    for (QMenu* m : menus_.AllMenus()) {
         QObject::connect(m, &QMenu::aboutToShow, this, [this, m] {
             if (m == menus_.MacrosMenu())
                 RebuildMacrosMenu();
             UpdateMenuStates(m);
             statusPane_->setText(StatusPaneText());
         });
-        for (QAction* a : m->actions())
-            if (a->menu() != nullptr)
-                pending.push_back(a->menu());
     }
     UpdateRecentMenus();
 }
 
+// A maximised construction window adds its title to the frame's.
 void CMainFrame::SetFrameTitle() { setWindowTitle(QStringLiteral("ZEFT 3D")); }
 
 void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
@@ -426,18 +443,8 @@ void CMainFrame::UpdateCommandStates()
 {
     if (app_ == nullptr)
         return;
-    std::vector<QMenu*> pending;
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() != nullptr)
-            pending.push_back(a->menu());
-    while (!pending.empty()) {
-        QMenu* m = pending.back();
-        pending.pop_back();
+    for (QMenu* m : menus_.AllMenus())
         UpdateMenuStates(m);
-        for (QAction* a : m->actions())
-            if (a->menu() != nullptr)
-                pending.push_back(a->menu());
-    }
     statusPane_->setText(StatusPaneText());
 }
 

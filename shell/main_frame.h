@@ -8,7 +8,9 @@
 #include "shell/app.h"
 #include "shell/commands.h"
 #include "shell/menus.h"
+#include "shell/tool_modes.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -97,6 +99,8 @@ public:
 
     // ---- Tool modes
     void OnToolCommand(int command);
+    // The iteration command for the tool-click dispatcher.
+    void RunIterationCommand() { OnToolCommand(kCmdIteration); }
     void ClearPendingPoints();
     // Toolbar buttons of the tools (the toolbars fill these in).
     void SelectToolButton(int command, bool keepCheck);
@@ -109,6 +113,14 @@ public:
     void StopAnimationClock();
     AnimationClock& Clock() { return clock_; }
     bool IdleTimerActive() const { return idleTimer_.isActive(); }
+
+    // ---- Off-screen bitmap: screen-sized, made again when the screen
+    // changes; the OpenGL set-up releases its context through the hook.
+    void RebuildOffscreenBitmap();
+    QImage& OffscreenBitmap() { return offscreen_; }
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    std::function<void()> releaseContext;
 
     // ---- Construction windows
     QMdiArea* MdiArea() const { return mdi_; }
@@ -178,6 +190,9 @@ private:
     QTimer idleTimer_;
     QTimer updateTimer_;
     int placementState_ = 3;
+    QImage offscreen_;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
     std::vector<std::vector<QString>> groupTexts_;
     std::vector<QMenu*> macroMenus_;
     std::vector<QAction*> dynamicMacroActions_;

@@ -213,6 +213,19 @@ QMenu* MenuSet::SubPopup(int position, int item) const
     return items[item]->menu();
 }
 
+std::vector<QMenu*> MenuSet::AllMenus() const
+{
+    std::vector<QMenu*> all;
+    for (QAction* a : bar_->actions())
+        if (a->menu() != nullptr)
+            all.push_back(a->menu());
+    for (size_t i = 0; i < all.size(); ++i)
+        for (QAction* a : all[i]->actions())
+            if (a->menu() != nullptr)
+                all.push_back(a->menu());
+    return all;
+}
+
 void MenuSet::SetMenuItemText(int command, int textId)
 {
     if (QAction* a = Action(command))

@@ -90,6 +90,8 @@ public:
     QMenu* SubPopup(int position, int item) const;
     QMenu* RecentMenu() const { return SubPopup(kMenuFile, 2); }
     QMenu* MacrosMenu() const { return Popup(kMenuMacros); }
+    // Every pop-up of the menu bar, nested ones included.
+    std::vector<QMenu*> AllMenus() const;
     // Every command action, in table order.
     const std::vector<QAction*>& Actions() const { return actions_; }
     QMenuBar* Bar() const { return bar_; }

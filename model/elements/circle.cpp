@@ -89,23 +89,33 @@ public:
                      Distance(foot_, centre_) < 1e-6 * (1.0 + turnRadius_);
         rayDir_ = Point3{ray.end.x - ray.origin.x, ray.end.y - ray.origin.y, ray.end.z - ray.origin.z};
         rayLength2_ = rayDir_.x * rayDir_.x + rayDir_.y * rayDir_.y + rayDir_.z * rayDir_.z;
-        chordBall_ = Ball(1);
+        arcStep_ = turnRadius_ * std::fabs(step);
+        margin_ = 1e-5 * (1.0 + turnRadius_);
         // No candidate lies farther from the eye than the centre's distance and the radius.
         const double f = (Distance(ray.origin, centre) + std::fabs(radius)) / divisor_;
         reach_ = width_ * (f > 1.0 ? f : 1.0);
     }
 
-    // Whether the chord ending at sample can neither end the walk nor come as
-    // near as bound: its candidate lies within a chord's length of the sample.
-    bool ChordBeyond(Point3 sample, double bound) const
+    // Distance of a point from the ray's line.
+    double LineDistance(Point3 p) const
+    {
+        if (!(rayLength2_ > 0.0))
+            return 0.0;
+        const Point3 w{p.x - ray_.origin.x, p.y - ray_.origin.y, p.z - ray_.origin.z};
+        const Point3 c{w.y * rayDir_.z - w.z * rayDir_.y, w.z * rayDir_.x - w.x * rayDir_.z,
+                       w.x * rayDir_.y - w.y * rayDir_.x};
+        return std::sqrt((c.x * c.x + c.y * c.y + c.z * c.z) / rayLength2_);
+    }
+
+    // Whether the chord between samples that lie from and to from the ray's
+    // line can neither end the walk nor come as near as bound. Its candidate
+    // lies on the arc between them, which runs r * step long, so it is no
+    // nearer the line than half their sum less half that length.
+    bool ChordBeyond(double from, double to, double bound) const
     {
         if (!skippable_ || !(rayLength2_ > 0.0))
             return false;
-        const Point3 w{sample.x - ray_.origin.x, sample.y - ray_.origin.y, sample.z - ray_.origin.z};
-        const Point3 c{w.y * rayDir_.z - w.z * rayDir_.y, w.z * rayDir_.x - w.x * rayDir_.z,
-                       w.x * rayDir_.y - w.y * rayDir_.x};
-        const double nearLine =
-            std::sqrt((c.x * c.x + c.y * c.y + c.z * c.z) / rayLength2_) - chordBall_;
+        const double nearLine = (from + to - arcStep_) / 2.0 - margin_;
         return nearLine > bound && nearLine >= reach_;
     }
 
@@ -144,11 +154,12 @@ public:
         return width_ * f > dist;
     }
 
-    // Reach of the arc within `half` steps of a sample, with room for rounding.
-    double Ball(int half) const
+    // Reach of the arc within `half` steps of a sample, with room for
+    // rounding; sine is the sine of half * step / 2.
+    double Ball(int half, double sine) const
     {
-        return 2.0 * turnRadius_ * std::sin(std::fmin(half * std::fabs(step_) / 2.0, 1.5707963267948966)) +
-               1e-5 * (1.0 + turnRadius_);
+        const double s = half * std::fabs(step_) / 2.0 < 1.5707963267948966 ? std::fabs(sine) : 1.0;
+        return 2.0 * turnRadius_ * s + 1e-5 * (1.0 + turnRadius_);
     }
 
     // Whether no candidate within `ball` of middle can end the walk or come as
@@ -197,7 +208,8 @@ private:
     double turnRadius_ = 0.0;
     Point3 rayDir_;
     double rayLength2_ = 0.0;
-    double chordBall_ = 0.0;
+    double arcStep_ = 0.0;
+    double margin_ = 0.0;
     double reach_ = 0.0;
 };
 
@@ -217,14 +229,22 @@ int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axis, 
         const int j = walk.GuessChord(n);
         Point3 c;
         double d = 0.0;
-        const Point3 from = j == 1 ? start : walk.At(Turn::Of((j - 1) * step));
-        if (walk.Candidate(from, walk.At(Turn::Of(j * step)), &c, &d))
+        const Turn before = Turn::Of((j - 1) * step);
+        const Point3 from = j == 1 ? start : walk.At(before);
+        if (walk.Candidate(from, walk.At(before.Plus(Turn::Of(step))), &c, &d))
             bound = d;
     }
+    // Turns by 1, 4, 8, 16 and 32 steps, and the sines of half those angles,
+    // by doubling half a step.
     constexpr int kGroup = 32, kBlock = 8;
-    const Turn one = Turn::Of(step), block = Turn::Of(kBlock * step), group = Turn::Of(kGroup * step);
-    const Turn halfBlock = Turn::Of(kBlock / 2 * step), halfGroup = Turn::Of(kGroup / 2 * step);
-    const double blockBall = walk.Ball(kBlock / 2), groupBall = walk.Ball(kGroup / 2);
+    Turn halves[7];  // 1, 2, 4, ..., 64 half steps
+    halves[0] = Turn::Of(step / 2.0);
+    for (int k = 1; k < 7; ++k)
+        halves[k] = halves[k - 1].Plus(halves[k - 1]);
+    const Turn one = halves[1], halfBlock = halves[3], block = halves[4];
+    const Turn halfGroup = halves[5], group = halves[6];
+    const double blockBall = walk.Ball(kBlock / 2, halves[2].s);
+    const double groupBall = walk.Ball(kGroup / 2, halves[4].s);
     bool haveNearest = false;
     double nearestDist = 0.0;
     Point3 nearest;
@@ -241,11 +261,15 @@ int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axis, 
                 continue;
             }
             Point3 previous = a == 1 ? start : walk.At(at);
+            double previousLine = walk.LineDistance(previous);
             const int b = std::min(gEnd, a + kBlock - 1);
             for (int i = a; i <= b; ++i) {
                 at.Add(one);
                 const Point3 sample = walk.At(at);
-                if (walk.ChordBeyond(sample, bound)) {
+                const double sampleLine = walk.LineDistance(sample);
+                const bool beyond = walk.ChordBeyond(previousLine, sampleLine, bound);
+                previousLine = sampleLine;
+                if (beyond) {
                     previous = sample;
                     continue;
                 }

@@ -5,7 +5,11 @@
 #include "kernel/intersections.h"
 #include "kernel/measures.h"
 #include "kernel/vectors.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
 #include "model/elements/point.h"
+#include "model/elements/polygon.h"
+#include "model/elements/sphere.h"
 #include "model/elements/registry.h"
 #include "model/elements/straight.h"
 #include "model/files/factory.h"
@@ -43,6 +47,28 @@ BoundVector LineOf(const CElement* e)
 {
     const CStraightElement& s = Straight(e);
     return BoundVector{s.point1, s.point2};
+}
+
+constexpr double kPi = 3.141592653589793;
+
+// By the arc's shape: a true arc or the segment it stands for; an arc through
+// infinity has no length; three coinciding points give 0.
+Outcome ArcLength(const CArc& arc, double* out)
+{
+    switch (arc.arcShape) {
+    case kArcTrue:
+        *out = arc.radius * arc.sweepAngle;
+        return Outcome::Value;
+    case kArcSegment:
+        *out = Distance(arc.lastPoint, arc.firstPoint);
+        return Outcome::Value;
+    case kArcFirstBetween:
+    case kArcLastBetween:
+        return Outcome::NoValue;
+    default:
+        *out = 0.0;
+        return Outcome::Value;
+    }
 }
 
 // The measured quantity before scaling, in radians for angles.
@@ -86,9 +112,34 @@ Outcome Measure(CElement* const* p, int code, double* out)
             return Outcome::Undefined;
         break;
     }
+    case 10511:
+        v = 2.0 * kPi * static_cast<const CCircle*>(p[0])->radius;
+        break;
+    case 10525: {
+        const double r = static_cast<const CCircle*>(p[0])->radius;
+        v = kPi * r * r;
+        break;
+    }
+    case 10512:
+        return ArcLength(*static_cast<const CArc*>(p[0]), out);
+    case 10515: {
+        const auto* polygon = static_cast<const CPolygon*>(p[0]);
+        v = PolygonPerimeter(static_cast<int>(polygon->vertices.size()), polygon->vertices.data());
+        break;
+    }
+    case 10526: {
+        const auto* polygon = static_cast<const CPolygon*>(p[0]);
+        PolygonArea(static_cast<int>(polygon->vertices.size()), polygon->vertices.data(), &v);
+        break;
+    }
+    case 10527:
+        SphereArea(static_cast<const CSphere*>(p[0])->radius, &v);
+        break;
+    case 10530:
+        SphereVolume(static_cast<const CSphere*>(p[0])->radius, &v);
+        break;
     default:
-        // Circles, arcs, polygons, spheres and regular polyhedra have no
-        // class in this library yet.
+        // Regular polyhedra have no class in this library yet.
         return Outcome::Undefined;
     }
     *out = v;

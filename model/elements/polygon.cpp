@@ -122,6 +122,49 @@ void CPolygon::DrawLabel(const RenderTarget* dc, int onGLWindow, int labelListBa
                      labelListBase, labelFont, labelColour);
 }
 
+namespace {
+
+double Dot3(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Point3 Sub3(Point3 a, Point3 b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+}  // namespace
+
+Point3 CPolygon::NearestOnBoundary(Point3 m) const
+{
+    // For each edge the foot of m on its line, or the nearer end when the
+    // foot falls outside (the end b on a tie); the first edge is always
+    // taken, a later one when strictly nearer or when the best so far is 0.
+    // Squared lengths keep the order of the distances; below 1e-8 a distance
+    // counts as 0.
+    constexpr double kZero = kSnapTolerance * kSnapTolerance;
+    auto squared = [](Point3 p, Point3 q) {
+        const Point3 d = Sub3(p, q);
+        const double r = Dot3(d, d);
+        return r < kZero ? 0.0 : r;
+    };
+    double best = 0.0;
+    Point3 nearest = m;
+    for (int i = 0; i < vertexCount; ++i) {
+        const Point3 a = vertices[static_cast<std::size_t>(i)];
+        const Point3 b = vertices[static_cast<std::size_t>((i + 1) % vertexCount)];
+        const Point3 ab = Sub3(b, a);
+        const double length2 = Dot3(ab, ab);
+        Point3 foot = a;
+        if (length2 > kPointTolerance * kPointTolerance) {
+            const double t = Dot3(Sub3(m, a), ab) / length2;
+            foot = Point3{a.x + t * ab.x, a.y + t * ab.y, a.z + t * ab.z};
+        }
+        if (Dot3(Sub3(a, foot), Sub3(b, foot)) > kPointTolerance)
+            foot = squared(foot, b) > squared(foot, a) ? a : b;
+        const double d = squared(foot, m);
+        if (i == 0 || d < best || best == 0.0) {
+            best = d;
+            nearest = foot;
+        }
+    }
+    return nearest;
+}
+
 int CPolygon::HitTest(int, int, BoundVector ray, int, Point3* hit)
 {
     // Vertices or frame changed by hand since the last Compute.
@@ -142,23 +185,7 @@ int CPolygon::HitTest(int, int, BoundVector ray, int, Point3* hit)
         PointInPolygon(meet, vertexCount, vertices.data(), frame.p0, frame.p1, frame.p2);
     Point3 out = meet;
     if (!inside) {
-        // The nearest point of the boundary; the first edge is always taken.
-        double best = 0.0;
-        for (int i = 0; i < vertexCount; ++i) {
-            const Point3 a = vertices[static_cast<std::size_t>(i)];
-            const Point3 b = vertices[static_cast<std::size_t>((i + 1) % vertexCount)];
-            Point3 foot = a;
-            double unused = 0.0;
-            ProjectPointOnLine(meet, BoundVector{a, b}, &foot, &unused);
-            Point3 end;
-            if (!ClampToSegment(foot, a, b, 1, &end))
-                foot = end;
-            const double d = Distance(foot, meet);
-            if (i == 0 || d < best || best == 0.0) {
-                best = d;
-                out = foot;
-            }
-        }
+        out = NearestOnBoundary(meet);
         if (hit)
             *hit = out;
     }

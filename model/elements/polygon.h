@@ -43,6 +43,8 @@ private:
 
     int ComputeVertices(int angleMode);
     void UpdatePick();
+    // The point of the boundary nearest to m, a point of the polygon's plane.
+    Point3 NearestOnBoundary(Point3 m) const;
 };
 
 // Vertex count of a polygon element; -1 for any other element.

@@ -22,4 +22,8 @@ void EnsureElementClassesRegistered()
     RegisterMeasureElementClass();
     RegisterButtonElementClasses();
     RegisterTextElementClass();
+    RegisterIntersectionPointClass();
+    RegisterPointOnObjectClass();
+    RegisterRegularPolygonClass();
+    RegisterRegularPolyhedronClass();
 }

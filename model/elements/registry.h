@@ -21,3 +21,7 @@ void RegisterCalculationElementClass();
 void RegisterMeasureElementClass();
 void RegisterButtonElementClasses();
 void RegisterTextElementClass();
+void RegisterIntersectionPointClass();
+void RegisterPointOnObjectClass();
+void RegisterRegularPolygonClass();
+void RegisterRegularPolyhedronClass();

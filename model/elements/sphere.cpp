@@ -8,6 +8,7 @@
 #include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "model/elements/label.h"
+#include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
 #include "render/solids.h"
@@ -45,12 +46,8 @@ void CSphere::ComputeFields(int angleMode, double unitScale)
         defined = 1;
         return;
     case 10066: {
-        // A number without a value gives no radius.
-        double value = 0.0;
-        if (!NumberHasValue(parents[1], &value)) {
-            defined = 0;
-            return;
-        }
+        // The number's value as it stands, whether valid or not.
+        const double value = static_cast<const CNumber*>(parents[1])->value;
         centre = PositionOf(parents[0]);
         radius = std::fabs(value / unitScale);
         surfacePoint = PointAlongVector(MoveVectorTo(UnitXVector(), centre), radius);

@@ -3,6 +3,7 @@
 #include "model/element.h"
 #include "model/element_list.h"
 #include "model/elements/polygon.h"
+#include "model/elements/regular_polyhedron.h"
 
 #include <unordered_map>
 
@@ -398,9 +399,11 @@ bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFa
                 const SequenceItem* face = at(j + static_cast<std::size_t>(v + f));
                 if (!face || face->code != 10055 || face->parentCount != size)
                     return false;
+                // Exactly the vertices of the face table.
                 for (int s = 0; s < size; ++s) {
+                    const int vertex = PolyhedronFaceVertex(owner.code, f - 1, s);
                     const int p = face->parents[s];
-                    if (p != owner.parents[0] && (p <= ownerPos || p > ownerPos + v))
+                    if (p != (vertex == 0 ? owner.parents[0] : ownerPos + vertex))
                         return false;
                 }
             }

@@ -81,6 +81,33 @@ TEST_F(CircleElement, SectionsOfSpheresAndPlanes)
     EXPECT_EQ(missed->defined, 0);
 }
 
+TEST_F(CircleElement, PlanesCutSpheresAndMirrorCircles)
+{
+    auto* o = P(0, 0, 0);
+    auto* s = Sphere(10060, {o, P(0, 0, 5)});
+    auto* plane = Plane({0, 0, 3}, {1, 0, 3}, {0, 1, 3});
+    auto* section = Circle(11002, {plane, s});
+    auto* mirrored = Circle(10852, {section, plane});
+    auto* ground = Plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto* below = Circle(10852, {section, ground});
+    Recompute();
+    ASSERT_EQ(section->defined, 1);
+    ExpectNear(section->centre, {0, 0, 3});
+    EXPECT_NEAR(section->radius, 4.0, 1e-9);
+    ASSERT_EQ(mirrored->defined, 1);
+    ExpectNear(mirrored->centre, {0, 0, 3});  // in its own plane
+    ASSERT_EQ(below->defined, 1);
+    ExpectNear(below->centre, {0, 0, -3});
+    ExpectNear(below->circlePoint, {section->circlePoint.x, section->circlePoint.y, -3});
+    // The plane moves away from the sphere: no section, and its images follow.
+    static_cast<CPointElement*>(plane->parents[0])->position.z = 7;
+    static_cast<CPointElement*>(plane->parents[1])->position.z = 7;
+    static_cast<CPointElement*>(plane->parents[2])->position.z = 7;
+    Recompute();
+    EXPECT_EQ(section->defined, 0);
+    EXPECT_EQ(below->defined, 0);
+}
+
 TEST_F(CircleElement, ImagesMapCentrePointAndAxis)
 {
     auto* c = Circle(10030, {P(1, 0, 0), P(0, 1, 0), P(-1, 0, 0)});
@@ -168,6 +195,26 @@ TEST_F(CircleElement, PickingAlongTheCircleKeepsTheNearestPoint)
     EXPECT_EQ(c->HitTest(0, 0, behind, 0, &out), 0);
 }
 
+// A ray straight through a sample of the chord walk finds that very sample;
+// through a point between samples, a point pushed out from a chord. So the
+// samples show how many chords there are: 100 at radius 3, 199 (the most) at 10.
+TEST_F(CircleElement, ChordCountGrowsWithTheRadius)
+{
+    for (const double r : {3.0, 10.0}) {
+        auto* c = Circle(10030, {P(r, 0, -30), P(0, r, -30), P(-r, 0, -30)});
+        Recompute();
+        const auto outThrough = [&](double angle) {
+            const Point3 q{r * std::cos(angle), r * std::sin(angle), -30};
+            Point3 out;
+            c->HitTest(0, 0, BoundVector{Point3{q.x, q.y, 0}, Point3{q.x, q.y, -60}}, 0, &out);
+            return Distance(out, q);
+        };
+        const int n = r == 3.0 ? 100 : 199, other = r == 3.0 ? 120 : 150;
+        EXPECT_LT(outThrough(2 * kPi * 7 / n), 1e-9) << r;
+        EXPECT_GT(outThrough(2 * kPi * 7.5 / other), 1e-7) << r;
+    }
+}
+
 TEST_F(CircleElement, CentreAndPointsMovedAlongIt)
 {
     auto* a = P(2, 0, 0);
@@ -196,6 +243,7 @@ TEST_F(CircleElement, PointMovedAlongACircleOfRadiusZero)
     c.radius = 0.0;
     c.axis = BoundVector{Point3{1, 1, 1}, Point3{1, 1, 2}};
     auto* n = Number(5);
+    Recompute();  // the number gets its value
     CPointElement p(10790, fakes::Row(), 0);
     p.parents[0] = a;
     p.parents[1] = &c;

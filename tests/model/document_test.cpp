@@ -386,6 +386,23 @@ TEST_F(Document, InstallingAListForgetsTheHoverState)
     EXPECT_EQ(doc->proposedIntersection, nullptr);
 }
 
+// A commit leaves nothing selected without walking its copy, and what is
+// selected after it is still deselected by the next tool reset.
+TEST_F(Document, CommitLeavesNothingSelectedAndTheNextResetStillDeselects)
+{
+    CElement* a = AddPoint(0, 0, 0);
+    a->selected = 1;
+    CElement* b = AddPoint(1, 0, 0);
+    EXPECT_EQ(doc->elements->CountSelected(), 0);
+    b->selected = 1;
+    At(0)->selected = 1;
+    ::SetToolMode(0, 0, 0, 0);
+    EXPECT_EQ(doc->elements->CountSelected(), 0);
+    At(1)->selected = 1;
+    doc->elements->SelectAll(0, 0);
+    EXPECT_EQ(doc->elements->CountSelected(), 0);
+}
+
 TEST_F(Document, DragSnapshotInstallsACopyWithoutRedraw)
 {
     AddPoint(0, 0, 0);

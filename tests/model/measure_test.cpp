@@ -1,7 +1,12 @@
 // Measures of points, straights and planes: each code's value with the unit
 // scale and the angle mode, undefined and value-less cases, records.
 #include "kernel/expression.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
 #include "model/elements/measure.h"
+#include "model/elements/plane.h"
+#include "model/elements/polygon.h"
+#include "model/elements/sphere.h"
 #include "model/files/factory.h"
 #include "platform/binary_io.h"
 
@@ -31,13 +36,11 @@ protected:
     {
         return Add(StraightOf(code, {P(a.x, a.y, a.z), P(b.x, b.y, b.z)}));
     }
-    // A plane whose frame is scripted (the plane class is not needed here).
+    // The plane through three points: its frame is a, b, c.
     CElement* Plane(Point3 a, Point3 b, Point3 c)
     {
-        auto* p = Add(FakeOf(10050, {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)}));
-        p->hasFrame = true;
-        p->frame = ElementFrame{a, b, c};
-        return p;
+        return Add(Derived(new CPlane(10050, Row(), 3), {P(a.x, a.y, a.z), P(b.x, b.y, b.z),
+                                                         P(c.x, c.y, c.z)}));
     }
 };
 
@@ -162,6 +165,86 @@ TEST_F(Measures, RecordIsTheNumberRecord)
     EXPECT_EQ(*m->name, "angle ");
     std::unique_ptr<CElement> copy(CloneElement(d));
     EXPECT_NE(dynamic_cast<CMeasure*>(copy.get()), nullptr);
+}
+
+
+class ShapeMeasures : public Measures {
+protected:
+    CElement* Circle(double r)
+    {
+        return Add(Derived(new CCircle(10030, Row(), 0), {P(r, 0, 0), P(0, r, 0), P(-r, 0, 0)}));
+    }
+    CArc* Arc(Point3 a, Point3 b, Point3 c)
+    {
+        return static_cast<CArc*>(Add(Derived(new CArc(10045, Row(), 0),
+                                              {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)})));
+    }
+    CElement* Sphere(double r)
+    {
+        return Add(Derived(new CSphere(10060, Row(), 0), {P(1, 1, 1), P(1 + r, 1, 1)}));
+    }
+    CElement* Rectangle(double w, double h)
+    {
+        auto* poly = new CPolygon(10055, Row(), 4, 1);
+        return Add(Derived(poly, {P(0, 0, 0), P(w, 0, 0), P(w, h, 0), P(0, h, 0)}));
+    }
+};
+
+TEST_F(ShapeMeasures, CirclesArcsPolygonsAndSpheresWithTheUnitPowers)
+{
+    CElement* circle = Circle(1);
+    CElement* sphere = Sphere(2);
+    CElement* rect = Rectangle(3, 2);
+    CArc* quarter = Arc(Point3{1, 0, 0}, Point3{0.6, 0.8, 0}, Point3{0, 1, 0});
+    CArc* straight = Arc(Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{4, 0, 0});
+    struct Case {
+        CMeasure* m;
+        double atUnit1;
+        int power;
+    };
+    const Case cases[] = {
+        {Measure(10511, {circle}), 2 * kPi, 1},
+        {Measure(10525, {circle}), kPi, 2},
+        {Measure(10512, {quarter}), kPi / 2, 1},
+        {Measure(10512, {straight}), 4, 1},
+        {Measure(10515, {rect}), 10, 1},
+        {Measure(10526, {rect}), 6, 2},
+        {Measure(10527, {sphere}), 16 * kPi, 2},
+        {Measure(10530, {sphere}), 32 * kPi / 3, 3},
+    };
+    for (double unit : {1.0, 2.0, 0.1}) {
+        Recompute(1, unit);
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.m->valueValid, 1) << c.m->code << " unit " << unit;
+            EXPECT_NEAR(c.m->value, c.atUnit1 * std::pow(unit, c.power), 1e-9)
+                << c.m->code << " unit " << unit;
+        }
+    }
+    EXPECT_EQ(quarter->arcShape, kArcTrue);
+    EXPECT_EQ(straight->arcShape, kArcSegment);
+}
+
+TEST_F(ShapeMeasures, AnArcThroughInfinityHasNoLength)
+{
+    // A between B and C: the arc runs from A away through infinity to C.
+    CArc* open = Arc(Point3{1, 0, 0}, Point3{0, 0, 0}, Point3{4, 0, 0});
+    CArc* point = Arc(Point3{1, 1, 1}, Point3{1, 1, 1}, Point3{1, 1, 1});
+    CMeasure* openLength = Measure(10512, {open});
+    CMeasure* pointLength = Measure(10512, {point});
+    Recompute();
+    ASSERT_TRUE(open->arcShape == kArcFirstBetween || open->arcShape == kArcLastBetween);
+    EXPECT_EQ(openLength->defined, 1);
+    EXPECT_EQ(openLength->valueValid, 0);
+    EXPECT_EQ(openLength->value, 0.0);
+    std::string text;
+    RecordingServices services;
+    InstallModelServices(&services);
+    openLength->FormatText(&text);
+    InstallModelServices(nullptr);
+    EXPECT_EQ(text, "T20620");
+    ASSERT_EQ(point->arcShape, kArcDegenerate);
+    EXPECT_EQ(pointLength->valueValid, 1);
+    EXPECT_EQ(pointLength->value, 0.0);
 }
 
 }  // namespace

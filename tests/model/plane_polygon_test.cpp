@@ -15,12 +15,15 @@
 #include "platform/binary_io.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
+#include "render/projection.h"
 #include "render/styles.h"
+#include "render/text.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -514,10 +517,11 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseCharset2D(&labelBase);
         DeleteGLContext();
         target.reset();
     }
-    QImage Draw()
+    QImage Draw(int withLabels = 0)
     {
         glViewport(0, 0, kW, kH);
         glMatrixMode(GL_PROJECTION);
@@ -529,7 +533,8 @@ protected:
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const RenderTarget dc = target->info();
-        list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr, 0, 0,
+        list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr,
+                     withLabels ? static_cast<int>(labelBase) : 0, 0x000000,
                      BoundVector{Point3{0, 0, 15}, Point3{0, 0, 0}});
         glFinish();
         return target->ReadBack();
@@ -550,6 +555,7 @@ protected:
         return n;
     }
     std::unique_ptr<ExportTarget> target;
+    GLuint labelBase = 0;
 };
 
 TEST_F(DrawPlanar, PlaneFaceAndGrid)
@@ -590,6 +596,109 @@ TEST_F(DrawPlanar, PolygonFaceInItsOwnPlace)
     tri->defined = 0;  // an undefined polygon is not drawn
     tri->style.thickness = 0;
     EXPECT_EQ(Dominant(Draw(), 1), 0);
+}
+
+// Rows of the picture holding pixels whose channel stands out.
+std::vector<int> DominantRows(const QImage& image, int channel)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            const int c[3] = {p.red(), p.green(), p.blue()};
+            if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 &&
+                c[channel] > c[(channel + 2) % 3] + 60) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+// Seen edge-on through a strong parallel zoom, a thick outline is two sheets
+// 2 d apart, d the thickness offset of its style.
+TEST_F(DrawPlanar, ThickSheetsStandTwiceTheirOffsetApart)
+{
+    auto* square = PolygonThrough({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+    square->style.shape = 1;
+    square->style.thickness = 2;
+    square->style.colour = 0x00FF00;
+    auto* plane = PlaneOf(10050, {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)});
+    plane->style.shape = 1;
+    plane->style.colour = 0xFF0000;  // blue
+    for (CElement* e = list.head; e; e = e->next)
+        e->shown = e == square || e == plane;
+    Recompute();
+    // 5000 pixels a unit; the eye looks along +y, so picture rows follow z.
+    auto edgeOn = [&]() {
+        glViewport(0, 0, kW, kH);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.016, 0.016, -0.012, 0.012, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-90, 1, 0, 0);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const RenderTarget dc = target->info();
+        list.DrawAll(0, 0x202020, 0xFF0000, 1, &dc, 1, nullptr, 0, 0,
+                     BoundVector{Point3{0, -5, 0}, Point3{0, 0, 0}});
+        glFinish();
+        return target->ReadBack();
+    };
+    const double pixelsPerUnit = kH / 0.024;
+    for (int thickness : {2, 4}) {
+        square->style.thickness = thickness;
+        plane->style.thickness = thickness;
+        const QImage image = edgeOn();
+        const double apart = 2 * PlaneThicknessForStyle(thickness) * pixelsPerUnit;
+        for (int channel : {1, 2}) {
+            const std::vector<int> rows = DominantRows(image, channel);
+            ASSERT_FALSE(rows.empty()) << channel;
+            EXPECT_NEAR(rows.back() - rows.front(), apart, 3.0) << channel << " " << thickness;
+            // Two thin sheets, nothing between them.
+            EXPECT_LT(rows.size(), 8u) << channel;
+        }
+    }
+}
+
+// The plane's label stands at the first corner of its square, the polygon's
+// at the middle of its frame's first edge and third point.
+TEST_F(DrawPlanar, LabelsStandAtTheirAnchors)
+{
+    const RenderTarget dc = target->info();
+    const LogFont font = MakeLogFont("DejaVu Sans", -16, 700);
+    if (PrepareCharset2D(&dc, &labelBase, &font) == 0)
+        GTEST_SKIP() << "no label charset on this machine";
+    auto* plane = PlaneOf(10050, {P(-3, 0, 0), P(-2, 0, 0), P(-3, 1, 0)});
+    plane->style.size = 0;
+    auto* tri = PolygonThrough({{1, -2, 0}, {5, -2, 0}, {3, 2, 0}});
+    for (CElement* e = list.head; e; e = e->next)
+        e->shown = e == plane || e == tri;
+    Recompute();
+    const struct {
+        CElement* e;
+        Point3 anchor;
+    } cases[] = {{plane, {-3 + std::sqrt(2.0), 0, 0}}, {tri, {3, 0, 0}}};
+    for (const auto& c : cases) {
+        const QImage plain = Draw(1);
+        c.e->name = "MMM";
+        const QImage named = Draw(1);
+        c.e->name.reset();
+        // The box of the pixels the label changed starts at the anchor's pixel.
+        int left = kW, bottom = -1, changed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (plain.pixelColor(x, y) != named.pixelColor(x, y)) {
+                    ++changed;
+                    left = std::min(left, x);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(changed, 20) << c.e->kind;
+        const Point3 w = ProjectToWindow(c.anchor);
+        EXPECT_NEAR(left, w.x, 4.0) << c.e->kind;
+        EXPECT_NEAR(bottom, kH - 1 - w.y, 4.0) << c.e->kind;
+    }
 }
 
 // ---- Files

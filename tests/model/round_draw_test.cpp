@@ -2,7 +2,9 @@
 #include "model/element_list.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
+#include "render/text.h"
 
+#include "gl_scene.h"
 #include "round_fixture.h"
 
 #include <QColor>
@@ -29,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseCharset2D(&labelBase);
         DeleteGLContext();
         target.reset();
     }
@@ -37,23 +40,28 @@ protected:
     QImage Draw()
     {
         Recompute();
-        glViewport(0, 0, kW, kH);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(kW) / kH, 0.1, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0.0, 0.0, -15.0);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        fakes::BeginWhiteScene(kW, kH);
         const RenderTarget dc = target->info();
-        list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr, 0, 0x000000,
+        list.DrawAll(0, 0x202020, 0xFF0000, 0, &dc, 1, nullptr, static_cast<int>(labelBase), 0x000000,
                      BoundVector{Point3{0, 0, 15}, Point3{0, 0, 0}});
         glFinish();
         QImage image = target->ReadBack();
         if (const char* dump = std::getenv("ROUND_DRAW_DUMP"))
             image.save(QString(dump) + QString::number(++dumps) + ".png");
         return image;
+    }
+
+    // Dark pixels (label text) whose position passes.
+    static int CountDark(const QImage& image, const std::function<bool(int, int)>& where)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.red() < 60 && p.green() < 60 && p.blue() < 60 && where(x - kW / 2, kH / 2 - y))
+                    ++n;
+            }
+        return n;
     }
 
     // Red-dominated pixels whose position (from the picture's centre, y up) passes.
@@ -87,6 +95,7 @@ protected:
     }
 
     std::unique_ptr<ExportTarget> target;
+    GLuint labelBase = 0;
     int dumps = 0;
 };
 
@@ -143,6 +152,34 @@ TEST_F(DrawRound, SphereIsAFilledDisc)
     const QImage image = Draw();
     EXPECT_GT(CountRed(image, [](int x, int y) { return Within(x, y, 0, 16); }), 400);
     EXPECT_EQ(CountRed(image, [](int x, int y) { return !Within(x, y, 0, 23); }), 0);
+}
+
+// Names stand opposite a circle's stored point, at the middle of an arc and
+// above a sphere.
+TEST_F(DrawRound, LabelsStandWhereEachClassPutsThem)
+{
+    const RenderTarget dc = target->info();
+    const LogFont font = MakeLogFont("DejaVu Sans", -12, 700);
+    if (PrepareCharset2D(&dc, &labelBase, &font) == 0)
+        GTEST_SKIP() << "no label charset on this machine";
+    auto* circle = Red(Circle(10030, {Hidden(5, 0, 0), Hidden(0, 5, 0), Hidden(-5, 0, 0)}));
+    circle->name = "M";
+    QImage image = Draw();
+    EXPECT_GT(CountDark(image, [](int x, int y) { return x < -40 && std::abs(y) < 15; }), 5);
+    EXPECT_EQ(CountDark(image, [](int x, int) { return x > 0; }), 0);
+    circle->name.reset();
+    auto* arc = Red(Arc(10045, {Hidden(4, 0, 0), Hidden(0, 4, 0), Hidden(-4, 0, 0)}));
+    arc->name = "M";
+    image = Draw();
+    EXPECT_GT(CountDark(image, [](int x, int y) { return std::abs(x) < 15 && y > 30; }), 5);
+    EXPECT_EQ(CountDark(image, [](int, int y) { return y < 20; }), 0);
+    arc->name.reset();
+    auto* sphere = Red(Sphere(10060, {Hidden(0, -3, 0), Hidden(0, -1, 0)}));
+    sphere->name = "M";
+    image = Draw();
+    // Above its top (+z), which faces this camera: over the centre's image.
+    EXPECT_GT(CountDark(image, [](int x, int y) { return std::abs(x) < 20 && std::abs(y + 29) < 15; }), 5);
+    EXPECT_EQ(CountDark(image, [](int, int y) { return y > -5; }), 0);
 }
 
 }  // namespace

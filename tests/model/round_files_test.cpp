@@ -1,6 +1,7 @@
 // Circles, arcs and spheres in construction files, and points placed at the
 // parameters a picked position gives.
 #include "model/document.h"
+#include "model/elements/plane.h"
 #include "model/files/construction_file.h"
 #include "platform/binary_io.h"
 
@@ -10,10 +11,20 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace roundfix;
 
 namespace {
+
+template <class T>
+T* MadeOf(int code, const std::vector<CElement*>& parents)
+{
+    auto* e = new T(code, fakes::Row(), 0);
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        e->parents[i] = parents[i];
+    return e;
+}
 
 std::unique_ptr<CConstructionDoc> NewDoc()
 {
@@ -45,14 +56,17 @@ QByteArray WithParent(QByteArray bytes, std::int32_t code, std::int32_t count, i
                       std::int32_t parentIndex)
 {
     const qsizetype at = RecordAt(bytes, code, count);
-    EXPECT_GE(at, 0) << code;
+    if (at < 0) {
+        ADD_FAILURE() << "no record of " << code;
+        return bytes;
+    }
     const qsizetype field = at + 72 + 4 * i;
     std::memcpy(bytes.data() + field, &parentIndex, 4);  // little-endian machine
     return bytes;
 }
 
-// A construction holding every circle, arc and sphere code whose parents this
-// library builds, with the centres of a circle and an arc.
+// A construction holding every circle, arc and sphere code, the centres of a
+// circle and an arc and a point moved along a circle.
 class RoundFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,14 +91,22 @@ protected:
         auto* s1 = add(Made<CSphere>(10060, {a, d}));
         auto* s2 = add(Made<CSphere>(10065, {b, seg}));
         add(Made<CCircle>(11001, {s1, s2}));
-        for (int t = 0; t < 4; ++t) {
-            CElement* by = t == 0 ? static_cast<CElement*>(c) : t == 3 ? vec : seg;
-            if (t == 2)
-                continue;  // plane symmetry needs a plane
-            add(Made<CCircle>(10850 + t, {circle, by}));
-            add(Made<CArc>(10890 + t, {arc, by}));
-            add(Made<CSphere>(10880 + t, {s1, by}));
+        auto* plane = add(Made<CPlane>(10050, {a, b, d}));
+        auto* angle = add(fakes::FreeNumber(30));
+        add(Made<CCircle>(11002, {plane, s1}));
+        add(Made<CSphere>(10066, {b, angle}));
+        for (int t = 0; t < 5; ++t) {
+            CElement* by = t == 0 ? static_cast<CElement*>(c)
+                                  : t == 2 ? static_cast<CElement*>(plane) : t == 3 ? vec : seg;
+            const auto parents = [&](CElement* source) {
+                return t == 4 ? std::vector<CElement*>{source, line, angle}
+                              : std::vector<CElement*>{source, by};
+            };
+            add(MadeOf<CCircle>(10850 + t, parents(circle)));
+            add(MadeOf<CArc>(10890 + t, parents(arc)));
+            add(MadeOf<CSphere>(10880 + t, parents(s1)));
         }
+        add(fakes::PointOf(10790, {a, circle, angle}));
         add(fakes::PointOf(10071, {circle}));
         add(fakes::PointOf(10072, {arc}));
         l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
@@ -141,6 +163,10 @@ TEST_F(RoundFile, ParentsOfKindsTheCodeRefusesAreRefused)
         {"sphere section of a circle", 11001, 2, 0, 7},
         {"centre of an arc as a circle", 10072, 1, 0, 7},
         {"arc image of a circle", 10893, 2, 0, 7},
+        {"section of a sphere by a sphere", 11002, 2, 0, 10},
+        {"sphere radius from a point", 10066, 2, 1, 0},
+        {"rotation by a point", 10854, 3, 2, 0},
+        {"point moved along a sphere", 10790, 3, 1, 10},
     };
     for (const auto& k : cases) {
         auto e = NewDoc();

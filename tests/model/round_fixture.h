@@ -6,6 +6,7 @@
 #include "kernel/vectors.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/plane.h"
 #include "model/elements/sphere.h"
 
 #include "model_fakes.h"
@@ -56,13 +57,10 @@ protected:
         n->Compute(&list, 1, 1.0);  // a value at once, for elements computed by hand
         return n;
     }
-    // A plane seen through its frame only.
-    fakes::FakeElement* Plane(Point3 a, Point3 b, Point3 c)
+    // The plane through three free points.
+    CPlane* Plane(Point3 a, Point3 b, Point3 c)
     {
-        auto* p = Add(fakes::FakeOf(10050, {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)}));
-        p->hasFrame = true;
-        p->frame = ElementFrame{a, b, c};
-        return p;
+        return Add(Made<CPlane>(10050, {P(a.x, a.y, a.z), P(b.x, b.y, b.z), P(c.x, c.y, c.z)}));
     }
 };
 

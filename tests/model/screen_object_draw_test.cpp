@@ -4,6 +4,7 @@
 #include "model/elements/button.h"
 #include "model/elements/measure.h"
 #include "model/elements/number.h"
+#include "model/elements/plane.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
 #include "render/text.h"
@@ -180,10 +181,21 @@ TEST_F(ScreenObjects, MeasureMarksOnlyForMeasuresWithAValue)
     auto* p = Add(FreePoint(-3, 0, 0));
     auto* q = Add(FreePoint(3, 0, 0));
     auto* r = Add(FreePoint(0, 3, 0));
-    auto* d = static_cast<CMeasure*>(
-        Add(Derived(new CMeasure(10500, Row(), 2, 0, nullptr, 2), {p, q})));
-    auto* angle = static_cast<CMeasure*>(
-        Add(Derived(new CMeasure(10520, Row(), 3, 0, nullptr, 2), {p, q, r})));
+    auto* s = Add(FreePoint(0, -2, 2));
+    auto* line = Add(StraightOf(10020, {p, q}));
+    auto* steep = Add(StraightOf(10020, {r, s}));
+    auto* plane = Add(Derived(new CPlane(10050, Row(), 3), {p, q, s}));
+    auto measure = [this](int code, std::initializer_list<CElement*> parents) {
+        auto* m = new CMeasure(code, Row(), static_cast<int>(parents.size()), 0, nullptr, 2);
+        return static_cast<CMeasure*>(Add(Derived(m, parents)));
+    };
+    CMeasure* d = measure(10500, {p, q});
+    CMeasure* toLine = measure(10501, {r, line});
+    CMeasure* toPlane = measure(10502, {r, plane});
+    CMeasure* lines = measure(10503, {line, steep});
+    CMeasure* angle = measure(10520, {p, q, r});
+    CMeasure* linePlane = measure(10521, {steep, plane});
+    CMeasure* length = measure(10510, {line});
     Recompute();
     auto marked = [this](CMeasure* m) {
         Begin();
@@ -192,8 +204,11 @@ TEST_F(ScreenObjects, MeasureMarksOnlyForMeasuresWithAValue)
         Count(Picture(), QColor(255, 255, 255), QRect(0, 0, kW, kH), &in, &out);
         return kW * kH - in;
     };
-    EXPECT_GT(marked(d), 20);
-    EXPECT_GT(marked(angle), 5);
+    for (CMeasure* m : {d, toLine, toPlane, lines, angle, linePlane}) {
+        EXPECT_EQ(m->valueValid, 1) << m->code;
+        EXPECT_GT(marked(m), 5) << m->code;
+    }
+    EXPECT_EQ(marked(length), 0);  // no mark of its own
     d->valueValid = 0;
     EXPECT_EQ(marked(d), 0);
 }

@@ -25,7 +25,9 @@ TEST_F(SphereElement, CentreWithAPointALengthOrANumber)
     ASSERT_EQ(byNumber->defined, 1);
     EXPECT_EQ(byNumber->radius, 3.0);
     ExpectNear(byNumber->surfacePoint, {4, 1, 1});
-    EXPECT_EQ(noValue->defined, 0);
+    // The value is taken as it stands, valid or not.
+    EXPECT_EQ(noValue->defined, 1);
+    EXPECT_EQ(noValue->radius, std::fabs(static_cast<CNumber*>(noValue->parents[1])->value));
     EXPECT_EQ(point->defined, 1);  // radius 0 is a sphere
     EXPECT_EQ(point->radius, 0.0);
     Recompute(1, 2.0);
@@ -62,7 +64,7 @@ TEST_F(SphereElement, OverflowingResultsAreUndefined)
     auto* s = Sphere(10060, {P(0, 0, 0), P(1, 0, 0)});
     auto* v = Straight(10010, P(-1e308, 0, 0), P(1e308, 0, 0));
     auto* moved = Sphere(10883, {s, v});
-    auto* huge = Sphere(10066, {P(0, 0, 0), Number(1e308)});
+    auto* huge = Sphere(10066, {P(0, 0, 0), Add(fakes::FreeNumber(1e308))});
     Recompute(1, 1e-10);
     EXPECT_EQ(s->defined, 1);
     EXPECT_EQ(moved->defined, 0);

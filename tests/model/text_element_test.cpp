@@ -223,7 +223,7 @@ protected:
         DeleteGLContext();
         target.reset();
     }
-    QImage Draw()
+    QImage Draw(int dpi = 96)
     {
         glViewport(0, 0, kW, kH);
         glMatrixMode(GL_PROJECTION);
@@ -234,7 +234,7 @@ protected:
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         RenderTarget dc = target->info();
-        dc.dpiY = 96;
+        dc.dpiY = dpi;
         list.DrawAll(0, 0x00202020, kSelected, 0, &dc, 1, nullptr, 0, 0,
                      BoundVector{Point3{0, 0, 15}, Point3{0, 0, 0}});
         glFinish();
@@ -275,4 +275,18 @@ TEST_F(DrawText, TextInsideTheBoxFrameOnlyWhenSelected)
     image = Draw();
     EXPECT_EQ(BoundsOf(image, QColor(0, 0, 255), 40), QRect(20, 30, 160, 70));
     EXPECT_EQ(t->rtf, kStoredRtf);  // drawing never rewrites the text
+}
+
+TEST_F(DrawText, TwiceTheLayoutResolutionDrawsTwiceTheBox)
+{
+    CTextElement* t = Text(20, 100, 100, 140);
+    t->layoutDpi = 48;
+    t->selected = 1;
+    list.Append(t);
+    list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    // 80 x 40 laid out at 48 dpi is 160 x 80 on a 96-dpi target, its lower left corner kept.
+    EXPECT_EQ(BoundsOf(Draw(96), QColor(0, 0, 255), 40), QRect(20, 60, 160, 80));
+    t->layoutDpi = 96;
+    EXPECT_EQ(BoundsOf(Draw(192), QColor(0, 0, 255), 40), QRect(20, 60, 160, 80));
+    EXPECT_EQ(BoundsOf(Draw(96), QColor(0, 0, 255), 40), QRect(20, 100, 80, 40));
 }

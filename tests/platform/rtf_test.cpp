@@ -1,4 +1,5 @@
 #include "platform/rtf.h"
+#include "platform/rtf_layout.h"
 #include "platform/rtf_symbol.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,37 @@ TEST(SymbolFace, ApplyingAFaceConvertsOnlyTheCrossingCharacters)
     ApplyFaceToSelection(c, "Times New Roman");
     EXPECT_EQ(doc.toPlainText(), "abcd");
     EXPECT_EQ(RunFace(FormatAt(doc, "b"), &doc), "Times New Roman");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RtfLayout, ABoxOfTheExtentHoldsEveryLineUnwrapped)
+{
+    const std::string rtf =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs20 one two three\\par"
+        "\\f1\\fs36\\b a much wider second line of words\\b0\\line and a break\\par\\qc centred\\par}";
+    for (int dpi : {72, 96, 120, 192}) {
+        RichTextDocument text(dpi);
+        ReadRtf(rtf, text.document());
+        const int lines = RichTextLineCount(text.document());
+        EXPECT_EQ(lines, 4) << dpi;
+        const QSize extent = RichTextExtent(text.document());
+        int widest = 0, height = 0;
+        for (int i = 0; i < lines; ++i) {
+            widest = std::max(widest, RichTextLineExtent(text.document(), i).width());
+            height += RichTextLineExtent(text.document(), i).height();
+        }
+        EXPECT_EQ(extent.width(), widest) << dpi;
+        EXPECT_NEAR(extent.height(), height, lines) << dpi;
+        text.document()->setTextWidth(extent.width());
+        EXPECT_EQ(RichTextLineCount(text.document()), lines) << dpi;  // nothing wraps
+    }
+    RichTextDocument at96(96), at192(192);
+    ReadRtf(rtf, at96.document());
+    ReadRtf(rtf, at192.document());
+    EXPECT_NEAR(RichTextExtent(at192.document()).width(), 2 * RichTextExtent(at96.document()).width(), 8);
 }
 
 }  // namespace

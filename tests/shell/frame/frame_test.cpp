@@ -375,3 +375,53 @@ TEST_F(FrameTest, TooltipsAreToolNamesOrMenuTextsWithoutShortcut)
         count += GetToolTipText(id, nullptr) ? 1 : 0;
     EXPECT_EQ(count, 71);
 }
+
+namespace {
+
+// A construction window that counts its target selections.
+class CountingWindow : public ConstructionWindow {
+public:
+    using ConstructionWindow::ConstructionWindow;
+    void SelectRenderTarget(int target) override { targets.push_back(target); }
+    std::vector<int> targets;
+};
+
+class CountingWindowTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        InstallConstructionWindowMaker([](CMainFrame* f, CConstructionDoc* d) { return new CountingWindow(f, d); });
+        FrameTest::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(CountingWindowTest, OffscreenBitmapFollowsTheScreenAndTheViewGetsANewTarget)
+{
+    // The 600-pixel screen of the tests gives the factor 1.
+    EXPECT_FLOAT_EQ(app->ScreenFactor, 1.0f);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(frame->OffscreenBitmap().size(), screen);
+    EXPECT_EQ(frame->ScreenWidth(), screen.width());
+    EXPECT_EQ(frame->ScreenHeight(), screen.height());
+    int released = 0;
+    frame->releaseContext = [&released] { ++released; };
+    auto* window = dynamic_cast<CountingWindow*>(frame->WindowOf(Active()));
+    ASSERT_NE(window, nullptr);
+    window->targets.clear();
+    frame->RebuildOffscreenBitmap();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(window->targets, std::vector<int>{0});
+    frame->releaseContext = {};
+}
+
+TEST_F(FrameTest, FrameTitleNamesTheMaximisedConstruction)
+{
+    EXPECT_EQ(frame->windowTitle(), "ZEFT 3D - [A20005 1]");
+    frame->OnCommand(kCmdNew);
+    EXPECT_EQ(frame->windowTitle(), "ZEFT 3D - [A20005 2]");
+    frame->OnCommand(kCmdClose);
+    frame->OnCommand(kCmdClose);
+    EXPECT_TRUE(WaitFor([&] { return frame->windowTitle() == "ZEFT 3D"; }));
+}
