@@ -297,3 +297,39 @@ TEST_F(Solid, PlacedPointsLandOnPickedPositions)
 }
 
 }  // namespace
+
+namespace {
+
+// Random cylinders and cones picked by random rays: the position left by the
+// hit test, hit or miss, comes back from its parameters.
+TEST_F(Solid, RandomPicksComeBackFromTheirParameters)
+{
+    std::uint64_t state = 7;
+    auto next = [&state](double lo, double hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * double(state >> 11) / double(1ull << 53);
+    };
+    auto point = [&](double r) { return Point3{next(-r, r), next(-r, r), next(-r, r)}; };
+    int hits = 0, misses = 0;
+    for (int k = 0; k < 200; ++k) {
+        CAxialSolid* s = k % 2 ? static_cast<CAxialSolid*>(Cylinder(point(3), point(3), point(3)))
+                               : static_cast<CAxialSolid*>(Cone(point(3), point(3), point(3)));
+        Recompute();
+        if (!s->defined)
+            continue;
+        for (int j = 0; j < 5; ++j) {
+            const Point3 from = point(20), to = point(2);
+            Point3 picked{1e9, 1e9, 1e9};
+            (s->HitTest(0, 0, BoundVector{from, to}, 0, &picked) ? hits : misses)++;
+            if (picked.x == 1e9)
+                continue;  // a ray parallel to the axis leaves nothing
+            double u = 0, v = 0;
+            s->GetParameters(picked, &u, &v);
+            EXPECT_LT(Distance(s->SurfacePoint(u, v), picked), 1e-6) << k << " " << j;
+        }
+    }
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(misses, 50);
+}
+
+}  // namespace
