@@ -112,8 +112,9 @@ public:
         const double den = aa * c - bb * bb;
         if (!(den > 1e-9 * aa * c))
             return -1.0;
-        const double s = (e * bb - d * c) / den;
-        double t = (bb * s + e) / c;
+        const double inv = 1.0 / den;
+        const double s = (e * bb - d * c) * inv;
+        double t = (aa * e - bb * d) * inv;
         t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
         const Point3 g{w.x + s * u.x - t * v.x, w.y + s * u.y - t * v.y, w.z + s * u.z - t * v.z};
         return g.x * g.x + g.y * g.y + g.z * g.z;
