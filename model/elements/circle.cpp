@@ -21,6 +21,7 @@
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
+constexpr int kMaxChords = 199;  // the most chords a circle or arc is drawn with
 }
 
 int CircleThroughPoints(Point3 p0, Point3 p1, Point3 p2, Point3* centre, BoundVector* axis,
@@ -62,12 +63,6 @@ struct Turn {
         s = s * t.c + c * t.s;
         c = nc;
     }
-    Turn Plus(Turn t) const
-    {
-        Turn r = *this;
-        r.Add(t);
-        return r;
-    }
 };
 
 // The chord walk of one circle or arc: sample i is start turned by i * step
@@ -76,7 +71,7 @@ class ChordWalk {
 public:
     ChordWalk(Point3 start, Point3 centre, double radius, BoundVector axis, double step,
               BoundVector ray, int projection, int size)
-        : centre_(centre), radius_(radius), step_(step), ray_(ray),
+        : centre_(centre), radius_(radius), ray_(ray),
           divisor_(projection == 0 ? 2.0 : 300.0), width_(CurveWidthForStyle(size, 0))
     {
         ok_ = ProjectPointOnLine(start, axis, &foot_, &turnRadius_) != 0;
@@ -89,37 +84,54 @@ public:
                      Distance(foot_, centre_) < 1e-6 * (1.0 + turnRadius_);
         rayDir_ = Point3{ray.end.x - ray.origin.x, ray.end.y - ray.origin.y, ray.end.z - ray.origin.z};
         rayLength2_ = rayDir_.x * rayDir_.x + rayDir_.y * rayDir_.y + rayDir_.z * rayDir_.z;
-        arcStep_ = turnRadius_ * std::fabs(step);
-        margin_ = 1e-5 * (1.0 + turnRadius_);
+        // The sagitta, twice the loose clamp's overreach x (x * (chord + x) <= 1e-6)
+        // and room for rounding.
+        const double halfTurn = std::fmin(std::fabs(step) / 2.0, 3.141592653589793);
+        const double chord = 2.0 * turnRadius_ * std::sin(halfTurn);
+        const double over = chord > 1e-3 ? 1e-6 / chord : 1e-3;
+        chordSlack_ = turnRadius_ * (1.0 - std::cos(halfTurn)) + 2.0 * over +
+                      1e-5 * (1.0 + turnRadius_);
         // No candidate lies farther from the eye than the centre's distance and the radius.
         const double f = (Distance(ray.origin, centre) + std::fabs(radius)) / divisor_;
         reach_ = width_ * (f > 1.0 ? f : 1.0);
     }
 
-    // Distance of a point from the ray's line.
-    double LineDistance(Point3 p) const
+    // Square of the gap between the chord from a to b, clamped, and the ray's
+    // point nearest its line: what a candidate's distance is measured as, less
+    // the slack. Negative when the chord and the ray are near parallel.
+    double ChordGap2(Point3 a, Point3 b) const
     {
-        if (!(rayLength2_ > 0.0))
-            return 0.0;
-        const Point3 w{p.x - ray_.origin.x, p.y - ray_.origin.y, p.z - ray_.origin.z};
-        const Point3 c{w.y * rayDir_.z - w.z * rayDir_.y, w.z * rayDir_.x - w.x * rayDir_.z,
-                       w.x * rayDir_.y - w.y * rayDir_.x};
-        return std::sqrt((c.x * c.x + c.y * c.y + c.z * c.z) / rayLength2_);
+        const Point3 v{b.x - a.x, b.y - a.y, b.z - a.z};
+        const Point3 w{ray_.origin.x - a.x, ray_.origin.y - a.y, ray_.origin.z - a.z};
+        const Point3& u = rayDir_;
+        const double aa = rayLength2_;
+        const double c = v.x * v.x + v.y * v.y + v.z * v.z;
+        const double bb = u.x * v.x + u.y * v.y + u.z * v.z;
+        const double d = w.x * u.x + w.y * u.y + w.z * u.z;
+        const double e = w.x * v.x + w.y * v.y + w.z * v.z;
+        const double den = aa * c - bb * bb;
+        if (!(den > 1e-9 * aa * c))
+            return -1.0;
+        const double inv = 1.0 / den;
+        const double s = (e * bb - d * c) * inv;
+        double t = (aa * e - bb * d) * inv;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        const Point3 g{w.x + s * u.x - t * v.x, w.y + s * u.y - t * v.y, w.z + s * u.z - t * v.z};
+        return g.x * g.x + g.y * g.y + g.z * g.z;
     }
 
-    // Whether the chord between samples that lie from and to from the ray's
-    // line can neither end the walk nor come as near as bound. Its candidate
-    // lies on the arc between them, which runs r * step long, so it is no
-    // nearer the line than half their sum less half that length.
-    bool ChordBeyond(double from, double to, double bound) const
+    // The least square gap a chord must exceed to be passed over: its
+    // candidate lies within the sagitta of the chord, or a little beyond its
+    // ends by the loose clamp, so its distance is no less than the gap less
+    // that; then it can neither end the walk nor come nearer than bound.
+    double PassOver2(double bound) const
     {
-        if (!skippable_ || !(rayLength2_ > 0.0))
-            return false;
-        const double nearLine = (from + to - arcStep_) / 2.0 - margin_;
-        return nearLine > bound && nearLine >= reach_;
+        const double d = std::fmax(bound, reach_) + chordSlack_;
+        return d * d;
     }
 
     bool ok() const { return ok_; }
+    bool skippable() const { return skippable_ && rayLength2_ > 0.0; }
 
     Point3 At(Turn t) const
     {
@@ -154,51 +166,9 @@ public:
         return width_ * f > dist;
     }
 
-    // Reach of the arc within `half` steps of a sample, with room for
-    // rounding; sine is the sine of half * step / 2.
-    double Ball(int half, double sine) const
-    {
-        const double s = half * std::fabs(step_) / 2.0 < 1.5707963267948966 ? std::fabs(sine) : 1.0;
-        return 2.0 * turnRadius_ * s + 1e-5 * (1.0 + turnRadius_);
-    }
-
-    // Whether no candidate within `ball` of middle can end the walk or come as
-    // near as bound.
-    bool Beyond(Point3 middle, double ball, double bound) const
-    {
-        if (!skippable_)
-            return false;
-        Point3 foot;
-        double d = 0.0;
-        if (!ProjectPointOnLine(middle, ray_, &foot, &d))
-            return false;
-        const double nearLine = d - ball;
-        const double f = std::fmax((Distance(ray_.origin, middle) + ball) / divisor_, 1.0);
-        return nearLine > bound && nearLine >= width_ * f;
-    }
-
-    // A chord near the ray's closest approach to the centre, for a first bound.
-    int GuessChord(int n) const
-    {
-        Point3 f;
-        double d = 0.0;
-        if (!ProjectPointOnLine(centre_, ray_, &f, &d))
-            return 1;
-        const Point3 v{f.x - foot_.x, f.y - foot_.y, f.z - foot_.z};
-        double angle = std::atan2(v.x * u2_.x + v.y * u2_.y + v.z * u2_.z,
-                                  v.x * u1_.x + v.y * u1_.y + v.z * u1_.z);
-        if (step_ < 0.0)
-            angle = -angle;
-        if (angle < 0.0)
-            angle += kTwoPi;
-        const double i = std::floor(angle / std::fabs(step_)) + 1.0;
-        return i >= 1.0 && i <= n ? static_cast<int>(i) : (i < 1.0 ? 1 : n);
-    }
-
 private:
     Point3 centre_;
     double radius_;
-    double step_;
     BoundVector ray_;
     double divisor_;
     double width_;
@@ -208,8 +178,7 @@ private:
     double turnRadius_ = 0.0;
     Point3 rayDir_;
     double rayLength2_ = 0.0;
-    double arcStep_ = 0.0;
-    double margin_ = 0.0;
+    double chordSlack_ = 0.0;
     double reach_ = 0.0;
 };
 
@@ -221,79 +190,57 @@ int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axis, 
     const ChordWalk walk(start, centre, radius, axis, step, ray, projection, size);
     if (!walk.ok() || n < 1)
         return 0;  // no axis to turn about: no chord
-    // Chords are passed over in groups and blocks when none of them can end the
-    // walk or come nearer than a candidate already known; the first bound is a
-    // chord near the ray, which is taken again in its turn.
-    double bound = std::numeric_limits<double>::infinity();
-    {
-        const int j = walk.GuessChord(n);
+    if (n > kMaxChords)
+        n = kMaxChords;
+    // First the samples and how near each chord comes to the ray; the chord
+    // that comes nearest gives a first bound and is taken again in its
+    // turn. Chords that can neither end the walk nor come nearer than that are
+    // passed over.
+    Point3 samples[kMaxChords + 1];
+    double gap2[kMaxChords + 1];
+    samples[0] = start;
+    const bool skippable = walk.skippable();
+    const Turn one = Turn::Of(step);
+    Turn at;
+    int nearestChord = 1;
+    for (int i = 1; i <= n; ++i) {
+        at.Add(one);
+        samples[i] = walk.At(at);
+        if (skippable) {
+            gap2[i] = walk.ChordGap2(samples[i - 1], samples[i]);
+            if (gap2[i] < gap2[nearestChord])
+                nearestChord = i;
+        }
+    }
+    double passOver = std::numeric_limits<double>::infinity();
+    if (skippable) {
         Point3 c;
         double d = 0.0;
-        const Turn before = Turn::Of((j - 1) * step);
-        const Point3 from = j == 1 ? start : walk.At(before);
-        if (walk.Candidate(from, walk.At(before.Plus(Turn::Of(step))), &c, &d))
-            bound = d;
+        if (walk.Candidate(samples[nearestChord - 1], samples[nearestChord], &c, &d))
+            passOver = walk.PassOver2(d);
     }
-    // Turns by 1, 4, 8, 16 and 32 steps, and the sines of half those angles,
-    // by doubling half a step.
-    constexpr int kGroup = 32, kBlock = 8;
-    Turn halves[7];  // 1, 2, 4, ..., 64 half steps
-    halves[0] = Turn::Of(step / 2.0);
-    for (int k = 1; k < 7; ++k)
-        halves[k] = halves[k - 1].Plus(halves[k - 1]);
-    const Turn one = halves[1], halfBlock = halves[3], block = halves[4];
-    const Turn halfGroup = halves[5], group = halves[6];
-    const double blockBall = walk.Ball(kBlock / 2, halves[2].s);
-    const double groupBall = walk.Ball(kGroup / 2, halves[4].s);
     bool haveNearest = false;
     double nearestDist = 0.0;
     Point3 nearest;
-    Turn at;  // the angle of sample g - 1, a - 1 or i - 1 as the walk goes
-    for (int g = 1; g <= n; g += kGroup) {
-        if (walk.Beyond(walk.At(at.Plus(halfGroup)), groupBall, bound)) {
-            at.Add(group);
+    for (int i = 1; i <= n; ++i) {
+        if (skippable && gap2[i] > passOver)
             continue;
+        Point3 candidate;
+        double dist = 0.0;
+        if (!walk.Candidate(samples[i - 1], samples[i], &candidate, &dist))
+            continue;
+        if (!haveNearest || dist < nearestDist) {
+            haveNearest = true;
+            nearestDist = dist;
+            nearest = candidate;
+            *hitPoint = candidate;
         }
-        const int gEnd = std::min(n, g + kGroup - 1);
-        for (int a = g; a <= gEnd; a += kBlock) {
-            if (walk.Beyond(walk.At(at.Plus(halfBlock)), blockBall, bound)) {
-                at.Add(block);
-                continue;
-            }
-            Point3 previous = a == 1 ? start : walk.At(at);
-            double previousLine = walk.LineDistance(previous);
-            const int b = std::min(gEnd, a + kBlock - 1);
-            for (int i = a; i <= b; ++i) {
-                at.Add(one);
-                const Point3 sample = walk.At(at);
-                const double sampleLine = walk.LineDistance(sample);
-                const bool beyond = walk.ChordBeyond(previousLine, sampleLine, bound);
-                previousLine = sampleLine;
-                if (beyond) {
-                    previous = sample;
-                    continue;
-                }
-                Point3 candidate;
-                double dist = 0.0;
-                const bool have = walk.Candidate(previous, sample, &candidate, &dist);
-                previous = sample;
-                if (!have)
-                    continue;
-                if (!haveNearest || dist < nearestDist) {
-                    haveNearest = true;
-                    nearestDist = dist;
-                    nearest = candidate;
-                    *hitPoint = candidate;
-                    bound = std::min(bound, dist);
-                }
-                if (walk.Ends(candidate, dist)) {
-                    *hitPoint = candidate;
-                    if (out)
-                        *out = candidate;
-                    Point3 clamped;
-                    return ClampToRay(candidate, ray.origin, ray.end, &clamped);
-                }
-            }
+        if (walk.Ends(candidate, dist)) {
+            *hitPoint = candidate;
+            if (out)
+                *out = candidate;
+            Point3 clamped;
+            return ClampToRay(candidate, ray.origin, ray.end, &clamped);
         }
     }
     if (haveNearest && out)

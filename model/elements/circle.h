@@ -40,7 +40,8 @@ int CircleThroughPoints(Point3 p0, Point3 p1, Point3 p2, Point3* centre, BoundVe
 double TurnAngleOf(Point3 start, Point3 centre, BoundVector axisAtCentre, Point3 p);
 
 // The chord walk that picks circles and arcs: n chords from start, each turned
-// by step about the axis through the centre. hitPoint and *out get the nearest
+// by step about the axis through the centre, n at most 199 (more are cut to
+// that). hitPoint and *out get the nearest
 // candidate also on a miss. 1 on a hit in front of the ray's near point.
 int HitTestChords(Point3 start, Point3 centre, double radius, BoundVector axisAtCentre,
                   double step, int n, BoundVector ray, int projection, int size,

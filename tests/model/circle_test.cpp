@@ -337,7 +337,12 @@ TEST(ChordWalk, SameAnswerAsWalkingEveryChord)
         RotatePointAboutAxis(axis, start, next(0, sweep), &aim);
         const double miss = k % 3 == 0 ? 0.0 : next(0, 1.5);
         aim = Point3{aim.x + miss * next(-1, 1), aim.y + miss * next(-1, 1), aim.z};
-        const BoundVector ray{Point3{next(-1, 1), next(-1, 1), 5}, aim};
+        BoundVector ray{Point3{next(-1, 1), next(-1, 1), 5}, aim};
+        if (k % 11 == 4) {
+            // Seen edge on: the ray runs in the circle's plane, along chords.
+            const BoundVector inPlane = UnitCrossProduct(axis, across);
+            ray = BoundVector{PointAlongVector(MoveVectorTo(inPlane, centre), 12.0), aim};
+        }
         const int projection = k % 5 == 0 ? 1 : 0;
         const int size = static_cast<int>(next(0, 4.99));
         Point3 fast{9, 9, 9}, slow{9, 9, 9}, hitPoint;
