@@ -334,8 +334,12 @@ std::vector<QPixmap> CutMaskedImages(const QImage& strip, ColorRef mask, int wid
     return images;
 }
 
+static void InitToolbarResources() { Q_INIT_RESOURCE(toolbars); }
+
 QImage LoadToolbarBitmap(int resourceId)
 {
+    static const bool ready = (InitToolbarResources(), true);
+    (void)ready;
     QImage image(QStringLiteral(":/toolbars/%1.bmp").arg(resourceId));
     return image;
 }
