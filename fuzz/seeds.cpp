@@ -9,12 +9,16 @@
 #include "model/elements/calculation.h"
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
+#include "model/elements/intersection_point.h"
 #include "model/elements/cylinder_cone.h"
 #include "model/elements/measure.h"
 #include "model/elements/number.h"
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
+#include "model/elements/point_on_object.h"
 #include "model/elements/polygon.h"
+#include "model/elements/regular_polygon.h"
+#include "model/elements/regular_polyhedron.h"
 #include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +193,59 @@ QByteArray Shapes()
     return out;
 }
 
+// A regular hexagon, a cube and an icosahedron on one point and axis, with
+// a point on a face and the crossing of an edge with a face.
+QByteArray RegularFigures()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* l = doc.elements;
+    CPointElement* v0 = MakeFreePoint({1, 0, 0}, kPointRow);
+    CPointElement* a = MakeFreePoint({0, 0, 0}, kPointRow);
+    CPointElement* b = MakeFreePoint({0, 0, 1}, kPointRow);
+    CStraightElement* axis = MakeStraight(10015, a, b, kStraightRow);
+    for (CElement* e : {static_cast<CElement*>(v0), static_cast<CElement*>(a),
+                        static_cast<CElement*>(b), static_cast<CElement*>(axis)})
+        l->Append(e);
+    auto appendChain = [&](CElement* owner) {
+        std::vector<CElement*> chain;
+        for (CElement* e = owner; e != nullptr; e = e->next)
+            chain.push_back(e);
+        for (CElement* e : chain)
+            l->Append(e);
+    };
+    auto* hexagon = new CRegularPolygon(10600, KindDefaultStyle{}, kPointRow, 6, 1);
+    hexagon->parents[0] = v0;
+    hexagon->parents[1] = axis;
+    hexagon->PolygonOf()->parents[0] = v0;
+    appendChain(hexagon);
+    CRegularPolyhedron* face = nullptr;
+    for (int code : {10705, 10720}) {
+        auto* solid = new CRegularPolyhedron(code, KindDefaultStyle{}, kPointRow, 1);
+        solid->parents[0] = v0;
+        solid->parents[1] = axis;
+        solid->LinkFaceVertices();
+        appendChain(solid);
+        face = face != nullptr ? face : solid;
+    }
+    CElement* top = NthNextElement(face, face->vertexPointCount + face->faceCount);
+    auto* on = new CPointOnObject(kPointRow);
+    on->parents[0] = top;
+    on->parameterU = 0.3;
+    on->parameterV = 0.2;
+    l->Append(on);
+    auto* edge = MakeStraight(10015, v0, NthNextElement(face, 7), kStraightRow);
+    l->Append(edge);
+    auto* crossing = new CIntersectionPoint(11100, kPointRow, 0);
+    crossing->parents[0] = edge;
+    crossing->parents[1] = top;
+    l->Append(crossing);
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, l, &out);
+    return out;
+}
+
 // Numbers, a formula, coordinates with their numbers, a measure and buttons.
 QByteArray NumbersConstruction()
 {
@@ -251,6 +309,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "planar.z3d", PlanarConstruction());
     ok &= Save(c, "shapes.z3d", Shapes());
     ok &= Save(c, "numbers.z3d", NumbersConstruction());
+    ok &= Save(c, "regular.z3d", RegularFigures());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;
