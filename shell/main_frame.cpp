@@ -1,5 +1,7 @@
 #include "shell/main_frame.h"
 
+#include "shell/toolbars.h"
+
 #include "model/document.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
@@ -106,9 +108,34 @@ void CMainFrame::RebuildOffscreenBitmap()
         w->SelectRenderTarget(0);
 }
 
-// The toolbars (main, construction with tool groups, palette, viewer) are
-// made here once they exist; until then their commands have no handler.
-void CMainFrame::CreateToolbars() {}
+void CMainFrame::CreateToolbars()
+{
+    const auto send = [this](int command) { OnCommand(static_cast<std::uint32_t>(command)); };
+    const auto make = [&](int id, Qt::ToolBarArea area, bool visible) {
+        auto* bar = new CToolBarEx(id, this, send);
+        bar->LoadToolBar(id);
+        bar->LoadColorBitmap(id, 0xFF00FF, 30, 30);
+        addToolBar(area, bar);
+        bar->setVisible(visible);
+        return bar;
+    };
+    m_wndMainBar = make(132, Qt::TopToolBarArea, true);
+    for (int c : {5100, 5101, 5102})
+        m_wndMainBar->SetCheckGroup(c, true);
+    m_wndToolsBar = make(133, Qt::LeftToolBarArea, false);
+    m_wndToolsBar->SetLabelSource([this](int i) {
+        return i >= 0 && i < static_cast<int>(groupTexts_.size()) ? &groupTexts_[std::size_t(i)] : nullptr;
+    });
+    const int groups[9][2] = {{4, 185}, {5, 162}, {6, 126}, {7, 174}, {9, 129}, {10, 184}, {11, 175}, {12, 163}, {14, 159}};
+    for (int g = 0; g < 9; ++g)
+        m_wndToolsBar->AddFlyoutGroup(groups[g][0], groups[g][1], g);
+    for (int i = 0; i < m_wndToolsBar->ButtonCount(); ++i)
+        m_wndToolsBar->SetCheckGroup(m_wndToolsBar->CommandOf(i), true);
+    m_wndPaletteBar = make(204, Qt::LeftToolBarArea, false);
+    m_wndPaletteBar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    m_wndViewerBar = make(197, Qt::TopToolBarArea, false);
+    m_wndViewerBar->setAllowedAreas(Qt::NoToolBarArea);
+}
 
 void CMainFrame::CreateStatusBar()
 {
@@ -190,7 +217,15 @@ bool CMainFrame::RestoreBarState(const QByteArray& state) { return restoreState(
 
 // The toolbars and the list bar follow bar_constr, bt_emerg, bar_princ and
 // v_listcon once they exist; the status bar follows bar_est.
-void CMainFrame::ApplyBarSettings() { statusBar()->setVisible(app_->bar_est.current != 0); }
+void CMainFrame::ApplyBarSettings()
+{
+    if (app_->bar_constr.current != 0) {
+        m_wndToolsBar->setVisible(app_->bt_emerg.current != 0);
+        m_wndPaletteBar->setVisible(app_->bt_emerg.current == 0);
+    }
+    m_wndMainBar->setVisible(app_->bar_princ.current != 0);
+    statusBar()->setVisible(app_->bar_est.current != 0);
+}
 
 void CMainFrame::ApplyLanguageToMenus()
 {
@@ -198,6 +233,9 @@ void CMainFrame::ApplyLanguageToMenus()
     UpdateRecentMenus();
     FillToolNames(app_->ToolNames);
     groupTexts_ = MakeGroupTexts(app_->ToolNames);
+    for (CToolBarEx* bar : {m_wndMainBar, m_wndToolsBar, m_wndPaletteBar, m_wndViewerBar})
+        if (bar != nullptr)
+            bar->RefreshTooltips();
     statusPane_->setText(StatusPaneText());
 }
 
@@ -364,7 +402,9 @@ bool CMainFrame::OnCommand(std::uint32_t wParam)
     }
 
     // 4. The construction toolbar's open tool-group menu takes the command
-    // first once that toolbar exists.
+    // first.
+    if (m_wndToolsBar != nullptr && m_wndToolsBar->GroupMenuOpen())
+        m_wndToolsBar->SelectToolCommand(id);
 
     // 5. Run a macro by its global number; an unknown number or a macro
     // without inputs does nothing.
@@ -445,6 +485,13 @@ void CMainFrame::UpdateCommandStates()
         return;
     for (QMenu* m : menus_.AllMenus())
         UpdateMenuStates(m);
+    for (CToolBarEx* bar : {m_wndMainBar, m_wndToolsBar, m_wndPaletteBar, m_wndViewerBar})
+        if (bar != nullptr)
+            bar->UpdateStates([this](int command, bool& enabled, int& checked) {
+                const CommandState s = CommandStateOf(command);
+                enabled = s.enabled;
+                checked = s.checked;
+            });
     statusPane_->setText(StatusPaneText());
 }
 
@@ -550,10 +597,26 @@ void CMainFrame::ClearPendingPoints()
         app_->model.ClearTemporaryPoints();
 }
 
-void CMainFrame::SelectToolButton(int, bool) {}
-int CMainFrame::CheckMainToolbarButton(int, bool) { return 0; }
-int CMainFrame::CheckPaletteButton(int, bool) { return 0; }
-int CMainFrame::CheckViewerButton(int, bool) { return 0; }
+void CMainFrame::SelectToolButton(int command, bool keepCheck)
+{
+    if (m_wndToolsBar == nullptr)
+        return;
+    m_wndToolsBar->SelectToolCommand(command);
+    if (!keepCheck)
+        m_wndToolsBar->CheckButton(command, false);
+}
+int CMainFrame::CheckMainToolbarButton(int command, bool check)
+{
+    return m_wndMainBar != nullptr && m_wndMainBar->CheckButton(command, check) ? 1 : 0;
+}
+int CMainFrame::CheckPaletteButton(int command, bool check)
+{
+    return m_wndPaletteBar != nullptr && m_wndPaletteBar->CheckButton(command, check) ? 1 : 0;
+}
+int CMainFrame::CheckViewerButton(int command, bool check)
+{
+    return m_wndViewerBar != nullptr && m_wndViewerBar->CheckButton(command, check) ? 1 : 0;
+}
 
 void CMainFrame::SetToolMode(int mode, int selectButton, int resetCursorHeight, int keepMacro)
 {

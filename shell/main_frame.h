@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class CToolBarEx;
 class ConstructionWindow;
 class QAction;
 class QLabel;
@@ -107,6 +108,11 @@ public:
     int CheckMainToolbarButton(int command, bool check);
     int CheckPaletteButton(int command, bool check);
     int CheckViewerButton(int command, bool check);
+    // The toolbars: main 132, construction 133, palette 204, viewer 197.
+    CToolBarEx* MainBar() const { return m_wndMainBar; }
+    CToolBarEx* ToolsBar() const { return m_wndToolsBar; }
+    CToolBarEx* PaletteBar() const { return m_wndPaletteBar; }
+    CToolBarEx* ViewerBar() const { return m_wndViewerBar; }
 
     // ---- Animation clock
     void StartAnimationClock();
@@ -196,4 +202,8 @@ private:
     std::vector<std::vector<QString>> groupTexts_;
     std::vector<QMenu*> macroMenus_;
     std::vector<QAction*> dynamicMacroActions_;
+    CToolBarEx* m_wndMainBar = nullptr;
+    CToolBarEx* m_wndToolsBar = nullptr;
+    CToolBarEx* m_wndPaletteBar = nullptr;
+    CToolBarEx* m_wndViewerBar = nullptr;
 };

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Draws the toolbar strips: one glyph per command from points, segments,
+circles, polygons and arrows, on the magenta mask colour, written as 24-bit
+BMP strips plus the resource list that rcc compiles in."""
+import math
+import os
+import struct
+import sys
+
+MASK = (255, 0, 255)
+BLUE, RED, GREEN, BLACK = (20, 60, 200), (200, 30, 30), (20, 140, 40), (0, 0, 0)
+GREY, ORANGE, CYAN, YELLOW = (110, 110, 110), (230, 130, 0), (0, 150, 170), (220, 190, 0)
+PURPLE, BROWN, WHITE = (130, 40, 160), (120, 70, 20), (250, 250, 250)
+
+TOOLBARS = {
+    132: [57600, 57601, 57603, 57607, 0, 32778, 0, 57643, 57644, 0, 57635, 57634, 57637, 0, 32774, 32818,
+          32799, 5103, 32801, 0, 5100, 5101, 5102, 0, 5095, 0, 5945, 5940, 0, 5950, 5955, 0, 5960, 0, 32785],
+    133: [5000, 32800, 5300, 5400, 5010, 5011, 5015, 5020, 5025, 5050, 5060, 5210, 5200, 5900, 5960],
+    204: [5900, 32800, 5000, 0, 5300, 5400, 5025, 0, 5005, 5070, 5010, 5011, 5012, 5013, 0, 5056, 5016, 5015,
+          5019, 5018, 5017, 5022, 5057, 5075, 5024, 5058, 5059, 5023, 5021, 5020, 0, 5220, 5205, 5200, 5225,
+          5215, 5210, 0, 5054, 5050, 5051, 5055, 5052, 5053, 0, 5060, 5061, 5062, 5065, 5064, 5063],
+    197: [5000, 57643, 57644, 32800, 5103, 5100, 5101, 5102, 5095, 32818, 32799, 32861],
+    185: [5010, 5070, 5005],
+    162: [5011, 5012, 5013],
+    126: [5015, 5016, 5017, 5018, 5019, 5056, 5057, 5075],
+    174: [5020, 5021, 5023, 5022, 5058, 5059, 5024],
+    129: [5050, 5054, 5051, 5052, 5053, 5055],
+    184: [5060, 5061, 5062, 5063, 5064, 5065],
+    175: [5210, 5215, 5220, 5225],
+    163: [5200, 5205],
+    159: [5960, 5945, 5940, 5950, 5955],
+    128: [57600, 57601, 57603, 57643, 57644, 57635, 57634, 57637, 32778, 57607, 57602, 57650, 57652, 32774,
+          32785, 32800, 32818, 32799, 5103, 32801, 5100, 5101, 5102, 5095],
+}
+
+
+# Primitives in a 30 x 30 box: ("pt", x, y, colour), ("seg", x1, y1, x2, y2, colour),
+# ("circ", cx, cy, r, colour), ("disc", cx, cy, r, colour), ("poly", [(x, y)...], colour),
+# ("arrow", x1, y1, x2, y2, colour), ("rect", x1, y1, x2, y2, colour) outlined.
+def P(x, y, c=RED):
+    return ("pt", x, y, c)
+
+
+GLYPHS = {
+    # File, edit, window, help
+    57600: [("poly", [(7, 3), (19, 3), (24, 8), (24, 27), (7, 27)], WHITE), ("rect", 7, 3, 24, 27, BLACK),
+            ("seg", 19, 3, 19, 8, BLACK), ("seg", 19, 8, 24, 8, BLACK)],
+    57601: [("poly", [(3, 10), (12, 10), (14, 13), (26, 13), (26, 25), (3, 25)], YELLOW),
+            ("rect", 3, 10, 26, 25, BROWN), ("arrow", 18, 9, 25, 3, GREEN)],
+    57602: [("rect", 5, 5, 25, 25, BLACK), ("seg", 9, 9, 21, 21, RED), ("seg", 21, 9, 9, 21, RED)],
+    57603: [("poly", [(4, 4), (26, 4), (26, 26), (4, 26)], BLUE), ("poly", [(9, 5), (21, 5), (21, 12), (9, 12)], WHITE),
+            ("poly", [(8, 17), (22, 17), (22, 25), (8, 25)], GREY)],
+    57607: [("poly", [(4, 13), (26, 13), (26, 22), (4, 22)], GREY), ("poly", [(8, 4), (22, 4), (22, 13), (8, 13)], WHITE),
+            ("rect", 8, 4, 22, 13, BLACK), ("poly", [(8, 20), (22, 20), (22, 27), (8, 27)], WHITE)],
+    57643: [("arrow", 22, 20, 6, 12, BLUE), ("seg", 22, 20, 24, 8, BLUE)],
+    57644: [("arrow", 8, 20, 24, 12, BLUE), ("seg", 8, 20, 6, 8, BLUE)],
+    57635: [("circ", 9, 22, 4, BLACK), ("circ", 21, 22, 4, BLACK), ("seg", 11, 19, 20, 4, GREY), ("seg", 19, 19, 10, 4, GREY)],
+    57634: [("rect", 4, 4, 17, 19, BLACK), ("poly", [(12, 11), (25, 11), (25, 26), (12, 26)], WHITE), ("rect", 12, 11, 25, 26, BLUE)],
+    57637: [("poly", [(5, 6), (21, 6), (21, 26), (5, 26)], BROWN), ("poly", [(12, 12), (25, 12), (25, 27), (12, 27)], WHITE),
+            ("rect", 12, 12, 25, 27, BLACK)],
+    57650: [("rect", 3, 3, 18, 15, BLUE), ("rect", 7, 8, 22, 20, BLUE), ("rect", 11, 13, 26, 25, BLUE)],
+    57652: [("rect", 3, 4, 14, 26, BLUE), ("rect", 16, 4, 27, 26, BLUE)],
+    32778: [("rect", 4, 6, 26, 24, BLACK), ("seg", 8, 11, 22, 11, GREY), ("seg", 8, 15, 22, 15, GREY), ("seg", 8, 19, 18, 19, GREY)],
+    32774: [("rect", 3, 5, 26, 24, BLACK), ("arrow", 14, 14, 5, 7, BLUE), ("arrow", 15, 15, 24, 22, BLUE)],
+    32785: [("circ", 15, 15, 11, BLUE), ("seg", 11, 11, 15, 8, BLUE), ("seg", 15, 8, 19, 11, BLUE), ("seg", 19, 11, 15, 16, BLUE),
+            ("seg", 15, 16, 15, 18, BLUE), P(15, 22, BLUE)],
+    32799: [("rect", 4, 4, 26, 26, BLACK), ("seg", 8, 9, 22, 9, BLUE), ("seg", 8, 14, 22, 14, BLUE), ("seg", 8, 19, 22, 19, BLUE)],
+    32800: [("circ", 15, 15, 10, GREY), ("disc", 15, 15, 4, BLACK), ("seg", 4, 26, 26, 4, RED)],
+    32801: [("rect", 5, 5, 25, 25, GREEN), ("seg", 5, 15, 25, 15, GREEN), ("seg", 15, 5, 15, 25, GREEN)],
+    32818: [("circ", 15, 15, 11, GREEN), ("seg", 15, 4, 15, 26, GREEN), ("seg", 4, 15, 26, 15, GREEN)],
+    32861: [("rect", 4, 6, 26, 24, BLACK), ("arrow", 6, 22, 23, 9, RED)],
+    # View
+    5100: [("arrow", 15, 15, 15, 3, BLACK), ("arrow", 15, 15, 15, 27, BLACK), ("arrow", 15, 15, 3, 15, BLACK), ("arrow", 15, 15, 27, 15, BLACK)],
+    5101: [("circ", 12, 12, 8, BLACK), ("seg", 18, 18, 26, 26, BROWN), ("seg", 8, 12, 16, 12, BLACK), ("seg", 12, 8, 12, 16, BLACK)],
+    5102: [("circ", 15, 15, 10, BLUE), ("arrow", 24, 13, 25, 19, BLUE), ("disc", 15, 15, 2, BLACK)],
+    5103: [("circ", 15, 15, 10, ORANGE), ("arrow", 24, 13, 25, 19, ORANGE), ("arrow", 6, 17, 5, 11, ORANGE)],
+    5095: [("poly", [(8, 5), (24, 15), (8, 25)], GREEN)],
+    # Tools
+    5000: [("poly", [(7, 3), (7, 24), (12, 19), (16, 27), (19, 26), (15, 18), (22, 18)], WHITE),
+           ("seg", 7, 3, 7, 24, BLACK), ("seg", 7, 3, 22, 18, BLACK), ("seg", 7, 24, 12, 19, BLACK),
+           ("seg", 12, 19, 16, 27, BLACK), ("seg", 15, 18, 22, 18, BLACK), ("seg", 16, 27, 19, 26, BLACK), ("seg", 19, 26, 15, 18, BLACK)],
+    5005: [P(9, 20), ("arrow", 11, 18, 22, 8, GREEN), P(23, 7, BLUE)],
+    5010: [P(15, 15), ("seg", 9, 15, 21, 15, GREY)],
+    5070: [("seg", 4, 6, 26, 24, BLUE), ("seg", 4, 24, 26, 6, BLUE), P(15, 15)],
+    5011: [P(8, 8), P(20, 10), P(12, 20), P(23, 23)],
+    5012: [("seg", 4, 26, 26, 26, BLACK), ("seg", 4, 26, 4, 4, BLACK), ("seg", 4, 12, 18, 12, GREY), ("seg", 18, 26, 18, 12, GREY), P(18, 12)],
+    5013: [("seg", 4, 26, 26, 26, BLACK), ("seg", 4, 26, 4, 4, BLACK), P(16, 10), ("arrow", 16, 12, 16, 24, GREEN)],
+    5015: [("seg", 6, 23, 24, 7, BLUE), P(6, 23), P(24, 7)],
+    5016: [("arrow", 6, 23, 25, 6, BLUE), P(6, 23)],
+    5017: [("seg", 2, 26, 28, 4, BLUE), P(11, 18), P(20, 11)],
+    5018: [("seg", 6, 23, 28, 5, BLUE), P(6, 23), P(16, 15)],
+    5019: [("circ", 15, 15, 10, BLUE), P(15, 15)],
+    5056: [("arc", 15, 17, 10, 0, 180, BLUE), P(5, 17), P(25, 17), P(15, 7)],
+    5057: [("ellipse", 15, 15, 12, 7, BLUE), P(15, 15, GREEN)],
+    5075: [("poly", [(3, 8), (18, 8), (12, 20), (3, 20)], (150, 180, 240)), ("poly", [(12, 6), (27, 10), (27, 24), (12, 20)], (240, 180, 150)),
+           ("seg", 18, 8, 12, 20, RED)],
+    5020: [("poly", [(3, 20), (12, 8), (27, 10), (18, 22)], (150, 180, 240)), ("seg", 3, 20, 12, 8, BLUE), ("seg", 12, 8, 27, 10, BLUE),
+           ("seg", 27, 10, 18, 22, BLUE), ("seg", 18, 22, 3, 20, BLUE)],
+    5021: [("poly", [(5, 22), (8, 8), (20, 5), (26, 17), (16, 26)], (150, 180, 240)), P(5, 22), P(8, 8), P(20, 5), P(26, 17), P(16, 26)],
+    5023: [("poly", [(15, 4), (25, 11), (21, 24), (9, 24), (5, 11)], (150, 220, 150)), ("seg", 15, 4, 25, 11, GREEN),
+           ("seg", 25, 11, 21, 24, GREEN), ("seg", 21, 24, 9, 24, GREEN), ("seg", 9, 24, 5, 11, GREEN), ("seg", 5, 11, 15, 4, GREEN)],
+    5022: [("disc", 15, 15, 11, (120, 160, 230)), ("ellipse", 15, 15, 11, 4, BLUE), ("disc", 11, 11, 2, WHITE)],
+    5058: [("ellipse", 15, 7, 9, 3, BLUE), ("ellipse", 15, 23, 9, 3, BLUE), ("seg", 6, 7, 6, 23, BLUE), ("seg", 24, 7, 24, 23, BLUE)],
+    5059: [("ellipse", 15, 23, 10, 3, BLUE), ("seg", 15, 3, 5, 23, BLUE), ("seg", 15, 3, 25, 23, BLUE)],
+    5024: [("seg", 5, 22, 15, 26, PURPLE), ("seg", 15, 26, 25, 20, PURPLE), ("seg", 5, 22, 14, 4, PURPLE),
+           ("seg", 15, 26, 14, 4, PURPLE), ("seg", 25, 20, 14, 4, PURPLE), ("seg", 5, 22, 25, 20, GREY)],
+    5025: [("seg", 4, 26, 26, 26, BLACK), ("seg", 4, 26, 4, 4, BLACK), ("seg", 4, 26, 16, 16, BLACK), ("disc", 20, 10, 3, ORANGE)],
+    5050: [("seg", 4, 20, 26, 10, BLUE), P(4, 20), P(26, 10), P(15, 15, GREEN)],
+    5054: [("circ", 15, 15, 10, GREY), ("disc", 15, 15, 3, GREEN), ("seg", 12, 12, 18, 18, BLACK)],
+    5051: [("seg", 5, 20, 25, 10, GREY), P(5, 20), P(25, 10), ("seg", 11, 4, 19, 26, BLUE)],
+    5052: [("seg", 3, 12, 27, 4, BLUE), ("seg", 3, 26, 27, 18, BLUE), P(14, 22)],
+    5053: [("seg", 3, 24, 27, 24, BLUE), ("seg", 15, 24, 15, 3, BLUE), ("rect", 15, 19, 20, 24, BLACK)],
+    5055: [("arrow", 4, 24, 14, 8, BLUE), ("arrow", 14, 8, 26, 16, BLUE), ("arrow", 4, 24, 26, 16, RED)],
+    5060: [P(6, 22), P(24, 8), ("seg", 6, 22, 24, 8, GREY), ("disc", 15, 15, 2, BLACK)],
+    5061: [("seg", 15, 2, 15, 28, GREY), ("poly", [(4, 10), (11, 6), (11, 20)], BLUE), ("poly", [(26, 10), (19, 6), (19, 20)], (150, 180, 240))],
+    5062: [("poly", [(10, 4), (20, 8), (20, 26), (10, 22)], (200, 200, 200)), P(5, 14), P(25, 16, BLUE)],
+    5063: [("poly", [(3, 20), (8, 14), (12, 22)], BLUE), ("arrow", 10, 18, 20, 10, GREEN), ("poly", [(17, 10), (22, 4), (26, 12)], (150, 180, 240))],
+    5064: [("disc", 15, 15, 2, BLACK), ("arc", 15, 15, 10, 20, 160, GREEN), ("arrow", 7, 10, 5, 14, GREEN), P(25, 12), P(5, 14, BLUE)],
+    5065: [P(6, 20), ("arrow", 8, 19, 22, 12, GREEN), P(24, 11, BLUE), ("seg", 6, 26, 24, 26, BLACK)],
+    5210: [("seg", 4, 18, 26, 18, BLUE), ("seg", 4, 14, 4, 22, BLACK), ("seg", 26, 14, 26, 22, BLACK), ("arrow", 15, 10, 5, 10, GREY), ("arrow", 15, 10, 25, 10, GREY)],
+    5215: [("seg", 4, 25, 27, 25, BLUE), ("seg", 4, 25, 22, 6, BLUE), ("arc", 4, 25, 12, 0, 46, RED)],
+    5220: [("poly", [(5, 24), (12, 6), (25, 24)], (240, 180, 120)), ("seg", 5, 24, 12, 6, BROWN), ("seg", 12, 6, 25, 24, BROWN), ("seg", 25, 24, 5, 24, BROWN)],
+    5225: [("rect", 5, 10, 19, 24, BROWN), ("seg", 5, 10, 11, 5, BROWN), ("seg", 19, 10, 25, 5, BROWN), ("seg", 11, 5, 25, 5, BROWN),
+           ("seg", 25, 5, 25, 19, BROWN), ("seg", 19, 24, 25, 19, BROWN)],
+    5200: [("rect", 6, 3, 24, 27, BLACK), ("poly", [(9, 6), (21, 6), (21, 11), (9, 11)], (150, 220, 150)), P(10, 16, BLACK), P(15, 16, BLACK),
+           P(20, 16, BLACK), P(10, 22, BLACK), P(15, 22, BLACK), P(20, 22, BLACK)],
+    5205: [("seg", 4, 15, 26, 15, BLACK), ("poly", [(12, 8), (18, 8), (18, 22), (12, 22)], ORANGE)],
+    5300: [("rect", 3, 3, 13, 13, PURPLE), ("arrow", 14, 14, 24, 24, PURPLE), ("circ", 22, 9, 5, PURPLE)],
+    5400: [("circ", 15, 15, 10, CYAN), ("arrow", 8, 7, 14, 5, CYAN), P(15, 15, BLUE), P(24, 15, BLUE)],
+    5900: [("rect", 4, 4, 26, 26, CYAN), ("seg", 4, 12, 26, 12, CYAN), P(15, 19, CYAN)],
+    5945: [("circ", 15, 15, 9, GREY), ("disc", 15, 15, 4, BLUE), ("seg", 3, 15, 27, 15, GREY)],
+    5940: [("seg", 6, 6, 24, 24, RED), ("seg", 24, 6, 6, 24, RED), ("seg", 7, 6, 25, 24, RED), ("seg", 25, 6, 7, 24, RED)],
+    5950: [("rect", 4, 9, 26, 21, BLACK), ("circ", 15, 15, 3, GREY)],
+    5955: [("rect", 4, 9, 26, 21, BLACK), ("arrow", 8, 15, 22, 15, GREEN)],
+    5960: [("seg", 6, 24, 22, 8, ORANGE), ("seg", 7, 25, 23, 9, ORANGE), ("poly", [(4, 27), (6, 22), (9, 25)], BLACK), ("disc", 23, 7, 2, RED)],
+}
+
+
+class Canvas:
+    def __init__(self, size):
+        self.size = size
+        self.s = size / 30.0
+        self.px = [[MASK] * size for _ in range(size)]
+
+    def put(self, x, y, c):
+        if 0 <= x < self.size and 0 <= y < self.size:
+            self.px[y][x] = c
+
+    def cells(self):
+        for y in range(self.size):
+            for x in range(self.size):
+                yield x, y, (x + 0.5) / self.s, (y + 0.5) / self.s
+
+    def draw(self, prim):
+        kind = prim[0]
+        w = 1.1  # half width of a stroke in 30-pixel units
+        if kind == "pt":
+            _, x, y, c = prim
+            self.fill(lambda u, v: (u - x) ** 2 + (v - y) ** 2 <= 2.6 ** 2, c)
+        elif kind == "disc":
+            _, x, y, r, c = prim
+            self.fill(lambda u, v: (u - x) ** 2 + (v - y) ** 2 <= r * r, c)
+        elif kind == "circ":
+            _, x, y, r, c = prim
+            self.fill(lambda u, v: abs(math.hypot(u - x, v - y) - r) <= w, c)
+        elif kind == "ellipse":
+            _, x, y, a, b, c = prim
+            self.fill(lambda u, v: abs(math.hypot((u - x) / a, (v - y) / b) - 1) * min(a, b) <= w, c)
+        elif kind == "arc":
+            _, x, y, r, a0, a1, c = prim
+
+            def on_arc(u, v):
+                ang = math.degrees(math.atan2(y - v, u - x)) % 360
+                return abs(math.hypot(u - x, v - y) - r) <= w and a0 <= ang <= a1
+            self.fill(on_arc, c)
+        elif kind == "seg":
+            _, x1, y1, x2, y2, c = prim
+            self.fill(lambda u, v: seg_dist(u, v, x1, y1, x2, y2) <= w, c)
+        elif kind == "rect":
+            _, x1, y1, x2, y2, c = prim
+            for a, b, p, q in ((x1, y1, x2, y1), (x2, y1, x2, y2), (x2, y2, x1, y2), (x1, y2, x1, y1)):
+                self.draw(("seg", a, b, p, q, c))
+        elif kind == "poly":
+            _, pts, c = prim
+            self.fill(lambda u, v: inside(u, v, pts), c)
+        elif kind == "arrow":
+            _, x1, y1, x2, y2, c = prim
+            dx, dy = x2 - x1, y2 - y1
+            n = math.hypot(dx, dy) or 1
+            ux, uy = dx / n, dy / n
+            bx, by = x2 - ux * 6, y2 - uy * 6
+            self.draw(("seg", x1, y1, bx, by, c))
+            self.draw(("poly", [(x2, y2), (bx - uy * 4, by + ux * 4), (bx + uy * 4, by - ux * 4)], c))
+
+    def fill(self, test, c):
+        for x, y, u, v in self.cells():
+            if test(u, v):
+                self.px[y][x] = c
+
+
+def seg_dist(u, v, x1, y1, x2, y2):
+    dx, dy = x2 - x1, y2 - y1
+    l2 = dx * dx + dy * dy
+    t = 0 if l2 == 0 else max(0, min(1, ((u - x1) * dx + (v - y1) * dy) / l2))
+    return math.hypot(u - (x1 + t * dx), v - (y1 + t * dy))
+
+
+def inside(u, v, pts):
+    res = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        xi, yi = pts[i]
+        xj, yj = pts[j]
+        if (yi > v) != (yj > v) and u < (xj - xi) * (v - yi) / (yj - yi) + xi:
+            res = not res
+        j = i
+    return res
+
+
+def glyph(command, size):
+    cv = Canvas(size)
+    for prim in GLYPHS[command]:
+        cv.draw(prim)
+    return cv.px
+
+
+def write_bmp(path, rows):
+    h = len(rows)
+    w = len(rows[0])
+    stride = (w * 3 + 3) & ~3
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray()
+        for r, g, b in row:
+            line += bytes((b, g, r))
+        line += b"\0" * (stride - len(line))
+        data += line
+    header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 0, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    names = []
+    for tid, buttons in TOOLBARS.items():
+        size = 16 if tid == 128 else 30
+        images = [glyph(c, size) for c in buttons if c != 0]
+        rows = [sum((img[y] for img in images), []) for y in range(size)]
+        name = "%d.bmp" % tid
+        write_bmp(os.path.join(out, name), rows)
+        names.append(name)
+    with open(os.path.join(out, "toolbars.qrc"), "w") as f:
+        f.write('<RCC>\n  <qresource prefix="/toolbars">\n')
+        for n in names:
+            f.write("    <file>%s</file>\n" % n)
+        f.write("  </qresource>\n</RCC>\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,496 @@
+#include "shell/toolbars.h"
+
+#include "shell/menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include <algorithm>
+#include <map>
+
+const std::vector<int>& ToolbarButtons(int resourceId)
+{
+    static const std::map<int, std::vector<int>> table = {
+        {132, {57600, 57601, 57603, 57607, 0, 32778, 0, 57643, 57644, 0, 57635, 57634, 57637, 0, 32774, 32818,
+               32799, 5103, 32801, 0, 5100, 5101, 5102, 0, 5095, 0, 5945, 5940, 0, 5950, 5955, 0, 5960, 0, 32785}},
+        {133, {5000, 32800, 5300, 5400, 5010, 5011, 5015, 5020, 5025, 5050, 5060, 5210, 5200, 5900, 5960}},
+        {204, {5900, 32800, 5000, 0, 5300, 5400, 5025, 0, 5005, 5070, 5010, 5011, 5012, 5013, 0, 5056, 5016, 5015,
+               5019, 5018, 5017, 5022, 5057, 5075, 5024, 5058, 5059, 5023, 5021, 5020, 0, 5220, 5205, 5200, 5225,
+               5215, 5210, 0, 5054, 5050, 5051, 5055, 5052, 5053, 0, 5060, 5061, 5062, 5065, 5064, 5063}},
+        {197, {5000, 57643, 57644, 32800, 5103, 5100, 5101, 5102, 5095, 32818, 32799, 32861}},
+        {185, {5010, 5070, 5005}},
+        {162, {5011, 5012, 5013}},
+        {126, {5015, 5016, 5017, 5018, 5019, 5056, 5057, 5075}},
+        {174, {5020, 5021, 5023, 5022, 5058, 5059, 5024}},
+        {129, {5050, 5054, 5051, 5052, 5053, 5055}},
+        {184, {5060, 5061, 5062, 5063, 5064, 5065}},
+        {175, {5210, 5215, 5220, 5225}},
+        {163, {5200, 5205}},
+        {159, {5960, 5945, 5940, 5950, 5955}},
+        {128, {57600, 57601, 57603, 57643, 57644, 57635, 57634, 57637, 32778, 57607, 57602, 57650, 57652, 32774,
+               32785, 32800, 32818, 32799, 5103, 32801, 5100, 5101, 5102, 5095}},
+    };
+    static const std::vector<int> none;
+    auto it = table.find(resourceId);
+    return it == table.end() ? none : it->second;
+}
+
+// ---- CColorToolBar
+
+CColorToolBar::CColorToolBar(int resourceId, QWidget* parent, Sender send) : QToolBar(parent), send_(std::move(send))
+{
+    setObjectName(QStringLiteral("id%1").arg(resourceId));
+    setIconSize(QSize(30, 30));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+bool CColorToolBar::LoadToolBar(int resourceId)
+{
+    const std::vector<int>& buttons = ToolbarButtons(resourceId);
+    if (buttons.empty())
+        return false;
+    for (QAction* a : buttons_)
+        if (a != nullptr)
+            removeAction(a);
+    clear();
+    buttons_.clear();
+    commands_.clear();
+    checkGroup_.clear();
+    for (int command : buttons) {
+        const int index = static_cast<int>(buttons_.size());
+        commands_.push_back(command);
+        checkGroup_.push_back(false);
+        if (command == 0) {
+            addSeparator();
+            buttons_.push_back(nullptr);
+            continue;
+        }
+        QAction* a = addAction(QString());
+        a->setData(command);
+        QObject::connect(a, &QAction::triggered, this, [this, index] { OnTriggered(index); });
+        buttons_.push_back(a);
+    }
+    RefreshTooltips();
+    return true;
+}
+
+void CColorToolBar::LoadColorBitmap(int resourceId, ColorRef mask, int cx, int cy)
+{
+    m_cxImage = cx;
+    m_cyImage = cy;
+    m_crMask = mask;
+    setIconSize(QSize(cx, cy));
+    const QImage strip = LoadToolbarBitmap(resourceId);
+    hot_ = CutMaskedImages(strip, mask, cx, cy);
+    CProcessedBitmap disabled(0xFFFFFF);
+    disabled.Attach(strip);
+    if (!disabled.IsNull())
+        disabled.MakeDisabledImage(mask);
+    disabled_ = CutMaskedImages(disabled.Image(), mask, cx, cy);
+    CProcessedBitmap normal(0xFFFFFF);
+    normal.Attach(strip);
+    if (!normal.IsNull())
+        normal.MakeNormalImage(mask);
+    normal_ = CutMaskedImages(normal.Image(), mask, cx, cy);
+    for (int i = 0; i < ButtonCount(); ++i)
+        ApplyIcon(i);
+}
+
+QAction* CColorToolBar::Button(int index) const
+{
+    return index >= 0 && index < ButtonCount() ? buttons_[std::size_t(index)] : nullptr;
+}
+
+int CColorToolBar::CommandOf(int index) const
+{
+    return index >= 0 && index < ButtonCount() ? commands_[std::size_t(index)] : 0;
+}
+
+int CColorToolBar::IndexOf(int command) const
+{
+    if (command == 0)
+        return -1;
+    for (int i = 0; i < ButtonCount(); ++i)
+        if (commands_[std::size_t(i)] == command)
+            return i;
+    return -1;
+}
+
+QToolButton* CColorToolBar::ButtonWidget(int index) const
+{
+    QAction* a = Button(index);
+    return a == nullptr ? nullptr : qobject_cast<QToolButton*>(widgetForAction(a));
+}
+
+int CColorToolBar::ImageIndexOf(int buttonIndex) const
+{
+    if (Button(buttonIndex) == nullptr)
+        return -1;
+    int image = 0;
+    for (int i = 0; i < buttonIndex; ++i)
+        if (commands_[std::size_t(i)] != 0)
+            ++image;
+    return image;
+}
+
+void CColorToolBar::SetCheckGroup(int command, bool on)
+{
+    const int i = IndexOf(command);
+    if (i < 0)
+        return;
+    checkGroup_[std::size_t(i)] = on;
+    buttons_[std::size_t(i)]->setCheckable(on || buttons_[std::size_t(i)]->isCheckable());
+}
+
+bool CColorToolBar::IsCheckGroup(int index) const
+{
+    return index >= 0 && index < ButtonCount() && checkGroup_[std::size_t(index)];
+}
+
+bool CColorToolBar::CheckButton(int command, bool check)
+{
+    const int i = IndexOf(command);
+    if (i < 0)
+        return false;
+    QAction* a = buttons_[std::size_t(i)];
+    a->setCheckable(true);
+    a->setChecked(check);
+    // Checking a button of a check group releases the others of its run.
+    if (check && checkGroup_[std::size_t(i)]) {
+        for (int j = i - 1; j >= 0 && checkGroup_[std::size_t(j)]; --j)
+            buttons_[std::size_t(j)]->setChecked(false);
+        for (int j = i + 1; j < ButtonCount() && checkGroup_[std::size_t(j)]; ++j)
+            buttons_[std::size_t(j)]->setChecked(false);
+    }
+    return true;
+}
+
+bool CColorToolBar::IsChecked(int command) const
+{
+    QAction* a = Button(IndexOf(command));
+    return a != nullptr && a->isChecked();
+}
+
+void CColorToolBar::SetCommand(int index, int command)
+{
+    if (Button(index) == nullptr)
+        return;
+    commands_[std::size_t(index)] = command;
+    buttons_[std::size_t(index)]->setData(command);
+    QString tip;
+    buttons_[std::size_t(index)]->setToolTip(GetToolTipText(command, &tip) ? tip : QString());
+}
+
+void CColorToolBar::SetImages(int image, const QPixmap& normal, const QPixmap& hot, const QPixmap& disabled)
+{
+    if (image < 0 || image >= static_cast<int>(hot_.size()))
+        return;
+    normal_[std::size_t(image)] = normal;
+    hot_[std::size_t(image)] = hot;
+    if (image < static_cast<int>(disabled_.size()))
+        disabled_[std::size_t(image)] = disabled;
+}
+
+void CColorToolBar::SetNormalAndHot(int image, const QPixmap& normal, const QPixmap& hot)
+{
+    SetImages(image, normal, hot, DisabledImage(image));
+}
+
+QIcon CColorToolBar::IconOfImage(int image) const
+{
+    QIcon icon;
+    if (image < 0 || image >= static_cast<int>(hot_.size()))
+        return icon;
+    icon.addPixmap(NormalImage(image), QIcon::Normal);
+    icon.addPixmap(HotImage(image), QIcon::Active);
+    icon.addPixmap(DisabledImage(image), QIcon::Disabled);
+    return icon;
+}
+
+void CColorToolBar::ApplyIcon(int buttonIndex)
+{
+    if (QAction* a = Button(buttonIndex))
+        a->setIcon(IconOfImage(ImageIndexOf(buttonIndex)));
+}
+
+void CColorToolBar::RefreshTooltips()
+{
+    for (int i = 0; i < ButtonCount(); ++i)
+        if (QAction* a = buttons_[std::size_t(i)]) {
+            QString tip;
+            a->setText(GetToolTipText(commands_[std::size_t(i)], &tip) ? tip : QString());
+            a->setToolTip(a->text());
+        }
+}
+
+void CColorToolBar::UpdateStates(const std::function<void(int, bool&, int&)>& state)
+{
+    for (int i = 0; i < ButtonCount(); ++i) {
+        QAction* a = buttons_[std::size_t(i)];
+        if (a == nullptr)
+            continue;
+        bool enabled = true;
+        int checked = -1;
+        state(commands_[std::size_t(i)], enabled, checked);
+        a->setEnabled(enabled);
+        // The check of a tool button follows the tool change only.
+        if (checked >= 0 && !checkGroup_[std::size_t(i)]) {
+            a->setCheckable(true);
+            a->setChecked(checked > 0);
+        }
+    }
+}
+
+void CColorToolBar::OnTriggered(int index)
+{
+    QAction* a = Button(index);
+    if (a == nullptr)
+        return;
+    if (checkGroup_[std::size_t(index)])
+        CheckButton(commands_[std::size_t(index)], true);
+    else if (a->isCheckable())
+        a->setChecked(!a->isChecked());  // the state comes from the command's update
+    Send(commands_[std::size_t(index)]);
+}
+
+// ---- CToolBarEx
+
+CToolBarEx::CToolBarEx(int resourceId, QWidget* parent, Sender send) : CColorToolBar(resourceId, parent, std::move(send))
+{
+    holdTimer_.setSingleShot(true);
+    holdTimer_.setInterval(200);
+    QObject::connect(&holdTimer_, &QTimer::timeout, this, [this] { OnHoldTimer(); });
+}
+
+CToolBarEx::~CToolBarEx()
+{
+    if (menu_ != nullptr)
+        delete menu_.data();
+    DiscardHolder();
+}
+
+void CToolBarEx::DiscardHolder() { m_holder.reset(); }
+
+bool CToolBarEx::MakeHolder(int group)
+{
+    DiscardHolder();
+    auto holder = std::make_unique<CFlyoutToolBar>(window());
+    if (!holder->LoadToolBar(group))
+        return false;
+    m_holder = std::move(holder);
+    return true;
+}
+
+void CToolBarEx::AddFlyoutGroup(int button, int group, int textIndex)
+{
+    const int command = CommandOf(button);
+    if (Button(button) == nullptr)
+        return;
+    m_groupButtons.emplace_back(command, group);
+    m_groupIndexes.emplace_back(button, group);
+    if (textIndex >= 0)
+        m_groupLabels.emplace_back(command, textIndex);
+    if (!MakeHolder(group)) {
+        DiscardHolder();
+        return;
+    }
+    for (int i = 0; i < m_holder->ButtonCount(); ++i)
+        m_groupTools.emplace_back(m_holder->CommandOf(i), group);
+    DiscardHolder();
+    MarkFlyoutButton(button);
+    if (QToolButton* w = ButtonWidget(button))
+        w->installEventFilter(this);
+}
+
+void CToolBarEx::DrawFlyoutMark(QPixmap& image)
+{
+    if (image.isNull())
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::black);
+    const QPoint corners[3] = {QPoint(w - 5, h - 1), QPoint(w - 1, h - 1), QPoint(w - 1, h - 5)};
+    p.drawPolygon(corners, 3);
+}
+
+void CToolBarEx::MarkFlyoutButton(int button)
+{
+    const int image = ImageIndexOf(button);
+    if (image < 0)
+        return;
+    QPixmap normal = NormalImage(image);
+    QPixmap hot = HotImage(image);
+    DrawFlyoutMark(normal);
+    DrawFlyoutMark(hot);
+    SetNormalAndHot(image, normal, hot);
+    ApplyIcon(button);
+}
+
+bool CToolBarEx::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QToolButton*>(watched);
+    if (w != nullptr && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        int index = -1;
+        for (int i = 0; i < ButtonCount(); ++i)
+            if (ButtonWidget(i) == w)
+                index = i;
+        if (index >= 0) {
+            if (event->type() == QEvent::MouseButtonPress)
+                OnPress(index);
+            else if (OnRelease(index))
+                return true;
+        }
+    }
+    return CColorToolBar::eventFilter(watched, event);
+}
+
+void CToolBarEx::OnPress(int index)
+{
+    m_groupMenuOpen = 0;
+    m_pressedButton = index;
+    const int command = CommandOf(index);
+    auto it = std::find_if(m_groupButtons.begin(), m_groupButtons.end(),
+                           [command](const auto& e) { return e.first == command; });
+    if (it == m_groupButtons.end())
+        return;
+    m_pressedGroup = it->second;
+    auto lt = std::find_if(m_groupLabels.begin(), m_groupLabels.end(),
+                           [command](const auto& e) { return e.first == command; });
+    m_pressedLabels = lt == m_groupLabels.end() ? -1 : lt->second;
+    holdTimer_.start();
+}
+
+// Answers true when the release is taken here and not by the button.
+bool CToolBarEx::OnRelease(int index)
+{
+    holdTimer_.stop();
+    const bool menuWasShown = m_holder != nullptr;
+    DiscardHolder();
+    if (menuWasShown) {
+        if (QToolButton* w = ButtonWidget(index))
+            w->setDown(false);
+        return true;
+    }
+    // A click on the checked tool sends its command once more at once.
+    QAction* a = Button(index);
+    if (a != nullptr && a->isChecked() && IsCheckGroup(index)) {
+        resentIndex_ = index;
+        Send(CommandOf(index));
+    }
+    return false;
+}
+
+void CToolBarEx::OnTriggered(int index)
+{
+    if (resentIndex_ == index) {
+        resentIndex_ = -1;
+        CheckButton(CommandOf(index), true);
+        return;
+    }
+    resentIndex_ = -1;
+    CColorToolBar::OnTriggered(index);
+}
+
+void CToolBarEx::OnHoldTimer()
+{
+    DiscardHolder();
+    holdTimer_.stop();
+    m_groupMenuOpen = 1;
+    if (!MakeHolder(m_pressedGroup)) {
+        DiscardHolder();
+        return;
+    }
+    m_holder->LoadColorBitmap(m_pressedGroup, m_crMask, m_cxImage, m_cyImage);
+    QToolButton* button = ButtonWidget(m_pressedButton);
+    if (button == nullptr)
+        return;
+    const QRect r(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QPoint at;
+    bool rightAligned = false;
+    auto* main = qobject_cast<QMainWindow*>(parentWidget());
+    const Qt::ToolBarArea area = main != nullptr ? main->toolBarArea(this) : Qt::TopToolBarArea;
+    if (isFloating() || orientation() == Qt::Horizontal)
+        at = r.bottomLeft() + QPoint(0, 1);
+    else if (area == Qt::RightToolBarArea) {
+        at = QPoint(r.right() + 1 - m_cxImage, r.top());
+        rightAligned = true;
+    } else
+        at = r.topRight() + QPoint(1, 0);
+    button->setDown(false);
+
+    if (menu_ != nullptr)
+        delete menu_.data();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("GroupMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::vector<QString>* texts = labels_ && m_pressedLabels >= 0 ? labels_(m_pressedLabels) : nullptr;
+    for (int i = 0; i < m_holder->ButtonCount(); ++i) {
+        const int command = m_holder->CommandOf(i);
+        const QString text = texts != nullptr && i < static_cast<int>(texts->size()) ? (*texts)[std::size_t(i)] : QString();
+        QAction* item = menu->addAction(m_holder->IconOfImage(m_holder->ImageIndexOf(i)), text);
+        item->setData(command);
+        QObject::connect(item, &QAction::triggered, this, [this, command] { Send(command); });
+    }
+    if (rightAligned)
+        at.rx() -= menu->sizeHint().width();
+    menu_ = menu;
+    menu->popup(at);
+}
+
+void CToolBarEx::SelectToolCommand(int command)
+{
+    if (IndexOf(command) >= 0) {
+        CheckButton(command, true);
+        return;
+    }
+    auto tool = std::find_if(m_groupTools.begin(), m_groupTools.end(),
+                             [command](const auto& e) { return e.first == command; });
+    if (tool == m_groupTools.end())
+        return;
+    const int group = tool->second;
+    auto idx = std::find_if(m_groupIndexes.begin(), m_groupIndexes.end(),
+                            [group](const auto& e) { return e.second == group; });
+    if (idx == m_groupIndexes.end() || !MakeHolder(group)) {
+        DiscardHolder();
+        return;
+    }
+    m_holder->LoadColorBitmap(group, m_crMask, m_cxImage, m_cyImage);
+    m_pressedButton = idx->first;
+    SwapFlyoutSelection(command);
+}
+
+void CToolBarEx::SwapFlyoutSelection(int command)
+{
+    m_groupMenuOpen = 0;
+    m_chosenCommand = command;
+    holdTimer_.stop();
+    const int present = CommandOf(m_pressedButton);
+    m_chosenIndex = m_holder != nullptr ? m_holder->IndexOf(command) : -1;
+    if (m_chosenIndex >= 0 && Button(m_pressedButton) != nullptr) {
+        const int source = m_holder->ImageIndexOf(m_chosenIndex);
+        const int target = ImageIndexOf(m_pressedButton);
+        SetImages(target, m_holder->NormalImage(source), m_holder->HotImage(source), m_holder->DisabledImage(source));
+        SetCommand(m_pressedButton, command);
+        if (QAction* a = Button(m_pressedButton))
+            a->setText(a->toolTip());
+        MarkFlyoutButton(m_pressedButton);
+        CheckButton(command, true);
+        for (auto& e : m_groupButtons)
+            if (e.first == present)
+                e.first = command;
+        for (auto& e : m_groupLabels)
+            if (e.first == present)
+                e.first = command;
+        update();
+    }
+    DiscardHolder();
+}

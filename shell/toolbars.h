@@ -1,0 +1,140 @@
+// The main window's toolbars: colour images in three states from one strip,
+// and the construction toolbar's press-and-hold tool groups.
+#pragma once
+
+#include "shell/toolbar_images.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolButton;
+
+// The commands of a toolbar resource in button order (0: separator); empty
+// for an unknown id.
+const std::vector<int>& ToolbarButtons(int resourceId);
+
+class CColorToolBar : public QToolBar {
+public:
+    using Sender = std::function<void(int command)>;
+    CColorToolBar(int resourceId, QWidget* parent, Sender send);
+
+    // Makes the buttons of the resource; false for an unknown resource.
+    bool LoadToolBar(int resourceId);
+    // Builds the hot (original), disabled (grey) and normal (lightened)
+    // images from the bitmap strip and gives them to the buttons.
+    void LoadColorBitmap(int resourceId, ColorRef mask, int cx, int cy);
+
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
+    QAction* Button(int index) const;  // null for a separator or out of range
+    int CommandOf(int index) const;
+    int IndexOf(int command) const;
+    QToolButton* ButtonWidget(int index) const;
+    // Image index of a button: its position among the non-separators.
+    int ImageIndexOf(int buttonIndex) const;
+
+    // Check-group buttons check exclusively and stay checked when clicked.
+    void SetCheckGroup(int command, bool on);
+    bool IsCheckGroup(int index) const;
+    // Answers whether the button exists.
+    bool CheckButton(int command, bool check);
+    bool IsChecked(int command) const;
+    void SetCommand(int index, int command);
+
+    QPixmap NormalImage(int image) const { return At(normal_, image); }
+    QPixmap HotImage(int image) const { return At(hot_, image); }
+    QPixmap DisabledImage(int image) const { return At(disabled_, image); }
+    void SetImages(int image, const QPixmap& normal, const QPixmap& hot, const QPixmap& disabled);
+    void SetNormalAndHot(int image, const QPixmap& normal, const QPixmap& hot);
+    QIcon IconOfImage(int image) const;
+
+    // Tooltips from the language texts of the commands.
+    void RefreshTooltips();
+    // Enabled and marked after the command states.
+    void UpdateStates(const std::function<void(int command, bool& enabled, int& checked)>& state);
+
+    int m_cxImage = 30;
+    int m_cyImage = 30;
+    ColorRef m_crMask = 0xFF00FF;
+
+protected:
+    void Send(int command) { if (send_) send_(command); }
+    virtual void OnTriggered(int index);
+    void ApplyIcon(int buttonIndex);
+
+    Sender send_;
+
+private:
+    static QPixmap At(const std::vector<QPixmap>& v, int i)
+    {
+        return i >= 0 && i < static_cast<int>(v.size()) ? v[std::size_t(i)] : QPixmap();
+    }
+
+    std::vector<QAction*> buttons_;
+    std::vector<int> commands_;
+    std::vector<bool> checkGroup_;
+    std::vector<QPixmap> hot_, disabled_, normal_;
+};
+
+// The hidden toolbar of one tool group: its commands, order and images.
+class CFlyoutToolBar : public CColorToolBar {
+public:
+    CFlyoutToolBar(QWidget* parent) : CColorToolBar(0xE800, parent, {}) { hide(); }
+};
+
+class CToolBarEx : public CColorToolBar {
+public:
+    // Texts of a group's tools by the group's order of addition.
+    using LabelSource = std::function<const std::vector<QString>*(int textIndex)>;
+    CToolBarEx(int resourceId, QWidget* parent, Sender send);
+    ~CToolBarEx() override;
+
+    void SetLabelSource(LabelSource labels) { labels_ = std::move(labels); }
+    // Records a group on button b with the tools of toolbar resource group;
+    // textIndex < 0: no texts.
+    void AddFlyoutGroup(int button, int group, int textIndex);
+    void SelectToolCommand(int command);
+    bool GroupMenuOpen() const { return m_groupMenuOpen != 0; }
+    QMenu* OpenGroupMenu() const { return menu_; }
+    bool HoldTimerActive() const { return holdTimer_.isActive(); }
+    bool HasHolder() const { return m_holder != nullptr; }
+    static void DrawFlyoutMark(QPixmap& image);
+
+    int m_groupMenuOpen = 0;
+    int m_chosenIndex = 0;
+    int m_chosenCommand = 0;
+    std::vector<std::pair<int, int>> m_groupButtons;  // (command shown, group)
+    std::vector<std::pair<int, int>> m_groupIndexes;  // (button index, group)
+    std::vector<std::pair<int, int>> m_groupTools;    // (tool command, group)
+    std::vector<std::pair<int, int>> m_groupLabels;   // (command shown, text index)
+    int m_pressedButton = -1;
+    int m_pressedGroup = 0;
+    int m_pressedLabels = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnTriggered(int index) override;
+
+private:
+    void DiscardHolder();
+    bool MakeHolder(int group);
+    void SwapFlyoutSelection(int command);
+    void MarkFlyoutButton(int button);
+    void OnHoldTimer();
+    void OnPress(int index);
+    bool OnRelease(int index);
+
+    std::unique_ptr<CFlyoutToolBar> m_holder;
+    QTimer holdTimer_;
+    QPointer<QMenu> menu_;
+    LabelSource labels_;
+    int resentIndex_ = -1;
+};

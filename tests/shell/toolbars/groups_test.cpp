@@ -1,0 +1,166 @@
+// The toolbars in the real main window: buttons, images, tooltips, the
+// press-and-hold tool groups and a look at the screen.
+#include "shell/frame/frame_fixture.h"
+#include "shell/toolbars.h"
+
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+class ToolbarTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        bar = frame->ToolsBar();
+        ASSERT_NE(bar, nullptr);
+        bar->show();
+        QApplication::processEvents();
+        frame->OnFileNew();
+        QApplication::processEvents();
+    }
+    QToolButton* Widget(int index) { return bar->ButtonWidget(index); }
+    CToolBarEx* bar = nullptr;
+};
+
+TEST_F(ToolbarTest, EveryToolbarHasItsButtonsInOrderWithImagesAndTooltips)
+{
+    for (CToolBarEx* b : {frame->MainBar(), frame->ToolsBar(), frame->PaletteBar(), frame->ViewerBar()}) {
+        const int id = b->objectName().mid(2).toInt();
+        const std::vector<int>& buttons = ToolbarButtons(id);
+        ASSERT_EQ(b->ButtonCount(), static_cast<int>(buttons.size()));
+        for (int i = 0; i < b->ButtonCount(); ++i) {
+            if (buttons[std::size_t(i)] == 0) {
+                EXPECT_EQ(b->Button(i), nullptr);
+                continue;
+            }
+            EXPECT_FALSE(b->Button(i)->icon().isNull()) << id << " " << i;
+        }
+    }
+    // A tool's tooltip is its tool name, another command's its menu text.
+    EXPECT_EQ(frame->ToolsBar()->Button(0)->toolTip(), app->ToolNames[0]);
+    QString tip;
+    ASSERT_TRUE(GetToolTipText(57600, &tip));
+    EXPECT_EQ(frame->MainBar()->Button(0)->toolTip(), tip);
+}
+
+TEST_F(ToolbarTest, ThreeImageSetsComeFromTheStrip)
+{
+    const QImage hot = bar->HotImage(0).toImage();
+    const QImage normal = bar->NormalImage(0).toImage();
+    const QImage disabled = bar->DisabledImage(0).toImage();
+    int lighter = 0, grey = 0, transparent = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const QRgb h = hot.pixel(x, y), n = normal.pixel(x, y), d = disabled.pixel(x, y);
+            if (qAlpha(h) == 0) {
+                ++transparent;
+                EXPECT_EQ(qAlpha(n), 0);
+                EXPECT_EQ(qAlpha(d), 0);
+                continue;
+            }
+            if (qRed(n) + qGreen(n) + qBlue(n) >= qRed(h) + qGreen(h) + qBlue(h))
+                ++lighter;
+            if (qRed(d) == qGreen(d) && qGreen(d) == qBlue(d))
+                ++grey;
+        }
+    EXPECT_GT(transparent, 100);
+    EXPECT_EQ(lighter + transparent, 900);
+    EXPECT_EQ(grey + transparent, 900);
+}
+
+TEST_F(ToolbarTest, GroupButtonsCarryTheCornerMarkOnNormalAndHotOnly)
+{
+    const QImage normal = bar->NormalImage(6).toImage();
+    const QImage hot = bar->HotImage(6).toImage();
+    EXPECT_EQ(normal.pixel(28, 28), qRgb(0, 0, 0));
+    EXPECT_EQ(hot.pixel(27, 29), qRgb(0, 0, 0));
+    EXPECT_EQ(qAlpha(bar->HotImage(8).toImage().pixel(29, 29)), 0);  // no group
+}
+
+TEST_F(ToolbarTest, AShortClickRunsTheToolWithoutMenu)
+{
+    QTest::mousePress(Widget(6), Qt::LeftButton);
+    QTest::qWait(60);
+    QTest::mouseRelease(Widget(6), Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(bar->OpenGroupMenu(), nullptr);
+    EXPECT_EQ(app->ToolMode, ToolModeOfCommand(5015));
+    EXPECT_TRUE(bar->IsChecked(5015));
+}
+
+TEST_F(ToolbarTest, HoldingOpensTheGroupMenuAndChoosingSwapsAndChecks)
+{
+    QTest::mousePress(Widget(6), Qt::LeftButton);
+    EXPECT_TRUE(bar->HoldTimerActive());
+    ASSERT_TRUE(WaitFor([this] { return bar->OpenGroupMenu() != nullptr && bar->OpenGroupMenu()->isVisible(); }, 1000));
+    QMenu* menu = bar->OpenGroupMenu();
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 8);
+    const int expected[] = {5015, 5016, 5017, 5018, 5019, 5056, 5057, 5075};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(items[i]->data().toInt(), expected[i]);
+        EXPECT_FALSE(items[i]->icon().isNull());
+        EXPECT_EQ(items[i]->text(), frame->GroupTexts()[2][std::size_t(i)]);
+    }
+    // Docked at the left: the menu opens at the button's right side.
+    EXPECT_GE(menu->geometry().left(), Widget(6)->mapToGlobal(QPoint(Widget(6)->width(), 0)).x() - 1);
+    QTest::mouseRelease(Widget(6), Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_TRUE(menu->isVisible());
+    ClickItem(menu, items[4]);
+    EXPECT_EQ(bar->CommandOf(6), 5019);
+    EXPECT_TRUE(bar->IsChecked(5019));
+    EXPECT_EQ(app->ToolMode, ToolModeOfCommand(5019));
+    EXPECT_FALSE(bar->GroupMenuOpen());
+    // The circle's image with the corner mark.
+    EXPECT_EQ(bar->NormalImage(6).toImage().pixel(28, 28), qRgb(0, 0, 0));
+    EXPECT_EQ(bar->Button(6)->toolTip(), app->ToolNames[ToolModeOfCommand(5019)]);
+}
+
+TEST_F(ToolbarTest, AToolChosenElsewhereMovesOntoItsGroupButton)
+{
+    frame->OnCommand(5056);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->CommandOf(6), 5056);
+    EXPECT_TRUE(bar->IsChecked(5056));
+    frame->OnCommand(5000);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->IsChecked(5000));
+    EXPECT_FALSE(bar->IsChecked(5056));
+    EXPECT_EQ(bar->CommandOf(6), 5056);
+}
+
+TEST_F(ToolbarTest, ButtonWithoutGroupStartsNoTimer)
+{
+    QTest::mousePress(Widget(8), Qt::LeftButton);
+    EXPECT_FALSE(bar->HoldTimerActive());
+    QTest::mouseRelease(Widget(8), Qt::LeftButton);
+}
+
+TEST_F(ToolbarTest, TheScreenShowsTheToolbarButtons)
+{
+    QApplication::processEvents();
+    QTest::qWait(200);
+    const QImage shot = frame->screen()->grabWindow(0).toImage();
+    shot.save("/tmp/zeft_toolbars_shot.png");
+    // The pointer tool's black outline and the open button's yellow folder.
+    QToolButton* pointer = Widget(0);
+    const QPoint p = pointer->mapToGlobal(pointer->rect().center());
+    int dark = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx)
+            if (qGray(shot.pixel(p.x() + dx, p.y() + dy)) < 40)
+                ++dark;
+    EXPECT_GT(dark, 20);
+    CToolBarEx* main = frame->MainBar();
+    QToolButton* open = main->ButtonWidget(main->IndexOf(57601));
+    const QPoint c = open->mapToGlobal(open->rect().center() + QPoint(-5, 4));
+    const QRgb folder = shot.pixel(c.x(), c.y());
+    EXPECT_GT(qRed(folder), 180);
+    EXPECT_GT(qGreen(folder), 150);
+    EXPECT_LT(qBlue(folder), 80);
+}
+
+}  // namespace
