@@ -12,6 +12,8 @@
 #include "kernel/vectors.h"
 #include "render/styles.h"
 
+#include "bench/gl_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -123,20 +125,6 @@ void BM_HoverWalk(benchmark::State& state)
 }
 BENCHMARK(BM_HoverWalk)->Unit(benchmark::kMillisecond);
 
-void StartFrame()
-{
-    glViewport(0, 0, 1024, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1024.0 / 600.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0, 0, -20);
-    glRotated(-60, 1, 0, 0);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 // About 1,000 conics, cylinders and cones, their points hidden.
 CElementList& FrameList()
 {
@@ -153,33 +141,13 @@ void BM_FrameOfElements(benchmark::State& state)
     CElementList& list = FrameList();
     const RenderTarget* dc = nullptr;
     for (auto _ : state) {
-        StartFrame();
+        StartBenchFrame(false);
         list.DrawAll(0, 0x808080, 0xFF0000, 0, dc, 1, nullptr, 0, 0,
                      BoundVector{{0, 0, 20}, {0, 0, 0}});
         glFinish();
     }
 }
 BENCHMARK(BM_FrameOfElements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-
-void RotateOnto(double x, double y, double z)
-{
-    const double len = std::sqrt(x * x + y * y + z * z);
-    if (len == 0)
-        return;
-    glRotated(std::acos(z / len) * 180.0 / 3.141592653589793, -y / len, x / len, 0.0);
-}
-
-void Tube(Point3 a, Point3 b, double w)
-{
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-    glPushMatrix();
-    glTranslated(a.x, a.y, a.z);
-    RotateOnto(dx, dy, dz);
-    glTranslated(0, 0, -len);
-    gluCylinder(GLUQuadric, w, w, len, 18, 1);
-    glPopMatrix();
-}
 
 // The curve samples of one conic as its drawing primitive spaces them: chains
 // of about 400 pieces (the two lines of a line pair as one piece each).
@@ -233,13 +201,13 @@ void BM_FrameBareGL(benchmark::State& state)
     }
     const double w = LineWidthForStyle(1, 0);
     for (auto _ : state) {
-        StartFrame();
+        StartBenchFrame(false);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
         SetGLColor(0x0000FF);
         for (const auto& samples : chains)
             for (size_t i = 1; i < samples.size(); ++i)
-                Tube(samples[i - 1], samples[i], w);
+                BareTube(samples[i - 1], samples[i], w);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -272,17 +240,4 @@ BENCHMARK(BM_FrameBareGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    OffscreenTarget target(QSize(1024, 600));
-    if (!InitOpenGL(target)) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DeleteGLContext();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGLBenchmarks(argc, argv); }

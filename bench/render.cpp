@@ -31,6 +31,8 @@
 #include "render/solids.h"
 #include "render/styles.h"
 
+#include "bench/gl_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -108,21 +110,6 @@ const Scene& TheScene()
     return scene;
 }
 
-void StartFrame()
-{
-    glViewport(0, 0, 1024, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1024.0 / 600.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0, 0, -20);
-    glRotated(-60, 1, 0, 0);
-    glRotated(-135, 0, 0, 1);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 constexpr unsigned kTransparency = 40;
 const BoundVector kUp{{0, 0, 0}, {0, 0, 1}};
 
@@ -139,16 +126,6 @@ void DrawWithPrimitives(const Scene& s)
         DrawSpherePrimitive(s.sphereCentres[i], 0.5, s.colours[i % 16], kTransparency, 0);
     for (size_t i = 0; i < s.planes.size(); ++i)
         DrawConvexPolygon(4, s.planes[i].data(), kUp, s.colours[i % 16], kTransparency);
-}
-
-// glRotated onto a direction (the bare form; its trouble along -z does not matter
-// for the time it takes).
-void RotateOnto(double x, double y, double z)
-{
-    const double len = std::sqrt(x * x + y * y + z * z);
-    if (len == 0)
-        return;
-    glRotated(std::acos(z / len) * 180.0 / 3.141592653589793, -y / len, x / len, 0.0);
 }
 
 void DrawBare(const Scene& s)
@@ -218,7 +195,7 @@ void BM_SceneWithPrimitives(benchmark::State& state)
 {
     const Scene& s = TheScene();
     for (auto _ : state) {
-        StartFrame();
+        StartBenchFrame();
         DrawWithPrimitives(s);
         glFinish();
     }
@@ -229,7 +206,7 @@ void BM_SceneBareGL(benchmark::State& state)
 {
     const Scene& s = TheScene();
     for (auto _ : state) {
-        StartFrame();
+        StartBenchFrame();
         DrawBare(s);
         glFinish();
     }
@@ -471,7 +448,7 @@ ElementScene& TheElementScene()
 // antialiasing (argument 1), off without (0).
 void StartElementFrame(int antialiasing)
 {
-    StartFrame();
+    StartBenchFrame();
     if (antialiasing) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -500,18 +477,6 @@ void BM_ElementsDrawnByTheList(benchmark::State& state)
     state.counters["defined"] = defined;
 }
 BENCHMARK(BM_ElementsDrawnByTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-
-void BareTube(Point3 a, Point3 b, float w)
-{
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-    glPushMatrix();
-    glTranslated(a.x, a.y, a.z);
-    RotateOnto(dx, dy, dz);
-    glTranslated(0, 0, -len);
-    gluCylinder(GLUQuadric, w, w, len, 18, 1);
-    glPopMatrix();
-}
 
 void DrawElementsBare(const ElementScene& s)
 {

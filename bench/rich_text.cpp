@@ -8,6 +8,8 @@
 #include "platform/rtf_layout.h"
 #include "render/rich_text.h"
 
+#include "bench/gl_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -111,17 +113,4 @@ BENCHMARK(BM_RedrawFiftyTextBoxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    OffscreenTarget target(QSize(1024, 600));
-    if (!InitOpenGL(target)) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DeleteGLContext();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGLBenchmarks(argc, argv); }

@@ -14,6 +14,8 @@
 #include "render/curves2d.h"
 #include "render/styles.h"
 
+#include "bench/gl_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -166,52 +168,17 @@ const Frame& TheFrame()
     return *frame;
 }
 
-void StartFrame()
-{
-    glViewport(0, 0, 1024, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1024.0 / 600.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0, 0, -20);
-    glRotated(-60, 1, 0, 0);
-    glRotated(-135, 0, 0, 1);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 void BM_RoundFrameByElements(benchmark::State& state)
 {
     Frame& f = const_cast<Frame&>(TheFrame());
     const BoundVector sight{Point3{0, 0, 20}, Point3{0, 0, 0}};
     for (auto _ : state) {
-        StartFrame();
+        StartBenchFrame();
         f.list.DrawAll(0, 0x202020, 0xFF0000, 0, nullptr, 1, nullptr, 0, 0, sight);
         glFinish();
     }
 }
 BENCHMARK(BM_RoundFrameByElements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-
-void RotateOnto(double x, double y, double z)
-{
-    const double len = std::sqrt(x * x + y * y + z * z);
-    if (len == 0)
-        return;
-    glRotated(std::acos(z / len) * 180.0 / 3.141592653589793, -y / len, x / len, 0.0);
-}
-
-void Tube(Point3 a, Point3 b, double w)
-{
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-    glPushMatrix();
-    glTranslated(a.x, a.y, a.z);
-    RotateOnto(dx, dy, dz);
-    glTranslated(0, 0, -len);
-    gluCylinder(GLUQuadric, w, w, len, 18, 1);
-    glPopMatrix();
-}
 
 // The same tori, arc pieces and spheres, with the arc samples computed once.
 void BM_RoundFrameBareGL(benchmark::State& state)
@@ -232,7 +199,7 @@ void BM_RoundFrameBareGL(benchmark::State& state)
         arcSamples.push_back(std::move(samples));
     }
     for (auto _ : state) {
-        StartFrame();
+        StartBenchFrame();
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
         SetGLColor(0x3366CC);
@@ -246,7 +213,7 @@ void BM_RoundFrameBareGL(benchmark::State& state)
         }
         for (const auto& samples : arcSamples)
             for (size_t i = 1; i < samples.size(); ++i)
-                Tube(samples[i - 1], samples[i], w);
+                BareTube(samples[i - 1], samples[i], w);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -274,17 +241,4 @@ BENCHMARK(BM_RoundFrameBareGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    OffscreenTarget target(QSize(1024, 600));
-    if (!InitOpenGL(target)) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DeleteGLContext();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGLBenchmarks(argc, argv); }

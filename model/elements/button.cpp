@@ -5,6 +5,7 @@
 #include "kernel/vectors.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
+#include "model/elements/point_on_object.h"
 #include "model/elements/registry.h"
 #include "model/files/factory.h"
 #include "platform/binary_io.h"
@@ -141,6 +142,24 @@ void MoveByAncestors(CElementList* list, CElement* e, Point3 target)
     list->ClearMarks();
 }
 
+// A point on an object takes the host's parameters of the target; the move is
+// refused when that does not bring it within 0.0001 of the target.
+void MoveOnHost(CElementList* list, CPointOnObject* e, Point3 target, int angleMode,
+                double unitScale)
+{
+    const double oldU = e->parameterU, oldV = e->parameterV;
+    double u = oldU, v = oldV;
+    if (e->parents[0] == nullptr || !e->parents[0]->GetParameters(target, &u, &v))
+        return;
+    e->parameterU = u;
+    e->parameterV = v;
+    e->Compute(list, angleMode, unitScale);
+    if (Distance(e->position, target) > 0.0001) {
+        e->parameterU = oldU;
+        e->parameterV = oldV;
+    }
+}
+
 }  // namespace
 
 void CMotionButton::Action(CElementList* list, int angleMode, double unitScale)
@@ -157,8 +176,7 @@ void CMotionButton::Action(CElementList* list, int angleMode, double unitScale)
         if (IsFreePoint(e)) {
             static_cast<CPointElement*>(e)->position = target;
         } else if (e->code == 11500) {
-            // A point on an object moves along its host; the point-on-object
-            // class is not built in this library yet, so it stays.
+            MoveOnHost(list, static_cast<CPointOnObject*>(e), target, angleMode, unitScale);
         } else {
             MoveByAncestors(list, e, target);
         }

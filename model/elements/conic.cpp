@@ -165,10 +165,14 @@ void CConic::Fit()
         break;
     }
     // A fitted or reclassified parabola without an axis has nothing to draw or
-    // place points on.
-    if (defined && conicClass == kConicParabola &&
-        !ConicAxisPoints(coeffs, kConicParabola, Point3{}, &axisA, &axisB))
-        defined = 0;
+    // place points on; nor has one whose vertex, found by rounding off the
+    // curve (a nearly exact parabola), gives no point on either arm.
+    if (defined && conicClass == kConicParabola) {
+        Point3 arm;
+        if (!ConicAxisPoints(coeffs, kConicParabola, Point3{}, &axisA, &axisB) ||
+            (!PointAtOnce(0.25, &arm) && !PointAtOnce(0.75, &arm)))
+            defined = 0;
+    }
 
     const double level = Level();
     centre.z = level;

@@ -9,6 +9,7 @@
 #include "model/elements/circle.h"
 #include "model/elements/point.h"
 #include "model/elements/polygon.h"
+#include "model/elements/regular_polyhedron.h"
 #include "model/elements/sphere.h"
 #include "model/elements/registry.h"
 #include "model/elements/straight.h"
@@ -69,6 +70,21 @@ Outcome ArcLength(const CArc& arc, double* out)
         *out = 0.0;
         return Outcome::Value;
     }
+}
+
+// Areas (10725..10729) and volumes (10730..10734) of the tetrahedron, cube,
+// octahedron, dodecahedron and icosahedron of the solid's edge length.
+Outcome PolyhedronMeasure(int code, const CRegularPolyhedron& solid, double* out)
+{
+    using Formula = int (*)(double, double*);
+    static constexpr Formula kFormulas[10] = {
+        TetrahedronArea,   CubeArea,   OctahedronArea,   DodecahedronArea,   IcosahedronArea,
+        TetrahedronVolume, CubeVolume, OctahedronVolume, DodecahedronVolume, IcosahedronVolume,
+    };
+    double v = 0.0;
+    kFormulas[code - 10725](solid.EdgeLength(), &v);
+    *out = v;
+    return Outcome::Value;
 }
 
 // The measured quantity before scaling, in radians for angles.
@@ -139,7 +155,8 @@ Outcome Measure(CElement* const* p, int code, double* out)
         SphereVolume(static_cast<const CSphere*>(p[0])->radius, &v);
         break;
     default:
-        // Regular polyhedra have no class in this library yet.
+        if (code >= 10725 && code <= 10734)
+            return PolyhedronMeasure(code, *static_cast<const CRegularPolyhedron*>(p[0]), out);
         return Outcome::Undefined;
     }
     *out = v;

@@ -1,6 +1,9 @@
 // Show/hide and motion buttons: what a press does, inverting, saving a
 // pressed motion button, records and copies.
 #include "model/elements/button.h"
+#include "model/elements/circle.h"
+#include "model/elements/point_on_object.h"
+#include "kernel/vectors.h"
 #include "model/document.h"
 #include "model/files/construction_file.h"
 #include "model/files/factory.h"
@@ -202,6 +205,30 @@ TEST(ScreenObjectFonts, SelectedNumbersCoordinatesAndButtonsTakeTheNewFont)
     doc.Undo();
     EXPECT_NE(*GetElementFont(NthNextElement(doc.elements->head, 1)), font);
     ResetApp();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Buttons, PointOnACircleMovesOnlyOntoTheCircle)
+{
+    auto* circle = Add(Derived(new CCircle(10030, Row(), 0),
+                               {Add(FreePoint(1, 0, 0)), Add(FreePoint(0, 1, 0)), Add(FreePoint(-1, 0, 0))}));
+    auto* on = new CPointOnObject(Row());
+    on->parents[0] = circle;
+    on->parameterU = 0.0;
+    Add(on);
+    auto* onCircle = Add(FreePoint(0, -1, 0));
+    auto* offCircle = Add(FreePoint(0, 2, 0));
+    auto* away = Motion({on, offCircle});
+    auto* onto = Motion({on, onCircle});
+    Recompute();
+    const Point3 before = on->position;
+    Press(away);
+    EXPECT_NEAR(Distance(on->position, before), 0.0, 1e-9);
+    Press(onto);
+    EXPECT_NEAR(Distance(on->position, Point3{0, -1, 0}), 0.0, 1e-6);
 }
 
 }  // namespace

@@ -186,6 +186,29 @@ TEST_F(Conic, TiltedPlane)
     }
 }
 
+// Five points of a parabola so nearly exact that the kernel's vertex falls
+// off the curve: no parameter gives a point, so the conic is undefined rather
+// than a conic that can be neither drawn nor carry points.
+TEST_F(Conic, ParabolaWhoseVertexMissesTheCurveIsUndefined)
+{
+    CConic* c = Through({{-4.4815653542206126, -3.3246166459928874, -0.83036074594012466},
+                         {-1.7210134334057745, -3.960034397985261, -1.096401229401571},
+                         {-1.850254383224091, -2.6685989602151512, -0.37188599567486186},
+                         {-2.867873769837376, -1.8222756557053539, 0.071630235131284192},
+                         {-2.016278922861761, -7.9848912304659629, -3.3778163452580876}});
+    Recompute();
+    EXPECT_EQ(c->conicClass, kConicParabola);
+    EXPECT_EQ(c->defined, 0);
+    // Moved a little within the plane, off the exact parabola, it computes.
+    const Point3 a = free[0]->position, b = free[1]->position;
+    Point3& q = free[4]->position;
+    q = Point3{q.x + 0.05 * (b.x - a.x), q.y + 0.05 * (b.y - a.y), q.z + 0.05 * (b.z - a.z)};
+    Recompute();
+    ASSERT_EQ(c->defined, 1);
+    Point3 p;
+    EXPECT_EQ(c->PointAt(0.3, &p), 1);
+}
+
 // ---- PointAt always ends
 
 TEST_F(Conic, PointAtEndsForAnyParameter)
@@ -524,6 +547,73 @@ TEST_F(Conic, CopyCarriesEveryField)
     ExpectPoint(d->asymptote2.end, c->asymptote2.end, 0);
     for (double t : {0.1, 0.25, 0.7})
         ExpectPoint(At(d, t), At(c, t), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Conics through five points of random curves in random planes: every
+// parameter's point gives its parameter back.
+TEST_F(Conic, ParametersOfItsOwnPointsComeBack)
+{
+    std::uint64_t state = 99;
+    auto next = [&state](double lo, double hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * double(state >> 11) / double(1ull << 53);
+    };
+    int counts[6] = {};
+    for (int k = 0; k < 400; ++k) {
+        // A plane basis from two random directions.
+        const Point3 o{next(-3, 3), next(-3, 3), next(-3, 3)};
+        const BoundVector u = UnitVector({{0, 0, 0}, {next(-1, 1), next(-1, 1), next(-1, 1)}});
+        const BoundVector w = UnitCrossProduct(u, {{0, 0, 0}, {next(-1, 1), next(-1, 1), next(-1, 1)}});
+        const BoundVector v = UnitCrossProduct(w, u);
+        auto at = [&](double x, double y) {
+            return Point3{o.x + x * u.end.x + y * v.end.x, o.y + x * u.end.y + y * v.end.y,
+                          o.z + x * u.end.z + y * v.end.z};
+        };
+        // Five points of a*x^2 + b*y^2 = 1 or y = c*x^2 (k % 3 picks the kind).
+        Point3 pts[5];
+        const double a = next(0.2, 2), b = next(0.2, 2) * (k % 3 == 1 ? -1 : 1), c = next(0.3, 2);
+        for (int i = 0; i < 5; ++i) {
+            const double s = next(-1.5, 1.5);
+            if (k % 3 == 2) {
+                pts[i] = at(s + 0.3 * i, c * (s + 0.3 * i) * (s + 0.3 * i));
+            } else if (b > 0) {
+                const double t = 2 * kPi * (i + next(0, 0.8)) / 5;
+                pts[i] = at(std::cos(t) / std::sqrt(a), std::sin(t) / std::sqrt(b));
+            } else {
+                const double y = next(-2, 2), x = std::sqrt((1 - b * y * y) / a) * (i % 2 ? 1 : -1);
+                pts[i] = at(x, y);
+            }
+        }
+        CElementList one;
+        auto* conic = new CConic(10040, Row(2), 0);
+        for (int i = 0; i < 5; ++i) {
+            CPointElement* p = FreePoint(pts[i].x, pts[i].y, pts[i].z);
+            one.Append(p);
+            conic->parents[i] = p;
+        }
+        one.Append(conic);
+        one.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+        if (!conic->defined)
+            continue;
+        ++counts[conic->conicClass];
+        for (double t : {0.03, 0.15, 0.3, 0.42, 0.58, 0.7, 0.85, 0.97}) {
+            Point3 p;
+            EXPECT_EQ(conic->PointAt(t, &p), 1) << k << " class " << conic->conicClass << " t " << t;
+            double back = -1, v2 = 0;
+            conic->GetParameters(p, &back, &v2);
+            Point3 q;
+            EXPECT_EQ(conic->PointAt(back, &q), 1);
+            EXPECT_LT(Distance(p, q), 1e-6) << k << " class " << conic->conicClass << " t " << t
+                                            << " back " << back;
+        }
+    }
+    EXPECT_GT(counts[kConicEllipse], 50);
+    EXPECT_GT(counts[kConicHyperbola], 50);
+    EXPECT_GT(counts[kConicParabola], 50);
 }
 
 }  // namespace

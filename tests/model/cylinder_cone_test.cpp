@@ -4,6 +4,7 @@
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
 #include "model/elements/plane.h"
+#include "model/elements/point_on_object.h"
 
 #include "kernel/vectors.h"
 #include "model_fakes.h"
@@ -294,6 +295,92 @@ TEST_F(Solid, PlacedPointsLandOnPickedPositions)
         ASSERT_EQ(k.conic->PointAt(u, &placed), 1);
         ExpectPoint(placed, picked, 1e-6);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Random cylinders and cones picked by random rays: the position left by the
+// hit test, hit or miss, comes back from its parameters.
+TEST_F(Solid, RandomPicksComeBackFromTheirParameters)
+{
+    std::uint64_t state = 7;
+    auto next = [&state](double lo, double hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * double(state >> 11) / double(1ull << 53);
+    };
+    auto point = [&](double r) { return Point3{next(-r, r), next(-r, r), next(-r, r)}; };
+    int hits = 0, misses = 0;
+    for (int k = 0; k < 200; ++k) {
+        CAxialSolid* s = k % 2 ? static_cast<CAxialSolid*>(Cylinder(point(3), point(3), point(3)))
+                               : static_cast<CAxialSolid*>(Cone(point(3), point(3), point(3)));
+        Recompute();
+        if (!s->defined)
+            continue;
+        for (int j = 0; j < 5; ++j) {
+            const Point3 from = point(20), to = point(2);
+            Point3 picked{1e9, 1e9, 1e9};
+            (s->HitTest(0, 0, BoundVector{from, to}, 0, &picked) ? hits : misses)++;
+            if (picked.x == 1e9)
+                continue;  // a ray parallel to the axis leaves nothing
+            double u = 0, v = 0;
+            s->GetParameters(picked, &u, &v);
+            EXPECT_LT(Distance(s->SurfacePoint(u, v), picked), 1e-6) << k << " " << j;
+        }
+    }
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(misses, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Points on objects placed at the parameters of a pick land there, and follow
+// their host when it moves.
+TEST_F(Solid, PointsOnObjectsFollowTheirHosts)
+{
+    CCylinder* cylinder = Cylinder({2, 0, 3}, {0, 0, 0}, {0, 0, 5});
+    CCone* cone = Cone({1, 0, 2}, {0, 0, 0}, {0, 0, 4});
+    const double r2 = std::sqrt(2.0);
+    auto* conic = new CConic(10040, Row(2), 0);
+    CPointElement* first = nullptr;
+    int i = 0;
+    for (Point3 p : {Point3{-2, 0, -10}, {2, 0, -10}, {0, 1, -10}, {0, -1, -10},
+                     {r2, std::sqrt(0.5), -10}}) {
+        CPointElement* q = Add(FreePoint(p.x, p.y, p.z));
+        if (first == nullptr)
+            first = q;
+        conic->parents[i++] = q;
+    }
+    Add(conic);
+    Recompute();
+    const struct {
+        CElement* host;
+        BoundVector ray;
+    } cases[] = {
+        {cylinder, {{10, 0.7, 2.5}, {-10, 0.7, 2.5}}},
+        {cone, {{-10, -0.5, 3}, {10, -0.5, 3}}},
+        {conic, {{0.3, 0.97, 0}, {0.3, 0.97, -1000}}},
+    };
+    std::vector<CPointOnObject*> points;
+    for (const auto& c : cases) {
+        Point3 picked;
+        c.host->HitTest(0, 0, c.ray, 0, &picked);
+        auto* p = Add(static_cast<CPointOnObject*>(Derived(new CPointOnObject(Row()), {c.host})));
+        c.host->GetParameters(picked, &p->parameterU, &p->parameterV);
+        points.push_back(p);
+        Recompute();
+        ASSERT_EQ(p->defined, 1);
+        ExpectPoint(p->position, picked, 1e-6);
+    }
+    // Moving the conic's first point drags the conic's point along.
+    first->position.x = -3;
+    Recompute();
+    double u = 0, v = 0;
+    conic->GetParameters(points[2]->position, &u, &v);
+    EXPECT_NEAR(u, points[2]->parameterU, 1e-9);
 }
 
 }  // namespace

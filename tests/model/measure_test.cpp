@@ -6,6 +6,8 @@
 #include "model/elements/measure.h"
 #include "model/elements/plane.h"
 #include "model/elements/polygon.h"
+#include "model/elements/regular_polyhedron.h"
+#include "kernel/measures.h"
 #include "model/elements/sphere.h"
 #include "model/files/factory.h"
 #include "platform/binary_io.h"
@@ -245,6 +247,39 @@ TEST_F(ShapeMeasures, AnArcThroughInfinityHasNoLength)
     ASSERT_EQ(point->arcShape, kArcDegenerate);
     EXPECT_EQ(pointLength->valueValid, 1);
     EXPECT_EQ(pointLength->value, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShapeMeasures, RegularPolyhedraByTheirEdgeLength)
+{
+    auto* v0 = P(1, 0, 0);
+    auto* axis = Line(Point3{0, 0, 0}, Point3{0, 0, 1});
+    auto* cube = new CRegularPolyhedron(10705, Row(), Row(), 1);
+    cube->parents[0] = v0;
+    cube->parents[1] = axis;
+    cube->LinkFaceVertices();
+    AppendChain(&list, cube);
+    CMeasure* area = Measure(10726, {cube});
+    CMeasure* volume = Measure(10731, {cube});
+    CMeasure* asIcosahedron = Measure(10729, {cube});
+    Recompute(1, 2.0);
+    ASSERT_EQ(cube->defined, 1);
+    const double a = cube->EdgeLength();
+    ASSERT_GT(a, 0.1);
+    double want = 0.0;
+    CubeArea(a, &want);
+    EXPECT_NEAR(area->value, want * 4, 1e-9);
+    CubeVolume(a, &want);
+    EXPECT_NEAR(volume->value, want * 8, 1e-9);
+    IcosahedronArea(a, &want);  // the code, not the solid, names the formula
+    EXPECT_NEAR(asIcosahedron->value, want * 4, 1e-9);
+    CubeArea(2, &want);
+    EXPECT_NEAR(want, 24.0, 1e-12);
+    CubeVolume(2, &want);
+    EXPECT_NEAR(want, 8.0, 1e-12);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// Regular figures in a construction: RecomputeAll of 100 dodecahedra and 100
+// regular 12-gons, each carrying a point on every face and ten intersection
+// points of its edges with a plane.
+#include "model/element_list.h"
+#include "model/elements/intersection_point.h"
+#include "model/elements/plane.h"
+#include "model/elements/point.h"
+#include "model/elements/point_on_object.h"
+#include "model/elements/polygon.h"
+#include "model/elements/regular_polygon.h"
+#include "model/elements/regular_polyhedron.h"
+#include "model/elements/straight.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+KindDefaultStyle Row()
+{
+    KindDefaultStyle r;
+    r.size = 2;
+    r.colour = 0x3366CC;
+    return r;
+}
+
+CPointElement* Free(CElementList* list, Point3 p)
+{
+    auto* e = new CPointElement(10000, Row(), 0);
+    e->position = p;
+    list->Append(e);
+    return e;
+}
+
+template <class T>
+T* Make(CElementList* list, T* e, std::initializer_list<CElement*> parents)
+{
+    int i = 0;
+    for (CElement* p : parents)
+        e->parents[i++] = p;
+    list->Append(e);
+    return e;
+}
+
+void AppendChain(CElementList* list, CElement* owner, std::vector<CElement*>* subs)
+{
+    std::vector<CElement*> chain;
+    for (CElement* e = owner; e != nullptr; e = e->next)
+        chain.push_back(e);
+    for (CElement* e : chain)
+        list->Append(e);
+    subs->assign(chain.begin() + 1, chain.end());
+}
+
+// The plane z = h, ten edges (vertex pairs) and their crossings with it.
+void AddCrossings(CElementList* list, double x, double h,
+                  const std::vector<std::pair<CElement*, CElement*>>& edges)
+{
+    auto* plane = Make(list, new CPlane(10050, Row(), 0),
+                       {Free(list, {x, 0, h}), Free(list, {x + 1, 0, h}), Free(list, {x, 1, h})});
+    for (const auto& [a, b] : edges) {
+        auto* edge = Make(list, new CStraightElement(10015, Row(), 0), {a, b});
+        Make(list, new CIntersectionPoint(11100, Row(), 0), {edge, plane});
+    }
+}
+
+void AddPointsOnFaces(CElementList* list, const std::vector<CElement*>& faces)
+{
+    for (CElement* face : faces) {
+        auto* p = Make(list, new CPointOnObject(Row()), {face});
+        p->parameterU = 0.2;
+        p->parameterV = 0.1;
+    }
+}
+
+void BuildFigures(CElementList* list)
+{
+    for (int k = 0; k < 100; ++k) {
+        const double x = 4.0 * k;
+        // A dodecahedron on V0 with its axis along z; its belt of edges
+        // (V5..V9 to V10..V14) crosses z at about half its height.
+        CElement* v0 = Free(list, {x + 1, 0, 0});
+        auto* axis = Make(list, new CStraightElement(10015, Row(), 0),
+                          {Free(list, {x, 0, 0}), Free(list, {x, 0, 1})});
+        auto* solid = new CRegularPolyhedron(10715, Row(), Row(), 1);
+        solid->parents[0] = v0;
+        solid->parents[1] = axis;
+        solid->LinkFaceVertices();
+        std::vector<CElement*> subs;
+        AppendChain(list, solid, &subs);
+        std::vector<std::pair<CElement*, CElement*>> edges;
+        for (int i = 0; i < 5; ++i) {
+            edges.emplace_back(subs[static_cast<std::size_t>(4 + i)], subs[static_cast<std::size_t>(9 + i)]);
+            edges.emplace_back(subs[static_cast<std::size_t>(9 + i)], subs[static_cast<std::size_t>(14 + (i + 1) % 5)]);
+        }
+        AddPointsOnFaces(list, std::vector<CElement*>(subs.begin() + 19, subs.end()));
+        AddCrossings(list, x, 1.1, edges);
+
+        // A regular 12-gon about a tilted axis, crossed by a plane through its centre.
+        CElement* first = Free(list, {x + 1, 5, 0});
+        auto* tilted = Make(list, new CStraightElement(10015, Row(), 0),
+                            {Free(list, {x, 5, 0}), Free(list, {x + 1, 5, 1})});
+        auto* polygon = new CRegularPolygon(10600, Row(), Row(), 12, 1);
+        polygon->parents[0] = first;
+        polygon->parents[1] = tilted;
+        polygon->PolygonOf()->parents[0] = first;
+        AppendChain(list, polygon, &subs);
+        edges.clear();
+        for (int i = 0; i < 10; ++i)
+            edges.emplace_back(i == 0 ? first : subs[static_cast<std::size_t>(i - 1)], subs[static_cast<std::size_t>(i)]);
+        AddPointsOnFaces(list, {subs.back()});
+        AddCrossings(list, x, 0.3, edges);
+    }
+}
+
+void BM_RecomputeRegularFigures(benchmark::State& state)
+{
+    CElementList list;
+    BuildFigures(&list);
+    list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    int defined = 0;
+    for (CElement* e = list.head; e != nullptr; e = e->next)
+        defined += e->defined;
+    for (auto _ : state) {
+        list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.counters["elements"] = list.Count();
+    state.counters["defined"] = defined;
+}
+BENCHMARK(BM_RecomputeRegularFigures)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
