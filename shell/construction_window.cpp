@@ -1,12 +1,13 @@
 #include "shell/construction_window.h"
 
+#include "shell/child_frame.h"
+
 #include "model/document.h"
 #include "shell/file_commands.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 
 #include <utility>
 
@@ -17,29 +18,6 @@ ConstructionWindowMaker& Maker()
     static ConstructionWindowMaker maker;
     return maker;
 }
-
-// Stands in for the 3D view: the construction's title on its background.
-class PlaceholderWindow : public ConstructionWindow {
-public:
-    PlaceholderWindow(CMainFrame* frame, CConstructionDoc* construction)
-        : ConstructionWindow(frame, construction), label_(new QLabel(this))
-    {
-        label_->setAlignment(Qt::AlignCenter);
-        label_->setObjectName(QStringLiteral("ConstructionTitle"));
-        setWidget(label_);
-        Redraw();
-    }
-
-    void Redraw() override
-    {
-        if (construction_ != nullptr)
-            label_->setText(QString::fromStdString(construction_->title));
-        label_->repaint();
-    }
-
-private:
-    QLabel* label_;
-};
 
 }  // namespace
 
@@ -109,5 +87,5 @@ ConstructionWindow* MakeConstructionWindow(CMainFrame* frame, CConstructionDoc* 
 {
     if (Maker())
         return Maker()(frame, construction);
-    return new PlaceholderWindow(frame, construction);
+    return new CChildFrame(frame, construction);
 }

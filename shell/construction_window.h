@@ -1,6 +1,6 @@
-// The MDI child window of one construction as the main frame sees it, and
-// the plain window that stands in for the 3D view until it exists: it shows
-// the construction's title and handles its close.
+// The MDI child window of one construction as the main frame sees it: the
+// caption, the commands it handles first, the close with the save prompt.
+// CChildFrame (shell/child_frame.h) is the window itself.
 #pragma once
 
 #include "model/services.h"
@@ -47,8 +47,8 @@ protected:
     CommandMap commands_;
 };
 
-// The construction window the frame makes for a new construction; the 3D
-// view installs its own maker.
+// The construction window the frame makes for a new construction: a
+// CChildFrame unless a test installs another maker.
 using ConstructionWindowMaker = std::function<ConstructionWindow*(CMainFrame*, CConstructionDoc*)>;
 void InstallConstructionWindowMaker(ConstructionWindowMaker maker);
 ConstructionWindow* MakeConstructionWindow(CMainFrame* frame, CConstructionDoc* construction);

@@ -1,0 +1,804 @@
+#include "shell/child_frame.h"
+
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/files/parent_kinds.h"
+#include "platform/font_record.h"
+#include "render/text.h"
+#include "shell/main_frame.h"
+#include "shell/scene.h"
+#include "view/camera.h"
+#include "view/render_targets.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCmdUndo = 57643;
+constexpr int kCmdRedo = 57644;
+constexpr int kCmdCut = 57635;
+constexpr int kCmdCopy = 57634;
+constexpr int kCmdPaste = 57637;
+constexpr int kCmdDelete = 57632;
+constexpr int kCmdSelectAll = 57642;
+constexpr int kCmdSelectKindFirst = 32839;
+constexpr int kCmdSelectKindLast = 32860;
+constexpr int kCmdSelectAncestors = 32883;
+constexpr int kCmdSelectDescendants = 32884;
+constexpr int kCmdColour = 32828;
+constexpr int kCmdFont = 32829;
+constexpr int kCmdSizeFirst = 32830;
+constexpr int kCmdSizeLast = 32834;
+constexpr int kCmdShapeFirst = 32835;
+constexpr int kCmdShapeLast = 32836;
+constexpr int kCmdTransparencyFirst = 32865;
+constexpr int kCmdTransparencyLast = 32880;
+constexpr int kCmdAxes = 32801;
+constexpr int kCmdCentral = 32809;
+constexpr int kCmdParallel = 32810;
+
+int TransparencyOf(int command)
+{
+    static constexpr int kPercent[] = {0, 1, 2, 3, 4, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    return kPercent[command - kCmdTransparencyFirst];
+}
+
+int FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    int flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= kMouseLeft;
+    if (buttons & Qt::RightButton)
+        flags |= kMouseRight;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= kMouseShift;
+    if (modifiers & Qt::ControlModifier)
+        flags |= kMouseCtrl;
+    return flags;
+}
+
+// The targets live with the main frame; a display change makes the
+// off-screen target again at the new screen size.
+class TargetsHolder : public QObject {
+public:
+    explicit TargetsHolder(CMainFrame* frame) : QObject(frame), targets(frame), frame_(frame)
+    {
+        setObjectName(QStringLiteral("RenderTargets"));
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            QObject::connect(screen, &QScreen::geometryChanged, this, [this] { OnDisplayChange(); });
+    }
+
+    void OnDisplayChange()
+    {
+        targets.RebuildOffscreen(ScreenSize());
+        if (auto* w = dynamic_cast<CChildFrame*>(frame_->ActiveWindow()))
+            w->SelectRenderTarget(0);
+        if (frame_->ActiveWindow() != nullptr)
+            frame_->ActiveWindow()->Redraw();
+    }
+
+    RenderTargets targets;
+
+private:
+    CMainFrame* frame_;
+};
+
+}  // namespace
+
+ChildFrameDialogs& ChildDialogs()
+{
+    static ChildFrameDialogs dialogs{
+        [](COLORREF* colour) {
+            const QColor chosen = QColorDialog::getColor(
+                QColor(int(*colour & 0xFF), int((*colour >> 8) & 0xFF), int((*colour >> 16) & 0xFF)), nullptr,
+                QString(), QColorDialog::DontUseNativeDialog);
+            if (!chosen.isValid())
+                return false;
+            *colour = COLORREF(chosen.red()) | (COLORREF(chosen.green()) << 8) | (COLORREF(chosen.blue()) << 16);
+            return true;
+        },
+        [](CFont* font) {
+            bool ok = false;
+            const QFont chosen = QFontDialog::getFont(&ok, LogFontToQFont(*font));
+            if (ok)
+                *font = QFontToLogFont(chosen);
+            return ok;
+        },
+    };
+    return dialogs;
+}
+
+RenderTargets& TargetsOf(CMainFrame& frame)
+{
+    auto* holder = frame.findChild<TargetsHolder*>(QStringLiteral("RenderTargets"), Qt::FindDirectChildrenOnly);
+    if (holder == nullptr)
+        holder = new TargetsHolder(&frame);
+    return holder->targets;
+}
+
+// The client area: it takes the mouse, the keys and the paint of the window.
+class CChildFrame::ClientView : public QWidget {
+public:
+    explicit ClientView(CChildFrame* owner) : owner_(owner)
+    {
+        setObjectName(QStringLiteral("ConstructionView"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        owner_->OnPaint(painter);
+    }
+    void resizeEvent(QResizeEvent*) override { owner_->OnSize(); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const int flags = FlagsOf(e->buttons(), e->modifiers());
+        const QPoint p = e->position().toPoint();
+        if (e->button() == Qt::LeftButton)
+            owner_->OnLButtonDown(flags, p.x(), p.y());
+        else if (e->button() == Qt::RightButton)
+            owner_->OnRButtonDown(flags, p.x(), p.y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        owner_->OnMouseMove(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const int flags = FlagsOf(e->buttons(), e->modifiers());
+        const QPoint p = e->position().toPoint();
+        if (e->button() == Qt::LeftButton)
+            owner_->OnLButtonUp(flags, p.x(), p.y());
+        else if (e->button() == Qt::RightButton)
+            owner_->OnRButtonUp(flags, p.x(), p.y());
+    }
+    // Not the base handler: it would press the button a second time.
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return;
+        const QPoint p = e->position().toPoint();
+        owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
+    }
+    void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key()); }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        if (!e->isAutoRepeat())  // a held key repeats presses only
+            owner_->OnKeyUp(e->key());
+    }
+
+private:
+    CChildFrame* owner_;
+};
+
+CChildFrame::CChildFrame(CMainFrame* frame, CConstructionDoc* construction)
+    : ConstructionWindow(frame, construction), client_(new ClientView(this))
+{
+    setWidget(client_);
+    TargetsOf(*frame_);
+    RegisterViewCommands();
+}
+
+CChildFrame::~CChildFrame()
+{
+    RenderTargets& targets = Targets();
+    if (Owns())
+        targets.GiveBack();
+    if (targets.Window() != nullptr && sizeState_ == kMaximised)
+        targets.Window()->onExposed = nullptr;
+}
+
+QWidget* CChildFrame::Client() const { return client_; }
+
+RenderTargets& CChildFrame::Targets() const { return TargetsOf(*frame_); }
+
+bool CChildFrame::Owns() const { return Targets().Borrower() == client_; }
+
+// ---- Targets and painting
+
+void CChildFrame::SelectRenderTarget(int target)
+{
+    if (construction_ == nullptr || target < 0 || target > 2)
+        return;
+    RenderTargets& targets = Targets();
+    const bool toWindow = target == 1 || (target == 0 && sizeState_ == kMaximised);
+    if (!(toWindow ? targets.SelectWindow() : targets.SelectOffscreen()))
+        return;
+    EnsureCharset();
+}
+
+void CChildFrame::EnsureCharset()
+{
+    if (!HasGLContext() || construction_ == nullptr)
+        return;
+    const RenderTarget dc = CurrentRenderTarget();
+    PrepareCharset2D(&dc, &construction_->labelListBase, &construction_->labelFont);
+}
+
+// The context on the target this window draws with; another window's
+// selection or a display change may have moved it.
+void CChildFrame::EnsureTarget()
+{
+    RenderTargets& targets = Targets();
+    const bool wantWindow = sizeState_ == kMaximised;
+    if (wantWindow ? !targets.OnWindow() : !targets.OnOffscreen())
+        SelectRenderTarget(0);
+    else if (!MakeGLContextCurrent())
+        return;
+    // Another window's context took this construction's charset with it.
+    if (construction_ != nullptr && construction_->labelListBase == 0)
+        EnsureCharset();
+}
+
+void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
+{
+    SceneFrame frame;
+    frame.w = w;
+    frame.h = h;
+    frame.dc = &dc;
+    frame.onGLWindow = dc.isWindow() ? 1 : 0;
+    const QPoint mouse = CursorClientPos();
+    frame.mouseX = mouse.x();
+    frame.mouseY = mouse.y();
+    DrawScene(*construction_, frame_->App(), frame);
+    ++framesDrawn_;
+}
+
+void CChildFrame::PaintMaximised()
+{
+    RenderTargets& targets = Targets();
+    GLViewWindow* window = targets.Window();
+    if (construction_ == nullptr || window == nullptr || !Owns())
+        return;
+    const qreal ratio = window->devicePixelRatio();
+    const int w = qRound(client_->width() * ratio);
+    const int h = qRound(client_->height() * ratio);
+    if (w <= 0 || h <= 0)
+        return;
+    EnsureTarget();
+    if (!targets.OnWindow())
+        return;
+    const RenderTarget dc = CurrentRenderTarget();
+    DrawFrame(dc, w, h);
+    if (window->isExposed())
+        CurrentGLContext()->swapBuffers(window);
+}
+
+void CChildFrame::OnPaint(QPainter& painter)
+{
+    if (construction_ == nullptr)
+        return;
+    if (sizeState_ == kMaximised) {
+        PaintMaximised();
+        return;
+    }
+    RenderTargets& targets = Targets();
+    const QSize screen = targets.Offscreen().size();
+    const int w = std::min(client_->width(), screen.width());
+    const int h = std::min(client_->height(), screen.height());
+    if (w <= 0 || h <= 0 || sizeState_ == kMinimised)
+        return;
+    EnsureTarget();
+    if (!targets.OnOffscreen())
+        return;
+    const RenderTarget dc = CurrentRenderTarget();
+    DrawFrame(dc, w, h);
+    if (!targets.Offscreen().ReadBack(w, h))
+        return;
+    painter.drawImage(QPoint(0, 0), targets.Offscreen().image(), QRect(0, screen.height() - h, w, h));
+}
+
+void CChildFrame::Redraw()
+{
+    if (construction_ == nullptr)
+        return;
+    if (sizeState_ == kMaximised)
+        PaintMaximised();
+    else
+        client_->repaint();
+}
+
+void CChildFrame::OnSize()
+{
+    if (construction_ == nullptr)
+        return;
+    RenderTargets& targets = Targets();
+    if (isMinimized()) {
+        if (sizeState_ != kMinimised) {
+            if (Owns())
+                targets.GiveBack();
+            sizeState_ = kMinimised;
+            SelectRenderTarget(0);
+        }
+    } else if (isMaximized()) {
+        if (sizeState_ != kMaximised || !Owns()) {
+            targets.LendTo(client_);
+            targets.Window()->onExposed = [this] { PaintMaximised(); };
+            sizeState_ = kMaximised;
+            SelectRenderTarget(0);
+        }
+        targets.Container()->setGeometry(client_->rect());
+    } else if (sizeState_ != kRestored) {
+        if (Owns())
+            targets.GiveBack();
+        sizeState_ = kRestored;
+        SelectRenderTarget(0);
+        Redraw();
+    }
+}
+
+void CChildFrame::changeEvent(QEvent* event)
+{
+    ConstructionWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        OnSize();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    ConstructionWindow::closeEvent(event);
+    if (event->isAccepted() && Owns())
+        Targets().GiveBack();
+}
+
+void CChildFrame::OnActivated()
+{
+    mouse_.elementDrag = mouse_.toggleArmed = mouse_.cameraMoved = false;
+    mouse_.rightDown = mouse_.leftDown = false;
+    if (isMaximized() && !Owns())
+        OnSize();
+    if (construction_ != nullptr && !construction_->autoRotation) {
+        const QPoint p = CursorClientPos();
+        PickHoverElement(p.x(), p.y());
+    }
+}
+
+QPoint CChildFrame::CursorClientPos() const { return client_->mapFromGlobal(QCursor::pos()); }
+
+void CChildFrame::UnprojectPoint(int x, int y, Point3* nearPoint, Point3* farPoint)
+{
+    EnsureTarget();
+    ::UnprojectPoint(*construction_, client_->width(), client_->height(), x, y, nearPoint, farPoint);
+}
+
+Point3 CChildFrame::ProjectPoint(Point3 p)
+{
+    EnsureTarget();
+    return ::ProjectPoint(*construction_, client_->width(), client_->height(), p);
+}
+
+// ---- Cursor
+
+void CChildFrame::SetToolCursor()
+{
+    if (!client_->rect().contains(CursorClientPos()))
+        return;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (frame_->App().ToolMode) {
+    case 0: shape = mouse_.elementDrag ? Qt::ClosedHandCursor : Qt::ArrowCursor; break;
+    case 46: shape = Qt::SizeAllCursor; break;
+    case 47: shape = Qt::SizeVerCursor; break;
+    case 48: shape = Qt::OpenHandCursor; break;
+    default:
+        shape = frame_->App().ToolMode >= 5 && frame_->App().ToolMode <= 42 ? Qt::CrossCursor : Qt::ArrowCursor;
+        break;
+    }
+    client_->setCursor(shape);
+}
+
+// ---- Places of the picking, dragging and tool code
+
+// Hover picking: finds the element under the mouse (not built yet).
+void CChildFrame::PickHoverElement(int, int) {}
+// The current tool's click (not built yet).
+void CChildFrame::OnToolClick(int, int, int) {}
+// Whether the tool places automatic points at the 3D cursor (not built yet).
+bool CChildFrame::ToolAcceptsAutoPoint() const { return false; }
+// One step of an element drag (not built yet).
+void CChildFrame::DragSelection(int, int, QPoint) {}
+
+// ---- Mouse
+
+void CChildFrame::OnLButtonDown(int flags, int x, int y)
+{
+    if (construction_ == nullptr)
+        return;
+    if (construction_->hoverValid) {
+        mouse_.toggleArmed = true;
+    } else {
+        mouse_.leftDown = true;
+        mouse_.dragPoint = QPoint(x, y);
+    }
+    client_->setFocus(Qt::MouseFocusReason);
+    mouse_.lastPoint = QPoint(x, y);
+    OnToolClick(x, y, flags);
+}
+
+void CChildFrame::OnRButtonDown(int, int x, int y)
+{
+    if (construction_ == nullptr)
+        return;
+    CGeometryApp& app = frame_->App();
+    if (construction_->hoverValid && app.ToolMode == 0) {
+        construction_->hoverValid = 0;
+        Redraw();
+        // The element's editor opens here once the editors exist.
+    } else {
+        mouse_.rightDown = true;
+        mouse_.dragPoint = QPoint(x, y);
+        client_->setFocus(Qt::MouseFocusReason);
+    }
+    Redraw();
+}
+
+void CChildFrame::OnMouseMove(int flags, int x, int y)
+{
+    if (construction_ == nullptr)
+        return;
+    CGeometryApp& app = frame_->App();
+    CConstructionDoc& doc = *construction_;
+    const QPoint p(x, y);
+    if (mouse_.elementDrag) {
+        if (flags & kMouseLeft) {
+            client_->setCursor(Qt::ClosedHandCursor);
+            DragSelection(x, y, mouse_.lastPoint);
+            mouse_.lastPoint = p;
+        } else {
+            mouse_.elementDrag = false;
+        }
+    } else if (!doc.hoverValid && (mouse_.leftDown || mouse_.rightDown) && p != mouse_.dragPoint) {
+        bool blocked = false;
+        if (mouse_.leftDown && mouse_.rightDown) {
+            mouse_.dragMode = kDragZoom;
+        } else if (mouse_.leftDown) {
+            const int mode = app.ToolMode;
+            if (mode == 0)
+                mouse_.dragMode = kDragRotate;
+            else if (mode >= 1 && mode <= 45)
+                blocked = true;
+            else
+                mouse_.dragMode = mode;
+        } else {
+            const int mode = app.ToolMode;
+            mouse_.dragMode = mode == 0 || mode == 43 || mode == 44 || mode == 48 ? kDragPan : kDragRotate;
+        }
+        if (!blocked) {
+            client_->setCursor(mouse_.dragMode == kDragPan    ? Qt::SizeAllCursor
+                               : mouse_.dragMode == kDragZoom ? Qt::SizeVerCursor
+                                                              : Qt::OpenHandCursor);
+            mouse_.previousDragPoint = mouse_.dragPoint;
+            mouse_.dragPoint = p;
+            mouse_.cameraMoved = true;
+            // The Ctrl pan moves the screen objects (the drag code's step).
+            DragCamera(&doc.camera, mouse_.dragMode, flags, mouse_.previousDragPoint.x(), x,
+                       mouse_.previousDragPoint.y(), y, app.ScreenFactor);
+            Redraw();
+        }
+    } else if (mouse_.toggleArmed && (p - mouse_.lastPoint).manhattanLength() > 0 && app.ToolMode == 0 &&
+               doc.hoverValid && (flags & kMouseLeft)) {
+        mouse_.elementDrag = true;
+        doc.hoverValid = 0;
+        Redraw();
+    } else if (!mouse_.leftDown && !mouse_.rightDown &&
+               (!doc.autoRotation || (frame_->AnimationDialog() != nullptr && frame_->AnimationDialog()->IsShown())) &&
+               !(flags & (kMouseCtrl | kMouseShift))) {
+        PickHoverElement(x, y);
+        SetToolCursor();
+    }
+    if (!(flags & kMouseShift))
+        app.pick.cursor.vertical = 0;
+    const int keys = flags & (kMouseShift | kMouseCtrl | kMouseLeft | kMouseRight);
+    if (!doc.hoverValid && ToolAcceptsAutoPoint() && (keys == 0 || keys == kMouseShift)) {
+        doc.cursorGuides = 1;
+        Redraw();
+    }
+}
+
+void CChildFrame::RecordCameraMove()
+{
+    if (mouse_.cameraMoved) {
+        if (!construction_->dragSnapshot)
+            construction_->PushHistory(kHistoryCamera, 0);
+        mouse_.cameraMoved = false;
+    }
+}
+
+void CChildFrame::OnLButtonUp(int flags, int x, int y)
+{
+    if (construction_ == nullptr)
+        return;
+    CGeometryApp& app = frame_->App();
+    CConstructionDoc& doc = *construction_;
+    if (doc.hoverValid && app.ToolMode == 0) {
+        // The hovered element's selection toggles here once picking exists
+        // (a button under the pointer was pressed by the tool click).
+        if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr) {
+            doc.hovered->selected = doc.hovered->selected ? 0 : 1;
+            mouse_.toggleArmed = false;
+        }
+    } else if (!mouse_.elementDrag && !mouse_.cameraMoved && !(flags & kMouseShift) && doc.elements != nullptr) {
+        doc.elements->SelectAll(0, 1);
+    }
+    if (doc.elements != nullptr)
+        doc.elements->ResetMotionButtons();
+    mouse_.leftDown = false;
+    mouse_.elementDrag = false;
+    if (!mouse_.rightDown)
+        RecordCameraMove();
+    doc.dragSnapshot = 0;
+    SetToolCursor();
+    if (!doc.autoRotation && !(flags & kMouseCtrl))
+        PickHoverElement(x, y);
+    doc.UpdateViews();
+}
+
+void CChildFrame::OnRButtonUp(int, int, int)
+{
+    if (construction_ == nullptr)
+        return;
+    mouse_.rightDown = false;
+    if (!mouse_.leftDown)
+        RecordCameraMove();
+    construction_->dragSnapshot = 0;
+}
+
+void CChildFrame::OnLButtonDblClk(int, int, int)
+{
+    if (construction_ == nullptr)
+        return;
+    // A double click on a hovered element opens its editor here once the editors exist.
+    if (construction_->elements != nullptr)
+        construction_->elements->SelectAll(0, 1);
+}
+
+// ---- Keys
+
+void CChildFrame::OnKeyDown(int key)
+{
+    if (construction_ == nullptr)
+        return;
+    CGeometryApp& app = frame_->App();
+    CConstructionDoc& doc = *construction_;
+    const bool tool = app.ToolMode != 0;
+    if (tool && ToolAcceptsAutoPoint() && key == Qt::Key_Shift) {
+        doc.hoverValid = 0;
+        doc.cursorGuides = 1;
+        Redraw();
+    }
+    if (doc.hoverValid && key != Qt::Key_Control) {
+        doc.hoverValid = 0;
+        Redraw();
+        doc.hoverValid = 1;
+    }
+    if (key != Qt::Key_Shift && !(key == Qt::Key_Control && tool)) {
+        doc.hoverValid = 0;
+        Redraw();
+    } else if (app.pick.cursor.valid) {
+        app.pick.cursor.vertical = 1;
+    }
+    // Pointer tool: the arrows nudge selected screen objects and plus and
+    // minus step selected numbers and iterations (the drag code's steps).
+}
+
+void CChildFrame::OnKeyUp(int key)
+{
+    if (construction_ == nullptr)
+        return;
+    CGeometryApp& app = frame_->App();
+    CConstructionDoc& doc = *construction_;
+    app.pick.cursor.vertical = 0;
+    if (!mouse_.elementDrag && !doc.hoverValid && ToolAcceptsAutoPoint()) {
+        doc.cursorGuides = 1;
+        Redraw();
+    }
+    if (!mouse_.elementDrag && !doc.autoRotation && !mouse_.cameraMoved) {
+        const QPoint p = CursorClientPos();
+        PickHoverElement(p.x(), p.y());
+    }
+    if (!mouse_.elementDrag)
+        doc.dragSnapshot = 0;
+    if (app.ToolMode == 0 && !mouse_.elementDrag &&
+        (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Equal))
+        doc.UpdateViews();
+}
+
+// ---- Rotation
+
+void CChildFrame::StepAutoRotation(std::uint32_t elapsed)
+{
+    if (construction_ == nullptr || !construction_->autoRotation)
+        return;
+    RotateViewZ(&construction_->camera,
+                AutoRotationAngle(elapsed, construction_->rotationSpeed, construction_->reverseRotation));
+}
+
+void CChildFrame::ToggleAutoRotation()
+{
+    if (construction_ == nullptr)
+        return;
+    CGeometryApp& app = frame_->App();
+    construction_->autoRotation = construction_->autoRotation ? 0 : 1;
+    if (construction_->autoRotation) {
+        if (app.ToolMode != 49)
+            frame_->SetToolMode(0, 1, 1, 0);
+        frame_->StartAnimationClock();
+    } else {
+        ModelessDialog* animation = frame_->AnimationDialog();
+        const CElementList* list = app.ActiveConstruction != nullptr ? app.ActiveConstruction->elements : nullptr;
+        const bool animationKeeps = animation != nullptr && animation->IsShown() && !animation->IsPaused() &&
+                                    list != nullptr && CElementList::CountAnimations(list->animations) > 0;
+        if (!animationKeeps)
+            frame_->StopAnimationClock();
+        construction_->PushHistory(kHistoryCamera, 0);
+    }
+}
+
+// ---- Commands
+
+void CChildFrame::ResetPointer() { frame_->SetToolMode(0, 1, 1, 0); }
+
+void CChildFrame::Undo(bool redo)
+{
+    CGeometryApp& app = frame_->App();
+    const int picked = app.pick.pickCount;
+    if (app.ToolMode != 0)
+        ResetPointer();
+    if (picked != 0 || construction_ == nullptr)
+        return;
+    if (redo)
+        construction_->Redo();
+    else
+        construction_->Undo();
+}
+
+void CChildFrame::Copy()
+{
+    CGeometryApp& app = frame_->App();
+    CElementList* list = construction_->elements;
+    // The values of the selected numbers and coordinates go to the system
+    // clipboard here once the export code exists.
+    list->ClearMarks();
+    for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0))
+        if (e->selected)
+            list->MarkAncestors(e, 1);
+    delete app.InternalClipboard;
+    app.InternalClipboard = new CElementList(list, 0);
+    CElementList* clip = app.InternalClipboard;
+    for (CElement* e = clip->NextTopLevel(nullptr, 0, 0); e != nullptr;) {
+        CElement* next = clip->NextTopLevel(e, 0, 0);
+        if (!e->mark)
+            clip->DeleteElement(e, 1);
+        e = next;
+    }
+    list->ClearMarks();
+}
+
+void CChildFrame::Paste()
+{
+    CGeometryApp& app = frame_->App();
+    if (app.InternalClipboard == nullptr)
+        return;
+    auto* pasted = new CElementList(app.InternalClipboard, 0);
+    // Checked like a file: no element may be computed from parents it does not expect.
+    if (!pasted->CheckOrder() || !LinkedChainValid(pasted->head, nullptr)) {
+        delete pasted;
+        return;
+    }
+    construction_->PasteElements(pasted, 1);
+}
+
+void CChildFrame::RegisterViewCommands()
+{
+    CommandMap& m = commands_;
+    CGeometryApp& app = frame_->App();
+    auto doc = [this] { return construction_; };
+    auto list = [this]() -> CElementList* { return construction_ != nullptr ? construction_->elements : nullptr; };
+    auto whenList = [list](auto test) {
+        return [list, test](CommandState& s) { s.enabled = list() != nullptr && test(*list()); };
+    };
+    auto selected = whenList([](CElementList& l) { return l.CountSelected() > 0; });
+
+    m.Add(kCmdUndo, [this](std::uint32_t) { Undo(false); },
+          [doc](CommandState& s) { s.enabled = doc() != nullptr && doc()->CanUndo(); });
+    m.Add(kCmdRedo, [this](std::uint32_t) { Undo(true); },
+          [doc](CommandState& s) { s.enabled = doc() != nullptr && doc()->CanRedo(); });
+    m.Add(kCmdCut, [this](std::uint32_t) {
+        Copy();
+        construction_->DeleteSelected();
+    }, selected);
+    m.Add(kCmdCopy, [this](std::uint32_t) { Copy(); }, selected);
+    m.Add(kCmdPaste, [this](std::uint32_t) { Paste(); },
+          [&app, doc](CommandState& s) { s.enabled = doc() != nullptr && app.InternalClipboard != nullptr; });
+    m.Add(kCmdDelete, [this](std::uint32_t) { construction_->DeleteSelected(); }, selected);
+    m.Add(kCmdSelectAll, [this](std::uint32_t) {
+        ResetPointer();
+        construction_->elements->SelectAll(1, 1);
+        construction_->UpdateViews();
+    }, whenList([](CElementList& l) { return l.Count() > 0; }));
+    for (int c = kCmdSelectKindFirst; c <= kCmdSelectKindLast; ++c) {
+        const int kind = KindFromGroupCommand(c);
+        m.Add(c, [this, &app, kind](std::uint32_t) {
+            if (app.ToolMode != 0)
+                ResetPointer();
+            construction_->elements->SelectAllOfKind(kind);
+            Redraw();
+        }, whenList([kind](CElementList& l) { return l.HasUnselectedOfKind(kind) != 0; }));
+    }
+    m.Add(kCmdSelectAncestors, [this](std::uint32_t) {
+        construction_->elements->SelectAncestors(1);
+        Redraw();
+    }, whenList([&app](CElementList& l) { return app.ToolMode == 0 && l.SelectAncestors(0); }));
+    m.Add(kCmdSelectDescendants, [this](std::uint32_t) {
+        construction_->elements->SelectDescendants(1);
+        Redraw();
+    }, whenList([&app](CElementList& l) { return app.ToolMode == 0 && l.SelectDescendants(0); }));
+    m.Add(kCmdColour, [this](std::uint32_t) {
+        CElement* first = construction_->elements->FirstSelected();
+        COLORREF colour = first != nullptr ? first->style.colour : 0;
+        if (ChildDialogs().colour && ChildDialogs().colour(&colour))
+            construction_->SetSelectedColour(colour);
+    }, whenList([](CElementList& l) { return l.AnySelectedColourable() != 0; }));
+    m.Add(kCmdFont, [this, &app](std::uint32_t) {
+        CFont font = app.currentFonts.numberFont;
+        if (ChildDialogs().font && ChildDialogs().font(&font))
+            construction_->SetSelectedFont(font);
+    }, whenList([](CElementList& l) { return l.AnySelectedWithFont() != 0; }));
+    for (int c = kCmdSizeFirst; c <= kCmdSizeLast; ++c)
+        m.Add(c, [this, c](std::uint32_t) { construction_->SetSelectedSize(c - kCmdSizeFirst); },
+              whenList([](CElementList& l) { return l.AnySelectedSizable() != 0; }));
+    for (int c = kCmdShapeFirst; c <= kCmdShapeLast; ++c)
+        m.Add(c, [this, c](std::uint32_t) { construction_->SetSelectedShape(c - kCmdShapeFirst); },
+              whenList([](CElementList& l) { return l.AnySelectedWithShape() != 0; }));
+    for (int c = kCmdTransparencyFirst; c <= kCmdTransparencyLast; ++c)
+        m.Add(c, [this, c](std::uint32_t) { construction_->SetSelectedTransparency(TransparencyOf(c)); },
+              whenList([](CElementList& l) { return l.AnySelectedTransparent() != 0; }));
+    m.Add(kCmdAxes, [this](std::uint32_t) {
+        construction_->axesShown = construction_->axesShown ? 0 : 1;
+        construction_->SetModified(1);
+        Redraw();
+    }, [doc](CommandState& s) {
+        s.enabled = doc() != nullptr;
+        s.checked = s.enabled && doc()->axesShown ? 1 : 0;
+    });
+    for (int c : {kCmdCentral, kCmdParallel}) {
+        const int projection = c == kCmdCentral ? 0 : 1;
+        m.Add(c, [this, projection](std::uint32_t) {
+            construction_->projection = projection;
+            construction_->SetModified(1);
+            Redraw();
+        }, [doc, projection](CommandState& s) {
+            s.enabled = doc() != nullptr;
+            s.checked = s.enabled && doc()->projection == projection ? 1 : 0;
+        });
+    }
+    for (int c = kViewStandard; c <= kViewRight; ++c)
+        m.Add(c, [this, c](std::uint32_t) {
+            construction_->SetStandardView(c);
+            construction_->PushHistory(kHistoryCamera, 0);
+            Redraw();
+        });
+    m.Add(kCmdAutoRotation, [this](std::uint32_t) { ToggleAutoRotation(); }, [doc](CommandState& s) {
+        s.enabled = doc() != nullptr;
+        s.checked = s.enabled && doc()->autoRotation ? 1 : 0;
+    });
+    // Step by step (32818), select group (32882), the image exports (32780,
+    // 32782, 32881) and printing (57607) are added here with their dialogs.
+}

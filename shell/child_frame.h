@@ -1,0 +1,111 @@
+// The window of one open construction: it draws the construction through the
+// one OpenGL context (straight into the borrowed OpenGL window while
+// maximised, through the off-screen target otherwise), turns mouse and keys
+// into camera steps, and runs the view's edit and appearance commands.
+#pragma once
+
+#include "kernel/types.h"
+#include "model/font.h"
+#include "shell/construction_window.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class RenderTargets;
+class QPainter;
+
+struct MouseState {
+    QPoint dragPoint;
+    QPoint previousDragPoint;
+    int dragMode = 0;
+    bool leftDown = false;
+    bool rightDown = false;
+    bool cameraMoved = false;
+    bool toggleArmed = false;
+    bool elementDrag = false;
+    QPoint lastPoint;
+};
+
+// The colour and font choices of the appearance commands (Qt's dialogs
+// unless a test scripts them).
+struct ChildFrameDialogs {
+    // True with the chosen colour; starts from *colour.
+    std::function<bool(COLORREF* colour)> colour;
+    // True with the chosen font; starts from *font.
+    std::function<bool(CFont* font)> font;
+};
+ChildFrameDialogs& ChildDialogs();
+
+// The drawing targets of a main frame, made with its first construction window.
+RenderTargets& TargetsOf(CMainFrame& frame);
+
+class CChildFrame : public ConstructionWindow {
+public:
+    enum SizeState { kNotSized = 0, kMaximised = 1, kRestored = 2, kMinimised = 3 };
+
+    CChildFrame(CMainFrame* frame, CConstructionDoc* construction);
+    ~CChildFrame() override;
+
+    void Redraw() override;
+    void StepAutoRotation(std::uint32_t elapsed) override;
+    void ToggleAutoRotation() override;
+    void SetToolCursor() override;
+    void OnActivated() override;
+
+    // 0 automatic, 1 the OpenGL window, 2 the off-screen target.
+    void SelectRenderTarget(int target);
+    QPoint CursorClientPos() const;
+    void UnprojectPoint(int x, int y, Point3* nearPoint, Point3* farPoint);
+    Point3 ProjectPoint(Point3 p);
+
+    QWidget* Client() const;
+    int SizeStateValue() const { return sizeState_; }
+    const MouseState& Mouse() const { return mouse_; }
+    // Frames drawn since creation.
+    int FramesDrawn() const { return framesDrawn_; }
+
+    // ---- Handlers (client pixels, y downwards; flags: left 1, right 2, Shift 4, Ctrl 8).
+    void OnLButtonDown(int flags, int x, int y);
+    void OnRButtonDown(int flags, int x, int y);
+    void OnMouseMove(int flags, int x, int y);
+    void OnLButtonUp(int flags, int x, int y);
+    void OnRButtonUp(int flags, int x, int y);
+    void OnLButtonDblClk(int flags, int x, int y);
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+    void OnSize();
+    void OnPaint(QPainter& painter);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class ClientView;
+
+    RenderTargets& Targets() const;
+    bool Owns() const;
+    void DrawFrame(const struct RenderTarget& dc, int w, int h);
+    void PaintMaximised();
+    void EnsureTarget();
+    void EnsureCharset();
+    void RecordCameraMove();
+    void ResetPointer();
+    void RegisterViewCommands();
+    void Copy();
+    void Paste();
+    void Undo(bool redo);
+    // ---- Places of hover picking, element dragging and the tool clicks.
+    void PickHoverElement(int x, int y);
+    void OnToolClick(int x, int y, int flags);
+    bool ToolAcceptsAutoPoint() const;
+    void DragSelection(int x, int y, QPoint last);
+
+    ClientView* client_ = nullptr;
+    MouseState mouse_;
+    int sizeState_ = kNotSized;
+    int framesDrawn_ = 0;
+};

@@ -1,0 +1,28 @@
+// One frame of a construction in the current OpenGL context, and the 3D
+// cursor under the mouse on the work plane.
+#pragma once
+
+#include "platform/render_target.h"
+#include "shell/app.h"
+
+class CConstructionDoc;
+
+struct SceneFrame {
+    int w = 0;
+    int h = 0;
+    const RenderTarget* dc = nullptr;
+    int onGLWindow = 0;
+    // The mouse in client pixels (y downwards).
+    int mouseX = 0;
+    int mouseY = 0;
+    // The construction cursor is shown (the hover caption sits nearer).
+    bool constructionCursor = false;
+};
+
+// Background, axes, the tool's inputs, the edited measure's mark, the 3D
+// cursor, every element and the hover caption; 1.
+int DrawScene(CConstructionDoc& doc, CGeometryApp& app, const SceneFrame& frame);
+
+// With the camera matrices current: the cursor moved to the work plane under
+// the mouse (OpenGL window pixel (x, y)), its guides drawn when requested.
+void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y);

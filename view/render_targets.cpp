@@ -1,0 +1,93 @@
+#include "view/render_targets.h"
+
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+GLViewWindow::GLViewWindow()
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(GLPixelFormat(true));
+    setFlags(flags() | Qt::WindowTransparentForInput);
+}
+
+void GLViewWindow::exposeEvent(QExposeEvent*)
+{
+    if (isExposed() && onExposed)
+        onExposed();
+}
+
+QSize ScreenSize()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->geometry().size() * screen->devicePixelRatio();
+        if (s.width() > 0 && s.height() > 0)
+            return s;
+    }
+    return QSize(1024, 600);
+}
+
+RenderTargets::RenderTargets(QWidget* home) : home_(home)
+{
+    window_ = new GLViewWindow;
+    container_ = QWidget::createWindowContainer(window_, home);
+    container_->setObjectName(QStringLiteral("GLWindow"));
+    container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    container_->setFocusPolicy(Qt::NoFocus);
+    container_->hide();
+    windowTarget_ = std::make_unique<GLWindowTarget>(window_);
+    offscreen_ = std::make_unique<OffscreenTarget>(ScreenSize());
+}
+
+RenderTargets::~RenderTargets()
+{
+    DeleteGLContext();
+    offscreen_.reset();
+    windowTarget_.reset();
+    if (container_ && container_->parentWidget() != home_)
+        delete container_.data();
+}
+
+void RenderTargets::LendTo(QWidget* client)
+{
+    if (!container_ || client == nullptr)
+        return;
+    if (container_->parentWidget() != client)
+        container_->setParent(client);
+    borrower_ = client;
+    container_->setGeometry(client->rect());
+    container_->show();
+}
+
+void RenderTargets::GiveBack()
+{
+    borrower_ = nullptr;
+    if (!container_)
+        return;
+    container_->hide();
+    if (home_ && container_->parentWidget() != home_)
+        container_->setParent(home_);
+}
+
+bool RenderTargets::SelectWindow()
+{
+    ++contextsMade_;
+    return InitOpenGL(*windowTarget_);
+}
+
+bool RenderTargets::SelectOffscreen()
+{
+    ++contextsMade_;
+    return InitOpenGL(*offscreen_);
+}
+
+bool RenderTargets::OnWindow() const { return HasGLContext() && CurrentGLTarget() == windowTarget_.get(); }
+
+bool RenderTargets::OnOffscreen() const { return HasGLContext() && CurrentGLTarget() == offscreen_.get(); }
+
+void RenderTargets::RebuildOffscreen(QSize screenSize)
+{
+    // The context goes with the old target, so no later selection finds it again.
+    DeleteGLContext();
+    offscreen_ = std::make_unique<OffscreenTarget>(screenSize);
+}

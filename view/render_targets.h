@@ -1,0 +1,73 @@
+// The drawing targets of the construction windows: the one OpenGL window
+// (inside a container widget that a maximised construction window borrows)
+// and the screen-sized off-screen target. Every selection makes the one
+// context again on the chosen target.
+#pragma once
+
+#include "platform/gl_context.h"
+#include "platform/offscreen_target.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+// The OpenGL window; it takes no input (the construction window under it
+// keeps the mouse) and reports its exposures.
+class GLViewWindow : public QWindow {
+public:
+    GLViewWindow();
+    std::function<void()> onExposed;
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+};
+
+class RenderTargets {
+public:
+    // home: the widget the container belongs to while no window borrows it.
+    explicit RenderTargets(QWidget* home);
+    ~RenderTargets();
+    RenderTargets(const RenderTargets&) = delete;
+    RenderTargets& operator=(const RenderTargets&) = delete;
+
+    QWidget* Container() const { return container_; }
+    GLViewWindow* Window() const { return window_; }
+    OffscreenTarget& Offscreen() { return *offscreen_; }
+    int ScreenHeight() const { return offscreen_->size().height(); }
+
+    // Moves the container into a construction window's client widget and
+    // shows it there, or gives it back to the home widget hidden.
+    void LendTo(QWidget* client);
+    void GiveBack();
+    QWidget* Borrower() const { return borrower_; }
+
+    // The context made again on the window (true) or the off-screen target.
+    bool SelectWindow();
+    bool SelectOffscreen();
+    bool OnWindow() const;
+    bool OnOffscreen() const;
+
+    // The off-screen target made again at a new screen size: the context
+    // goes first (once), the image has the new size.
+    void RebuildOffscreen(QSize screenSize);
+
+    // Contexts made by the selections since start.
+    int ContextsMade() const { return contextsMade_; }
+
+private:
+    QPointer<QWidget> home_;
+    QPointer<QWidget> borrower_;
+    GLViewWindow* window_ = nullptr;        // owned by the container
+    QPointer<QWidget> container_;
+    std::unique_ptr<GLWindowTarget> windowTarget_;
+    std::unique_ptr<OffscreenTarget> offscreen_;
+    int contextsMade_ = 0;
+};
+
+// The screen size the off-screen target is made with (a 1024 x 600 stand-in
+// without a screen).
+QSize ScreenSize();
