@@ -26,4 +26,5 @@ void EnsureElementClassesRegistered()
     RegisterPointOnObjectClass();
     RegisterRegularPolygonClass();
     RegisterRegularPolyhedronClass();
+    RegisterLocusClass();
 }

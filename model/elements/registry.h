@@ -25,3 +25,4 @@ void RegisterIntersectionPointClass();
 void RegisterPointOnObjectClass();
 void RegisterRegularPolygonClass();
 void RegisterRegularPolyhedronClass();
+void RegisterLocusClass();
