@@ -27,4 +27,5 @@ void EnsureElementClassesRegistered()
     RegisterRegularPolygonClass();
     RegisterRegularPolyhedronClass();
     RegisterLocusClass();
+    RegisterPointSurfaceClass();
 }

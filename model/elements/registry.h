@@ -26,3 +26,4 @@ void RegisterPointOnObjectClass();
 void RegisterRegularPolygonClass();
 void RegisterRegularPolyhedronClass();
 void RegisterLocusClass();
+void RegisterPointSurfaceClass();
