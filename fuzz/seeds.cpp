@@ -9,13 +9,15 @@
 #include "model/elements/calculation.h"
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
-#include "model/elements/intersection_point.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/intersection_point.h"
+#include "model/elements/locus.h"
 #include "model/elements/measure.h"
 #include "model/elements/number.h"
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/point_on_object.h"
+#include "model/elements/point_surface.h"
 #include "model/elements/polygon.h"
 #include "model/elements/regular_polygon.h"
 #include "model/elements/regular_polyhedron.h"
@@ -290,6 +292,39 @@ QByteArray NumbersConstruction()
     return out;
 }
 
+QByteArray TracedConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElementList* list = doc.elements;
+    auto number = [&](double v) {
+        auto* n = new CFreeNumber(KindDefaultStyle{}, 0xFF, nullptr, 2);
+        n->SetInitialValue(v);
+        list->Append(n);
+        return n;
+    };
+    CFreeNumber* u = number(0.5);
+    CFreeNumber* v = number(1.5);
+    auto* p = new CPointElement(10002, kPointRow, 3);
+    p->parents[0] = u;
+    p->parents[1] = v;
+    p->parents[2] = u;
+    list->Append(p);
+    auto* curve = new CLocus(11700, KindDefaultStyle{}, 1, 0);
+    curve->parents[0] = p;
+    curve->parents[1] = u;
+    list->Append(curve);
+    auto* surface = new CPointSurface(11815, KindDefaultStyle{}, 1, 0);
+    surface->parents[0] = p;
+    surface->parents[1] = u;
+    surface->parents[2] = v;
+    list->Append(surface);
+    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(&doc, list, &out);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -310,6 +345,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "shapes.z3d", Shapes());
     ok &= Save(c, "numbers.z3d", NumbersConstruction());
     ok &= Save(c, "regular.z3d", RegularFigures());
+    ok &= Save(c, "traced.z3d", TracedConstruction());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

@@ -26,4 +26,6 @@ void EnsureElementClassesRegistered()
     RegisterPointOnObjectClass();
     RegisterRegularPolygonClass();
     RegisterRegularPolyhedronClass();
+    RegisterLocusClass();
+    RegisterPointSurfaceClass();
 }

@@ -25,3 +25,5 @@ void RegisterIntersectionPointClass();
 void RegisterPointOnObjectClass();
 void RegisterRegularPolygonClass();
 void RegisterRegularPolyhedronClass();
+void RegisterLocusClass();
+void RegisterPointSurfaceClass();

@@ -156,9 +156,9 @@ TEST(ElementConstruction, CopyIsUnselectedWithOwnNameAndNoLink)
 
 TEST(ElementConstruction, CloneRefusesUnknownAndUnbuiltClasses)
 {
-    RegisterCloneFunction(ElementClass::Locus, nullptr);
+    RegisterCloneFunction(ElementClass::Iteration, nullptr);
     FakeElement unknown(10003);
-    FakeElement locus(11700, 2);
+    FakeElement locus(11900, 2);
     EXPECT_EQ(CloneElement(&unknown), nullptr);
     EXPECT_EQ(CloneElement(&locus), nullptr);
     RegisterFakes();
