@@ -22,7 +22,7 @@ bool Underflowed(double r) { return r != 0.0 ? std::fabs(r) < DBL_MIN : false; }
 
 double CheckedResult(double r) { return Finite(r) ? r : Fail(); }
 
-double CheckedSqrt(double x)
+double CheckedSqrtSlow(double x)
 {
     if (!Finite(x) || x < 0.0)
         return Fail();

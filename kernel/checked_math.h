@@ -5,7 +5,15 @@
 
 extern int MathErrorFlag;
 
-double CheckedSqrt(double x);
+// Out-of-line path of CheckedSqrt for arguments outside [0, DBL_MAX].
+double CheckedSqrtSlow(double x);
+
+inline double CheckedSqrt(double x)
+{
+    if (x >= 0.0 && x <= 1.7976931348623157e308)
+        return __builtin_sqrt(x);
+    return CheckedSqrtSlow(x);
+}
 double CheckedAcos(double x);
 double CheckedAsin(double x);
 double CheckedAtan(double x);

@@ -86,16 +86,29 @@ int PointInPolygon(Point3 p, int n, const Point3* vertices, Point3 a, Point3 b, 
 {
     if (n < 1 || !PointsFormTriangle(a, b, c))
         return 0;
-    std::vector<Point3> points(vertices, vertices + n);
-    points.push_back(p);
-    ToPlaneCoordinates(n + 1, points.data(), a, b, c);
-    std::vector<double> pairs;
-    pairs.reserve(2 * points.size());
-    for (const Point3& q : points) {
-        pairs.push_back(q.x);
-        pairs.push_back(q.y);
+    // Small polygons stay on the stack.
+    constexpr int kLocal = 32;
+    Point3 localPoints[kLocal + 1];
+    double localPairs[2 * (kLocal + 1)];
+    std::vector<Point3> heapPoints;
+    std::vector<double> heapPairs;
+    Point3* points = localPoints;
+    double* pairs = localPairs;
+    if (n > kLocal) {
+        heapPoints.resize(static_cast<std::size_t>(n) + 1);
+        heapPairs.resize(2 * (static_cast<std::size_t>(n) + 1));
+        points = heapPoints.data();
+        pairs = heapPairs.data();
     }
-    return PointInPolygon2D(pairs[2 * n], pairs[2 * n + 1], n, pairs.data());
+    for (int i = 0; i < n; ++i)
+        points[i] = vertices[i];
+    points[n] = p;
+    ToPlaneCoordinates(n + 1, points, a, b, c);
+    for (int i = 0; i <= n; ++i) {
+        pairs[2 * i] = points[i].x;
+        pairs[2 * i + 1] = points[i].y;
+    }
+    return PointInPolygon2D(pairs[2 * n], pairs[2 * n + 1], n, pairs);
 }
 
 void RegularPolygonVertices(int n, Point3 centre, Point3 first, BoundVector axis, Point3* out)

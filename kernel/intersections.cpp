@@ -73,10 +73,11 @@ int IntersectLinePlane(BoundVector line, Point3 a, Point3 b, Point3 c, Point3* o
         return 0;
     if (VectorsPerpendicular(line, PlaneUnitNormal(a, b, c)))
         return 0;
-    PlaneCoeffs plane;
-    if (!PlaneThroughPoints(a, b, c, &plane))
+    // The line and the triangle have passed their tests above.
+    PlaneCoeffs q1, q2;
+    if (!PlanesThroughLine(line.origin, line.end, &q1, &q2))
         return 0;
-    return IntersectLinePlaneCoeffs(line, plane, out);
+    return IntersectThreePlanes(q1, q2, PlaneOfTriangle(a, b, c), out);
 }
 
 int IntersectLinePlaneCoeffs(BoundVector line, PlaneCoeffs plane, Point3* out)

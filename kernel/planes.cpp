@@ -48,17 +48,22 @@ int SolveLinearSystem(int n, double (*m)[6], double* x)
     return 1;
 }
 
-int PlaneThroughPoints(Point3 a, Point3 b, Point3 c, PlaneCoeffs* out)
+PlaneCoeffs PlaneOfTriangle(Point3 a, Point3 b, Point3 c)
 {
-    if (!PointsFormTriangle(a, b, c))
-        return 0;
     const Point3 u = Sub(b, a);
     const Point3 w = Sub(c, a);
     const double A = u.y * w.z - w.y * u.z;
     const double B = u.z * w.x - w.z * u.x;
     const double C = w.y * u.x - u.y * w.x;
-    *out = {A * kPlaneScale, B * kPlaneScale, C * kPlaneScale,
+    return {A * kPlaneScale, B * kPlaneScale, C * kPlaneScale,
             -(A * a.x + B * a.y + C * a.z) * kPlaneScale};
+}
+
+int PlaneThroughPoints(Point3 a, Point3 b, Point3 c, PlaneCoeffs* out)
+{
+    if (!PointsFormTriangle(a, b, c))
+        return 0;
+    *out = PlaneOfTriangle(a, b, c);
     return 1;
 }
 

@@ -11,6 +11,8 @@ int SolveLinearSystem(int n, double (*m)[6], double* x);
 
 // Scaled by 100000.
 int PlaneThroughPoints(Point3 a, Point3 b, Point3 c, PlaneCoeffs* out);
+// PlaneThroughPoints for a, b, c that are known to form a triangle.
+PlaneCoeffs PlaneOfTriangle(Point3 a, Point3 b, Point3 c);
 // Unscaled: (A, B, C) is the normal's direction.
 int PlaneThroughPointNormal(BoundVector normal, Point3 p, PlaneCoeffs* out);
 // Two perpendicular planes through the line ab, each scaled by 100000.

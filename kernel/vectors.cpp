@@ -31,13 +31,29 @@ double AbsCosine(BoundVector u, BoundVector v)
 
 }  // namespace
 
-int PointsDiffer(Point3 a, Point3 b) { return Distance(a, b) > kPointTolerance ? 1 : 0; }
+int PointsDiffer(Point3 a, Point3 b)
+{
+    // Squared distances well clear of the tolerance decide without the root.
+    const Point3 d = Sub(a, b);
+    const double s = Dot(d, d);
+    if (s > 4.0 * kPointTolerance * kPointTolerance && s <= 1.7976931348623157e308)
+        return 1;
+    if (s >= 0.0 && s < 0.25 * kPointTolerance * kPointTolerance)
+        return 0;
+    return Distance(a, b) > kPointTolerance ? 1 : 0;
+}
 
 int PointsFormTriangle(Point3 a, Point3 b, Point3 c)
 {
-    if (!PointsDiffer(a, b) || !PointsDiffer(a, c) || !PointsDiffer(b, c))
+    // The side lengths of the point tests serve the strict parallel test too.
+    const double ab = Distance(a, b);
+    if (!(ab > kPointTolerance))
         return 0;
-    return VectorsParallel({a, b}, {a, c}, 0) ? 0 : 1;
+    const double ac = Distance(a, c);
+    if (!(ac > kPointTolerance) || !PointsDiffer(b, c))
+        return 0;
+    const double cosine = std::fabs(Dot(Sub(b, a), Sub(c, a)) / (ab * ac));
+    return (cosine > 1.0 - kStrictParallel && cosine < 1.0 + kStrictParallel) ? 0 : 1;
 }
 
 int PointsCoincide(Point3 a, Point3 b, Point3 c)
