@@ -1,0 +1,627 @@
+#include "model/files/dxf_export.h"
+
+#include "kernel/conics.h"
+#include "kernel/measures.h"
+#include "kernel/planes.h"
+#include "kernel/transforms.h"
+#include "kernel/vectors.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/element_list.h"
+#include "model/elements/arc.h"
+#include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
+#include "model/elements/number.h"
+#include "model/elements/plane.h"
+#include "model/elements/polygon.h"
+#include "model/elements/regular_polygon.h"
+#include "model/elements/regular_polyhedron.h"
+#include "model/elements/sphere.h"
+#include "model/elements/straight.h"
+#include "model/elements/text.h"
+#include "model/files/construction_file.h"
+#include "model/services.h"
+#include "platform/rtf.h"
+#include "platform/win1252.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kPixelsPerUnit = 216.0;
+
+constexpr unsigned char kAci[256][3] = {
+    {0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192},
+    {255, 0, 0}, {255, 127, 127}, {165, 0, 0}, {165, 82, 82}, {127, 0, 0}, {127, 63, 63}, {76, 0, 0}, {76, 38, 38}, {38, 0, 0}, {38, 19, 19},
+    {255, 63, 0}, {255, 159, 127}, {165, 41, 0}, {165, 103, 82}, {127, 31, 0}, {127, 79, 63}, {76, 19, 0}, {76, 47, 38}, {38, 9, 0}, {38, 23, 19},
+    {255, 127, 0}, {255, 191, 127}, {165, 82, 0}, {165, 124, 82}, {127, 63, 0}, {127, 95, 63}, {76, 38, 0}, {76, 57, 38}, {38, 19, 0}, {38, 28, 19},
+    {255, 191, 0}, {255, 223, 127}, {165, 124, 0}, {165, 145, 82}, {127, 95, 0}, {127, 111, 63}, {76, 57, 0}, {76, 66, 38}, {38, 28, 0}, {38, 33, 19},
+    {255, 255, 0}, {255, 255, 127}, {165, 165, 0}, {165, 165, 82}, {127, 127, 0}, {127, 127, 63}, {76, 76, 0}, {76, 76, 38}, {38, 38, 0}, {38, 38, 19},
+    {191, 255, 0}, {223, 255, 127}, {124, 165, 0}, {145, 165, 82}, {95, 127, 0}, {111, 127, 63}, {57, 76, 0}, {66, 76, 38}, {28, 38, 0}, {33, 38, 19},
+    {127, 255, 0}, {191, 255, 127}, {82, 165, 0}, {124, 165, 82}, {63, 127, 0}, {95, 127, 63}, {38, 76, 0}, {57, 76, 38}, {19, 38, 0}, {28, 38, 19},
+    {63, 255, 0}, {159, 255, 127}, {41, 165, 0}, {103, 165, 82}, {31, 127, 0}, {79, 127, 63}, {19, 76, 0}, {47, 76, 38}, {9, 38, 0}, {23, 38, 19},
+    {0, 255, 0}, {127, 255, 127}, {0, 165, 0}, {82, 165, 82}, {0, 127, 0}, {63, 127, 63}, {0, 76, 0}, {38, 76, 38}, {0, 38, 0}, {19, 38, 19},
+    {0, 255, 63}, {127, 255, 159}, {0, 165, 41}, {82, 165, 103}, {0, 127, 31}, {63, 127, 79}, {0, 76, 19}, {38, 76, 47}, {0, 38, 9}, {19, 38, 23},
+    {0, 255, 127}, {127, 255, 191}, {0, 165, 82}, {82, 165, 124}, {0, 127, 63}, {63, 127, 95}, {0, 76, 38}, {38, 76, 57}, {0, 38, 19}, {19, 38, 28},
+    {0, 255, 191}, {127, 255, 223}, {0, 165, 124}, {82, 165, 145}, {0, 127, 95}, {63, 127, 111}, {0, 76, 57}, {38, 76, 66}, {0, 38, 28}, {19, 38, 33},
+    {0, 255, 255}, {127, 255, 255}, {0, 165, 165}, {82, 165, 165}, {0, 127, 127}, {63, 127, 127}, {0, 76, 76}, {38, 76, 76}, {0, 38, 38}, {19, 38, 38},
+    {0, 191, 255}, {127, 223, 255}, {0, 124, 165}, {82, 145, 165}, {0, 95, 127}, {63, 111, 127}, {0, 57, 76}, {38, 66, 76}, {0, 28, 38}, {19, 33, 38},
+    {0, 127, 255}, {127, 191, 255}, {0, 82, 165}, {82, 124, 165}, {0, 63, 127}, {63, 95, 127}, {0, 38, 76}, {38, 57, 76}, {0, 19, 38}, {19, 28, 38},
+    {0, 63, 255}, {127, 159, 255}, {0, 41, 165}, {82, 103, 165}, {0, 31, 127}, {63, 79, 127}, {0, 19, 76}, {38, 47, 76}, {0, 9, 38}, {19, 23, 38},
+    {0, 0, 255}, {127, 127, 255}, {0, 0, 165}, {82, 82, 165}, {0, 0, 127}, {63, 63, 127}, {0, 0, 76}, {38, 38, 76}, {0, 0, 38}, {19, 19, 38},
+    {63, 0, 255}, {159, 127, 255}, {41, 0, 165}, {103, 82, 165}, {31, 0, 127}, {79, 63, 127}, {19, 0, 76}, {47, 38, 76}, {9, 0, 38}, {23, 19, 38},
+    {127, 0, 255}, {191, 127, 255}, {82, 0, 165}, {124, 82, 165}, {63, 0, 127}, {95, 63, 127}, {38, 0, 76}, {57, 38, 76}, {19, 0, 38}, {28, 19, 38},
+    {191, 0, 255}, {223, 127, 255}, {124, 0, 165}, {145, 82, 165}, {95, 0, 127}, {111, 63, 127}, {57, 0, 76}, {66, 38, 76}, {28, 0, 38}, {33, 19, 38},
+    {255, 0, 255}, {255, 127, 255}, {165, 0, 165}, {165, 82, 165}, {127, 0, 127}, {127, 63, 127}, {76, 0, 76}, {76, 38, 76}, {38, 0, 38}, {38, 19, 38},
+    {255, 0, 191}, {255, 127, 223}, {165, 0, 124}, {165, 82, 145}, {127, 0, 95}, {127, 63, 111}, {76, 0, 57}, {76, 38, 66}, {38, 0, 28}, {38, 19, 33},
+    {255, 0, 127}, {255, 127, 191}, {165, 0, 82}, {165, 82, 124}, {127, 0, 63}, {127, 63, 95}, {76, 0, 38}, {76, 38, 57}, {38, 0, 19}, {38, 19, 28},
+    {255, 0, 63}, {255, 127, 159}, {165, 0, 41}, {165, 82, 103}, {127, 0, 31}, {127, 63, 79}, {76, 0, 19}, {76, 38, 47}, {38, 0, 9}, {38, 19, 23},
+    {0, 0, 0}, {51, 51, 51}, {102, 102, 102}, {153, 153, 153}, {204, 204, 204}, {255, 255, 255},
+};
+
+Point3 Plus(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Point3 Times(Point3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+Point3 UnitOf(Point3 from, Point3 to) { return UnitVector({from, to}).end; }
+
+// The drawing being built. Each element's entities are dropped again when
+// any of its numbers is not finite.
+class DxfWriter {
+public:
+    explicit DxfWriter(double scale) : scale_(scale) { out_.reserve(1 << 16); }
+
+    std::string out_;
+    bool bad_ = false;
+
+    void Line(const char* text)
+    {
+        out_ += text;
+        out_ += "\r\n";
+    }
+    void Text(const std::string& text)
+    {
+        out_ += text;
+        out_ += "\r\n";
+    }
+    void Int(int code, int value)
+    {
+        Code(code);
+        char buf[16];
+        auto r = std::to_chars(buf, buf + sizeof buf, value);
+        out_.append(buf, r.ptr);
+        out_ += "\r\n";
+    }
+    void Real(int code, double value)
+    {
+        if (!std::isfinite(value))
+            bad_ = true;
+        Code(code);
+        AppendReal(value);
+        out_ += "\r\n";
+    }
+    void Code(int code)
+    {
+        char buf[16];
+        auto r = std::to_chars(buf, buf + sizeof buf, code);
+        out_.append(buf, r.ptr);
+        out_ += "\r\n";
+    }
+    void Start(const char* type)
+    {
+        Line("0");
+        Line(type);
+        Line("8");
+        Line("0");
+    }
+    void Point(int code, Point3 p)
+    {
+        Real(code, p.x);
+        Real(code + 10, p.y);
+        Real(code + 20, p.z);
+    }
+
+    void AppendReal(double v)
+    {
+        if (v == 0.0 || !std::isfinite(v)) {
+            out_ += "0.";
+            return;
+        }
+        char sci[40];
+        auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 11);
+        const char* e = sci;
+        while (*e != 'e')
+            ++e;
+        int exponent = 0;
+        for (const char* c = e + 2; c < r.ptr; ++c)
+            exponent = exponent * 10 + (*c - '0');
+        if (e[1] == '-')
+            exponent = -exponent;
+        char buf[40];
+        char* end;
+        if (exponent >= -1 && exponent <= 11) {
+            end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 11 - exponent).ptr;
+            bool point = false;
+            for (char* c = buf; c < end; ++c)
+                point = point || *c == '.';
+            if (!point)
+                *end++ = '.';
+            while (end[-1] == '0')
+                --end;
+        } else {
+            end = buf;
+            for (const char* c = sci; c < e; ++c)
+                *end++ = *c;
+            while (end[-1] == '0')
+                --end;
+            *end++ = 'e';
+            *end++ = exponent < 0 ? '-' : '+';
+            const int a = std::abs(exponent);
+            *end++ = static_cast<char>('0' + a / 100);
+            *end++ = static_cast<char>('0' + a / 10 % 10);
+            *end++ = static_cast<char>('0' + a % 10);
+        }
+        std::string_view text(buf, static_cast<std::size_t>(end - buf));
+        if (text == "-0.")
+            text = "0.";
+        out_ += text;
+    }
+
+    // ---- Entities.
+    void LineEntity(Point3 a, Point3 b, COLORREF colour)
+    {
+        Start("LINE");
+        Point(10, Times(a, scale_));
+        Point(11, Times(b, scale_));
+        Int(62, NearestAciColor(colour));
+    }
+    void CircleHead(const char* type, Point3 centre, double radius, Point3 n)
+    {
+        Point3 ax, ay;
+        DxfObjectAxes(n, &ax, &ay);
+        const Point3 c = Times(centre, scale_);
+        const BoundVector X{{}, ax}, Y{{}, ay}, Z{{}, n};
+        Start(type);
+        Point(10, ChangeBasis(c, X, Y, Z, 0));
+        Real(40, radius * scale_);
+    }
+    void CircleEntity(Point3 centre, double radius, Point3 n, COLORREF colour)
+    {
+        CircleHead("CIRCLE", centre, radius, n);
+        Point(210, n);
+        Int(62, NearestAciColor(colour));
+    }
+    void ArcEntity(Point3 first, Point3 last, BoundVector axis, double radius, COLORREF colour)
+    {
+        const Point3 c = axis.origin;
+        const Point3 n = UnitVector(axis).end;
+        Point3 ax, ay;
+        DxfObjectAxes(n, &ax, &ay);
+        const Point3 p0 = Plus(c, Times(ax, radius));
+        const BoundVector turn{c, Plus(c, n)};
+        auto angleOf = [&](Point3 a) {
+            double angle = 0.0;
+            if (!AngleAtVertex(p0, c, a, &angle))
+                bad_ = true;
+            Point3 r;
+            if (!RotatePointAboutAxis(turn, p0, angle, &r))
+                bad_ = true;
+            else if (Distance(a, r) > 1e-6)
+                angle = kTwoPi - angle;
+            return angle;
+        };
+        const double a = angleOf(first);
+        const double b = angleOf(last);
+        CircleHead("ARC", c, radius, n);
+        Real(50, a * kDegreesPerRadian);
+        Real(51, b * kDegreesPerRadian);
+        Point(210, n);
+        Int(62, NearestAciColor(colour));
+    }
+    void PolylineHead(int flags, COLORREF colour)
+    {
+        Start("POLYLINE");
+        Int(66, 1);
+        Int(70, flags);
+        Int(62, NearestAciColor(colour));
+    }
+    void Vertex(int flags, Point3 p)
+    {
+        Start("VERTEX");
+        Int(70, flags);
+        Point(10, Times(p, scale_));
+    }
+    void Seqend()
+    {
+        Line("0");
+        Line("SEQEND");
+    }
+    void ClosedPolyline(const Point3* points, int n, COLORREF colour)
+    {
+        PolylineHead(9, colour);
+        for (int i = 0; i < n; ++i)
+            Vertex(32, points[i]);
+        Seqend();
+    }
+    void TextEntity(const std::string& text, Point3 position, double height, COLORREF colour)
+    {
+        Start("TEXT");
+        Point(10, Times(position, scale_));
+        Real(40, height * scale_);
+        Code(1);
+        // One line of Windows-1252 bytes: line breaks would end the value.
+        for (char ch : text)
+            out_ += ch == '\r' || ch == '\n' ? ' ' : ch;
+        out_ += "\r\n";
+        Int(62, NearestAciColor(colour));
+    }
+
+    // ---- Meshes.
+    void PolyfaceHead()
+    {
+        Start("POLYLINE");
+        Int(66, 1);
+        Int(70, 64);
+    }
+    void Face(int i1, int i2, int i3, int i4, int aci)
+    {
+        Start("VERTEX");
+        Int(70, 128);
+        Line("10");
+        Line("0.");
+        Line("20");
+        Line("0.");
+        Line("30");
+        Line("0.");
+        Int(71, i1);
+        Int(72, i2);
+        Int(73, i3);
+        if (i4 > 0)
+            Int(74, i4);
+        Int(62, aci);
+    }
+    void GridFaces(int rows, int n, bool closed, COLORREF colour)
+    {
+        const int aci = NearestAciColor(colour);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int d = i * (n + 1) + j + 1;
+                if (i < rows - 1)
+                    Face(d, d + 1, d + n + 2, d + n + 1, aci);
+                else if (closed)
+                    Face(d, d + 1, j + 2, j + 1, aci);
+            }
+    }
+    void Sphere(const CSphere& s, COLORREF colour)
+    {
+        const Point3 c = s.centre;
+        const double r = s.radius;
+        Point3 p;
+        if (!ReflectInPoint(s.surfacePoint, c, &p)) {
+            bad_ = true;
+            return;
+        }
+        const BoundVector axis{p, s.surfacePoint};
+        const double step = Distance(p, s.surfacePoint) / 20.0;
+        const BoundVector u = MoveVectorTo(PerpendicularUnitVector(axis), p);
+        PolyfaceHead();
+        for (int i = 0; i < 20; ++i) {
+            Point3 e;
+            if (!RotatePointAboutAxis(axis, u.end, i * 0.3141592653589793, &e)) {
+                bad_ = true;
+                return;
+            }
+            const Point3 dir = UnitOf(p, e);
+            for (int j = 0; j <= 20; ++j) {
+                const Point3 a = PointAlongVector(axis, j * step);
+                const double k = r - j * step;
+                Vertex(192, Plus(a, Times(dir, std::sqrt(std::abs(r * r - k * k)))));
+            }
+        }
+        GridFaces(20, 20, true, colour);
+        Seqend();
+    }
+    void AxialSolid(const CAxialSolid& s, bool cone, COLORREF colour)
+    {
+        const BoundVector axis{s.baseCentre, s.axisEnd};
+        const double h = (cone ? Distance(s.basePoint, s.axisEnd) : Distance(s.baseCentre, s.axisEnd)) / 4.0;
+        PolyfaceHead();
+        for (int i = 0; i < 30; ++i) {
+            Point3 r;
+            if (!RotatePointAboutAxis(axis, s.basePoint, i * (kTwoPi / 30.0), &r)) {
+                bad_ = true;
+                return;
+            }
+            const BoundVector g = cone ? BoundVector{r, s.axisEnd} : MoveVectorTo(axis, r);
+            for (int j = 0; j <= 4; ++j)
+                Vertex(192, PointAlongVector(g, j * h));
+        }
+        GridFaces(30, 4, true, colour);
+        Seqend();
+    }
+    void Ellipse(const CConic& conic, COLORREF colour)
+    {
+        Point3 c;
+        BoundVector outA, outB;
+        if (!ConicCentre(conic.coeffs, &c) || !ConicAxisPoints(conic.coeffs, kConicEllipse, c, &outA, &outB)) {
+            bad_ = true;
+            return;
+        }
+        const double z0 = conic.planePoints[0].z;
+        const Point3 a0 = outA.origin, a1 = outA.end, b1 = outB.end;
+        const double a = DistanceXY(a0, a1);
+        const double b = DistanceXY(outB.origin, b1);
+        double n = (a + b) / 3.0;
+        if (n < 199.0)
+            n = 199.0;
+        if (n > 499.0)
+            n = 499.0;
+        const int count = static_cast<int>((n + 1.0) * 2.0);
+        std::vector<Point3> places(static_cast<std::size_t>(count));
+        std::vector<char> filled(static_cast<std::size_t>(count), 0);
+        const Point3 b1far{b1.x + a1.x - a0.x, b1.y + a1.y - a0.y, b1.z};
+        auto toSpace = [&](Point3 q) {
+            return ChangeBasis({q.x, q.y, z0}, conic.axisU, conic.axisV, conic.normal, 1);
+        };
+        for (int i = 0; i < n + 1.0; ++i) {
+            const double t = i / n;
+            Point3 r1, r2;
+            if (i == 0) {
+                r1 = r2 = ReflectPointXY(a1, a0);
+            } else if (i == n) {
+                r1 = r2 = a1;
+            } else {
+                const double d = 2.0 * a * t - a;
+                const Point3 p1 = PointTowardsXY(a0, a1, d);
+                const Point3 p2 = PointTowardsXY(b1, b1far, d);
+                const int k = IntersectLineConicXY(p1, p2, conic.coeffs, &r1, &r2);
+                if (k == 0)
+                    continue;
+                if (k == 1)
+                    r2 = r1;
+            }
+            places[static_cast<std::size_t>(i)] = toSpace(r1);
+            filled[static_cast<std::size_t>(i)] = 1;
+            places[static_cast<std::size_t>(count - 1 - i)] = toSpace(r2);
+            filled[static_cast<std::size_t>(count - 1 - i)] = 1;
+        }
+        PolylineHead(9, colour);
+        for (int i = 0; i < count; ++i)
+            if (filled[static_cast<std::size_t>(i)])
+                Vertex(32, places[static_cast<std::size_t>(i)]);
+        Seqend();
+    }
+
+    double scale_;
+};
+
+DxfWriter* g_writer = nullptr;
+
+bool Visible(const CElement* e)
+{
+    return e->defined && !e->auxiliary && (e->shown || ModelApp().showHiddenElements);
+}
+
+
+// The lines of a text element as a 100-pixel-wide editor breaks them.
+std::vector<QString> TextLines(const CTextElement& t)
+{
+    std::vector<QString> lines;
+    QTextDocument doc;
+    if (t.rtf)
+        ReadRtf(*t.rtf, &doc);
+    doc.setTextWidth(100);
+    doc.documentLayout()->documentSize();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        QTextLayout* layout = block.layout();
+        if (layout == nullptr || layout->lineCount() == 0) {
+            lines.push_back(text);
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.push_back(text.mid(line.textStart(), line.textLength()));
+        }
+    }
+    return lines;
+}
+
+void WriteTextLines(DxfWriter& w, const CTextElement& t, COLORREF colour)
+{
+    const double h = 12.0 / kPixelsPerUnit;
+    int i = 0;
+    for (QString line : TextLines(t)) {
+        line.truncate(255);
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        w.TextEntity(QStringToWin1252(line),
+                     {t.left / kPixelsPerUnit, -t.top / kPixelsPerUnit - i * h * 1.4, 0.0}, h, colour);
+        ++i;
+    }
+}
+
+void WriteScreenText(DxfWriter& w, const CScreenObject& s, const std::string& text, COLORREF colour)
+{
+    w.TextEntity(text, {s.x / kPixelsPerUnit, -s.y / kPixelsPerUnit, 0.0},
+                 std::abs(static_cast<double>(s.font.height)) / kPixelsPerUnit, colour);
+}
+
+void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
+{
+    switch (e->kind) {
+    case kKindVector:
+    case kKindSegment: {
+        auto* s = static_cast<CStraightElement*>(e);
+        w.LineEntity(s->point1, s->point2, colour);
+        break;
+    }
+    case kKindLine:
+    case kKindRay:
+        if (e->code == 10020 || e->code == 10025) {
+            auto* s = static_cast<CStraightElement*>(e);
+            w.LineEntity(s->point1, s->point2, colour);
+        }
+        break;
+    case kKindCircle: {
+        auto* c = static_cast<CCircle*>(e);
+        w.CircleEntity(c->centre, c->radius, UnitVector(c->axis).end, colour);
+        break;
+    }
+    case kKindArc: {
+        auto* a = static_cast<CArc*>(e);
+        if (a->arcShape == kArcTrue)
+            w.ArcEntity(a->firstPoint, a->lastPoint, a->axis, a->radius, colour);
+        else if (a->arcShape == kArcSegment)
+            w.LineEntity(a->firstPoint, a->lastPoint, colour);
+        break;
+    }
+    case kKindConic: {
+        auto* c = static_cast<CConic*>(e);
+        if (c->conicClass == kConicEllipse)
+            w.Ellipse(*c, colour);
+        break;
+    }
+    case kKindPlane: {
+        auto* p = static_cast<CPlane*>(e);
+        p->UpdateCorners();
+        w.ClosedPolyline(p->drawnCorners, 4, colour);
+        break;
+    }
+    case kKindPolygon: {
+        auto* p = static_cast<CPolygon*>(e);
+        const int n = std::min<int>(p->vertexCount, static_cast<int>(p->vertices.size()));
+        w.ClosedPolyline(p->vertices.data(), n, colour);
+        break;
+    }
+    case kKindRegularPolygon: {
+        CPolygon* p = static_cast<CRegularPolygon*>(e)->PolygonOf();
+        if (p != nullptr && Visible(p))
+            WriteElementTo(w, p, colour);
+        break;
+    }
+    case kKindRegularPolyhedron: {
+        CElement* s = e->next;
+        for (int i = RegularSubElementCount(e); i > 0 && s != nullptr; --i, s = s->next)
+            if (s->kind == kKindPolygon && Visible(s))
+                WriteElementTo(w, s, s->style.colour);
+        break;
+    }
+    case kKindSphere:
+        w.Sphere(*static_cast<CSphere*>(e), colour);
+        break;
+    case kKindCylinder:
+    case kKindCone:
+        if (auto* s = dynamic_cast<CAxialSolid*>(e))
+            w.AxialSolid(*s, e->kind == kKindCone, colour);
+        break;
+    case kKindNumber:
+        if (auto* n = dynamic_cast<CNumber*>(e)) {
+            std::string text;
+            n->FormatText(&text);
+            WriteScreenText(w, *n, text, colour);
+        }
+        break;
+    case kKindCoordinates:
+        if (auto* c = dynamic_cast<CCoordinates*>(e)) {
+            std::string name, values;
+            c->FormatText(&name, &values);
+            WriteScreenText(w, *c, name + values, colour);
+        }
+        break;
+    case kKindText:
+        if (auto* t = dynamic_cast<CTextElement*>(e))
+            WriteTextLines(w, *t, colour);
+        break;
+    default:  // points, buttons; curves, surfaces and iterations are not written yet
+        break;
+    }
+}
+
+// One element's entities, or none when any of its numbers is not finite.
+void WriteChecked(DxfWriter& w, CElement* e, COLORREF colour)
+{
+    const std::size_t before = w.out_.size();
+    w.bad_ = false;
+    WriteElementTo(w, e, colour);
+    if (w.bad_)
+        w.out_.resize(before);
+    w.bad_ = false;
+}
+
+}  // namespace
+
+int NearestAciColor(COLORREF c)
+{
+    const int r = static_cast<int>(c & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
+              b = static_cast<int>((c >> 16) & 0xFF);
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = kAci[i][0] - r, dg = kAci[i][1] - g, db = kAci[i][2] - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void DxfObjectAxes(Point3 n, Point3* ax, Point3* ay)
+{
+    const BoundVector nv{{}, n};
+    const BoundVector ref = std::abs(n.x) >= 0.015625 || std::abs(n.y) >= 0.015625
+                                ? BoundVector{{}, {0, 0, 1}}
+                                : BoundVector{{}, {0, 1, 0}};
+    const BoundVector x = UnitCrossProduct(ref, nv);
+    *ax = UnitVector(x).end;
+    *ay = UnitVector(UnitCrossProduct(nv, x)).end;
+}
+
+std::string DxfReal(double v)
+{
+    DxfWriter w(1.0);
+    w.AppendReal(v);
+    return w.out_;
+}
+
+int DxfExportInProgress() { return g_writer != nullptr ? 1 : 0; }
+
+void WriteDxfElement(CElement* element, COLORREF colour)
+{
+    if (g_writer != nullptr && element != nullptr)
+        WriteChecked(*g_writer, element, colour);
+}
+
+std::string DxfDrawing(CConstructionDoc* document)
+{
+    DxfWriter w(document->unitScale);
+    w.out_ = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n0\r\nENDSEC\r\n"
+             "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    DxfWriter* outer = g_writer;
+    g_writer = &w;
+    if (CElementList* list = document->elements)
+        for (CElement* e = list->head; e != nullptr; e = list->NextTopLevel(e, 0, 0))
+            if (Visible(e))
+                WriteChecked(w, e, e->style.colour);
+    g_writer = outer;
+    w.out_ += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return std::move(w.out_);
+}
+
+int ExportDxf(CConstructionDoc* document, const std::string& path)
+{
+    const std::string drawing = DxfDrawing(document);
+    return SaveFileAtomically(path, QByteArray::fromRawData(drawing.data(), static_cast<qsizetype>(drawing.size())))
+               ? 0
+               : 1;
+}
