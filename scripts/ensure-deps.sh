@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libdxflib-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-symbola locales
+  python3 xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-symbola locales
 )
 
 missing=()
