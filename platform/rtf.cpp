@@ -746,6 +746,12 @@ std::string WriteRtf(const QTextDocument* doc)
             Run r;
             const QString face = RunFace(f, doc);
             r.symbol = IsSymbolFace(face);
+            // A run that writes nothing must not put its face or colour in the
+            // tables: read back, the tables would lose them.
+            std::string probe;
+            AppendText(probe, fragment.text(), r.symbol);
+            if (probe.empty())
+                continue;
             r.state.font = faceIndex(face);
             r.state.halfPoints = HalfPointsOf(f, doc);
             r.state.bold = f.fontWeight() >= QFont::DemiBold;

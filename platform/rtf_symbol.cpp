@@ -125,8 +125,9 @@ QString RunFace(const QTextCharFormat& format, const QTextDocument* document)
 {
     const QVariant families = format.property(QTextFormat::FontFamilies);
     if (families.isValid()) {
+        // A font table entry without a name leaves the run in the default face.
         const QStringList list = families.toStringList();
-        if (!list.isEmpty())
+        if (!list.isEmpty() && !list.front().isEmpty())
             return list.front();
     }
     return document ? document->defaultFont().family() : QString();
