@@ -12,8 +12,10 @@
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/locus.h"
 #include "model/elements/number.h"
 #include "model/elements/plane.h"
+#include "model/elements/point_surface.h"
 #include "model/elements/polygon.h"
 #include "model/elements/regular_polygon.h"
 #include "model/elements/regular_polyhedron.h"
@@ -400,6 +402,132 @@ public:
         Seqend();
     }
 
+    // ---- Traced curves and surfaces.
+    void Curve(const CLocus& l, COLORREF colour)
+    {
+        PolylineHead(8, colour);
+        bool written = false;
+        Point3 last;
+        for (const LocusSample& s : l.samples) {
+            if (!s.defined) {
+                written = false;
+                continue;
+            }
+            // A jump of 19 units or more is a break in the curve, not a part of it.
+            if (!written || Distance(last, s.pointA) < 19.0)
+                Vertex(32, s.pointA);
+            written = true;
+            last = s.pointA;
+        }
+        Seqend();
+    }
+    void PolygonMeshHead(int m, int n, COLORREF colour)
+    {
+        Start("POLYLINE");
+        Int(66, 1);
+        Int(70, 16);
+        Int(71, m);
+        Int(72, n);
+        Int(62, NearestAciColor(colour));
+    }
+    void SegmentSweep(const CLocus& l, COLORREF colour)
+    {
+        int m = 0;
+        for (const LocusSample& s : l.samples)
+            m += s.defined ? 1 : 0;
+        PolygonMeshHead(m, 2, colour);
+        for (const LocusSample& s : l.samples)
+            if (s.defined) {
+                Vertex(64, s.pointA);
+                Vertex(64, s.pointB);
+            }
+        Seqend();
+    }
+    // Rings of every sample, or nullptr when there are fewer than the samples.
+    static const Point3* Rings(const CLocus& l)
+    {
+        const auto n = static_cast<std::size_t>(l.sampleCount);
+        if (l.samples.size() < n || l.rings.size() < n * kRingPoints)
+            return nullptr;
+        return l.rings.data();
+    }
+    void CircleSweep(const CLocus& l, COLORREF colour)
+    {
+        const Point3* rings = Rings(l);
+        if (rings == nullptr)
+            return;
+        const int n = l.sampleCount;
+        int pairs = 0;
+        for (int i = 1; i < n; ++i)
+            pairs += l.samples[i - 1].defined && l.samples[i].defined ? 1 : 0;
+        PolygonMeshHead(100 * pairs, 2, colour);
+        for (int i = 1; i < n; ++i) {
+            if (!l.samples[i - 1].defined || !l.samples[i].defined)
+                continue;
+            const Point3* q = rings + static_cast<std::size_t>(i - 1) * kRingPoints;
+            const Point3* k = rings + static_cast<std::size_t>(i) * kRingPoints;
+            for (int r = 0; r < kRingPoints - 1; ++r) {
+                Vertex(64, q[r]);
+                Vertex(64, q[r + 1]);
+                Vertex(64, k[r]);
+                Vertex(64, k[r + 1]);
+            }
+        }
+        Seqend();
+    }
+    void ArcSweep(const CLocus& l, COLORREF colour)
+    {
+        const Point3* rings = Rings(l);
+        if (rings == nullptr)
+            return;
+        const int n = l.sampleCount;
+        // An undefined sample's ring holds nothing computed: it repeats the
+        // ring before it, or the first defined one at the start.
+        int shown = -1;
+        for (int i = 0; i < n && shown < 0; ++i)
+            if (l.samples[i].defined)
+                shown = i;
+        if (shown < 0)
+            return;
+        PolyfaceHead();
+        for (int i = 0; i < n; ++i) {
+            if (l.samples[i].defined)
+                shown = i;
+            const Point3* ring = rings + static_cast<std::size_t>(shown) * kRingPoints;
+            for (int r = 0; r < kRingPoints; ++r)
+                Vertex(192, ring[r]);
+        }
+        GridFaces(n, kRingPoints - 1, false, colour);
+        Seqend();
+    }
+    // A grid of rows x columns nodes; an undefined node repeats the last point.
+    void GridMesh(const GridCell* cells, int rows, int columns, COLORREF colour)
+    {
+        PolyfaceHead();
+        Point3 last;
+        for (int k = 0; k < rows * columns; ++k) {
+            if (cells[k].defined)
+                last = cells[k].point;
+            Vertex(192, last);
+        }
+        GridFaces(rows, columns - 1, false, colour);
+        Seqend();
+    }
+    void CurveSweep(const CLocus& l, COLORREF colour)
+    {
+        const int n = l.sampleCount;
+        if (n < 1 || l.cells.size() < static_cast<std::size_t>(n) * 3 * n)
+            return;
+        GridMesh(l.cells.data(), n, 3 * n, colour);
+    }
+    void PointSurface(const CPointSurface& s, COLORREF colour)
+    {
+        const int n = s.rowCount;
+        if (n < 1 || s.columnCount != n || s.grid.size() < static_cast<std::size_t>(n) * n)
+            return;
+        GridMesh(s.grid.data(), n, n, colour);
+    }
+
     double scale_;
 };
 
@@ -541,7 +669,25 @@ void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
         if (auto* t = dynamic_cast<CTextElement*>(e))
             WriteTextLines(w, *t, colour);
         break;
-    default:  // points, buttons; curves, surfaces and iterations are not written yet
+    case kKindCurve:
+    case kKindSurface:
+        if (auto* l = dynamic_cast<CLocus*>(e)) {
+            switch (e->code) {
+            case 11700:
+                if (e->Parent(0) != nullptr && e->Parent(0)->kind == kKindPoint)
+                    w.Curve(*l, colour);
+                break;
+            case 11800: w.CircleSweep(*l, colour); break;
+            case 11802: w.ArcSweep(*l, colour); break;
+            case 11805: w.SegmentSweep(*l, colour); break;
+            case 11807: w.CurveSweep(*l, colour); break;
+            default: break;
+            }
+        } else if (auto* p = dynamic_cast<CPointSurface*>(e)) {
+            w.PointSurface(*p, colour);
+        }
+        break;
+    default:  // points, buttons; iterations are not written yet
         break;
     }
 }

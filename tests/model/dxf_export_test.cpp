@@ -5,7 +5,9 @@
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/locus.h"
 #include "model/elements/plane.h"
+#include "model/elements/point_surface.h"
 #include "model/elements/polygon.h"
 #include "model/elements/sphere.h"
 
@@ -91,6 +93,22 @@ protected:
         return s;
     }
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+    // A hidden point for traced elements to trace.
+    CElement* Traced()
+    {
+        if (traced == nullptr) {
+            traced = Add(fakes::FreePoint(0, 0, 0));
+            traced->shown = 0;
+        }
+        return traced;
+    }
+    CLocus* Locus(int code, int quality, CElement* tracedElement)
+    {
+        auto* l = new CLocus(code, fakes::Row(1, 0x0000FF), 1, quality);
+        l->parents[0] = tracedElement;
+        l->parents[1] = Traced();
+        return Add(l);
+    }
     Reader Read()
     {
         const std::string path = Path("read.dxf");
@@ -103,7 +121,16 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<CConstructionDoc> doc;
+    CElement* traced = nullptr;
 };
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at)
+        ++n;
+    return n;
+}
 
 TEST(DxfFormat, RealsHaveTwelveSignificantDigitsAndAPointInAnyLocale)
 {
@@ -334,6 +361,172 @@ TEST_F(DxfExport, WriteErrorFailsAndKeepsTheOlderFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older drawing"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.dxf"});
+}
+
+TEST_F(DxfExport, CurveLeavesOutUndefinedSamplesAndJumps)
+{
+    CLocus* l = Locus(11700, 2, Traced());
+    ASSERT_EQ(l->sampleCount, 1000);
+    for (int i = 0; i < l->sampleCount; ++i) {
+        l->samples[i].defined = 1;
+        l->samples[i].pointA = {i * 0.01, 0, 1};
+    }
+    l->samples[10].defined = 0;
+    l->samples[20].pointA = {25.19, 0, 1};  // 25 units away from sample 19
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    ASSERT_EQ(r.polys.size(), 1u);
+    EXPECT_EQ(r.polys[0].flags, 8);
+    EXPECT_EQ(r.polys[0].colour, 1);
+    EXPECT_EQ(r.layers, std::vector<std::string>{"0"});
+    // Sample 10 is undefined; 20 and 21 each lie over 19 units from the one before.
+    ASSERT_EQ(r.polys[0].vertices.size(), 997u);
+    EXPECT_NEAR(r.polys[0].vertices[10].x, 0.11, 1e-12);
+    EXPECT_NEAR(r.polys[0].vertices[19].x, 0.22, 1e-12);
+    EXPECT_NEAR(r.polys[0].vertices[19].z, 1, 1e-12);
+    EXPECT_EQ(Count(text, "\r\n70\r\n32\r\n"), 997u);
+}
+
+TEST_F(DxfExport, CurveOfANonPointAndNonFiniteCurvesAreNotWritten)
+{
+    auto* seg = fakes::StraightOf(10010, {Traced(), Traced()});
+    seg->defined = 1;
+    seg->shown = 0;
+    doc->elements->Append(seg);
+    CLocus* l = Locus(11700, 0, seg);
+    for (auto& s : l->samples)
+        s.defined = 1;
+    CLocus* bad = Locus(11700, 0, Traced());
+    for (auto& s : bad->samples)
+        s.defined = 1;
+    bad->samples[3].pointA.y = std::numeric_limits<double>::quiet_NaN();
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    EXPECT_TRUE(r.polys.empty());
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+}
+
+TEST_F(DxfExport, SegmentSweepIsATwoColumnPolygonMeshOfDefinedSamples)
+{
+    CLocus* l = Locus(11805, 2, Traced());
+    ASSERT_EQ(l->sampleCount, 200);
+    for (int i = 0; i < 200; ++i) {
+        l->samples[i].defined = i % 4 != 0;
+        l->samples[i].pointA = {static_cast<double>(i), 0, 0};
+        l->samples[i].pointB = {static_cast<double>(i), 1, 0};
+    }
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    ASSERT_EQ(r.polys.size(), 1u);
+    EXPECT_EQ(r.polys[0].flags, 16);
+    EXPECT_EQ(r.polys[0].m, 150);
+    EXPECT_EQ(r.polys[0].n, 2);
+    ASSERT_EQ(r.polys[0].vertices.size(), 300u);
+    EXPECT_EQ(r.polys[0].vertices[0].x, 1);
+    EXPECT_EQ(r.polys[0].vertices[1].y, 1);
+    EXPECT_EQ(r.polys[0].vertices[6].x, 5);
+    EXPECT_EQ(Count(text, "\r\n70\r\n64\r\n"), 300u);
+}
+
+TEST_F(DxfExport, CircleSweepWritesFourRingPointsPerStepOfDefinedPairs)
+{
+    CLocus* l = Locus(11800, 0, Traced());
+    const int n = l->sampleCount;
+    for (int i = 0; i < n; ++i) {
+        l->samples[i].defined = i != 5;
+        for (int r = 0; r < kRingPoints; ++r)
+            l->Ring(i)[r] = {std::cos(r * 0.1), std::sin(r * 0.1), static_cast<double>(i)};
+    }
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    ASSERT_EQ(r.polys.size(), 1u);
+    const int pairs = n - 1 - 2;  // the pairs (4, 5) and (5, 6) are left out
+    EXPECT_EQ(r.polys[0].m, 100 * pairs);
+    EXPECT_EQ(r.polys[0].n, 2);
+    ASSERT_EQ(r.polys[0].vertices.size(), static_cast<std::size_t>(200 * pairs));
+    // Pair (0, 1), step 1; then pair (6, 7) follows pair (3, 4).
+    EXPECT_NEAR(r.polys[0].vertices[4].x, std::cos(0.1), 1e-11);
+    EXPECT_EQ(r.polys[0].vertices[6].z, 1);
+    EXPECT_EQ(r.polys[0].vertices[static_cast<std::size_t>(4 * 200)].z, 6);
+    EXPECT_EQ(r.polys[0].vertices[static_cast<std::size_t>(4 * 200 + 2)].z, 7);
+}
+
+TEST_F(DxfExport, ArcSweepWritesEveryRingWithUndefinedRingsRepeated)
+{
+    CLocus* l = Locus(11802, 0, Traced());
+    const int n = l->sampleCount;
+    for (int i = 0; i < n; ++i) {
+        l->samples[i].defined = i >= 2 && i != 7;
+        for (int r = 0; r < kRingPoints; ++r)
+            l->Ring(i)[r] = {static_cast<double>(r), 0, static_cast<double>(i)};
+    }
+    // What an undefined sample's ring holds is never written.
+    l->Ring(7)[3].x = std::numeric_limits<double>::quiet_NaN();
+    l->Ring(0)[0].x = 1e300;
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    ASSERT_EQ(r.polys.size(), 1u);
+    EXPECT_EQ(r.polys[0].flags, 64);
+    ASSERT_EQ(r.polys[0].vertices.size(), static_cast<std::size_t>(n * kRingPoints));
+    const auto& v = r.polys[0].vertices;
+    EXPECT_EQ(v[0].z, 2);
+    EXPECT_EQ(v[0].x, 0);
+    EXPECT_EQ(v[static_cast<std::size_t>(kRingPoints + 5)].z, 2);
+    EXPECT_EQ(v[static_cast<std::size_t>(7 * kRingPoints + 3)].z, 6);
+    EXPECT_EQ(v[static_cast<std::size_t>(7 * kRingPoints + 3)].x, 3);
+    EXPECT_EQ(v[static_cast<std::size_t>(8 * kRingPoints)].z, 8);
+    // Open grid: (n - 1) rows of 50 faces.
+    EXPECT_EQ(Count(text, "\r\n70\r\n128\r\n"), static_cast<std::size_t>((n - 1) * 50));
+    EXPECT_NE(text.find("71\r\n1\r\n72\r\n2\r\n73\r\n53\r\n74\r\n52\r\n"), std::string::npos);
+}
+
+TEST_F(DxfExport, ArcSweepWithNoDefinedSampleIsNotWritten)
+{
+    Locus(11802, 0, Traced());
+    EXPECT_TRUE(Read().polys.empty());
+}
+
+TEST_F(DxfExport, CurveSweepIsAGridOfRowsOfThreeTimesTheNodes)
+{
+    CLocus* l = Locus(11807, 0, Traced());
+    const int n = l->sampleCount;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < 3 * n; ++j)
+            l->CellRow(i)[j] = {{static_cast<double>(j), static_cast<double>(i), 0}, j != 4};
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    ASSERT_EQ(r.polys.size(), 1u);
+    const auto& v = r.polys[0].vertices;
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(n * 3 * n));
+    EXPECT_EQ(v[4].x, 3);  // the undefined node repeats the last point
+    EXPECT_EQ(v[static_cast<std::size_t>(3 * n + 1)].y, 1);
+    EXPECT_EQ(Count(text, "\r\n70\r\n128\r\n"), static_cast<std::size_t>((n - 1) * (3 * n - 1)));
+}
+
+TEST_F(DxfExport, PointSurfaceOfSide45Writes2025VerticesAnd1936Faces)
+{
+    auto* s = new CPointSurface(11810, fakes::Row(1, 0x00FF00), 1, 0);
+    s->parents[0] = Traced();
+    s->parents[1] = Traced();
+    s->defined = 1;
+    doc->elements->Append(s);
+    ASSERT_EQ(s->rowCount, 45);
+    for (int i = 0; i < 45; ++i)
+        for (int j = 0; j < 45; ++j)
+            s->Cell(i, j) = {{static_cast<double>(i), static_cast<double>(j), 0.5}, i != 0 || j != 0};
+    const std::string text = DxfDrawing(doc.get());
+    const Reader r = Read();
+    ASSERT_EQ(r.polys.size(), 1u);
+    EXPECT_EQ(r.polys[0].flags, 64);
+    const auto& v = r.polys[0].vertices;
+    ASSERT_EQ(v.size(), 2025u);
+    EXPECT_EQ(v[0].x, 0);  // an undefined first node starts at the origin
+    EXPECT_EQ(v[0].z, 0);
+    EXPECT_EQ(v[46].x, 1);
+    EXPECT_EQ(v[46].y, 1);
+    EXPECT_EQ(v[46].z, 0.5);
+    EXPECT_EQ(Count(text, "\r\n70\r\n128\r\n"), 1936u);
+    EXPECT_NE(text.find("71\r\n1\r\n72\r\n2\r\n73\r\n47\r\n74\r\n46\r\n62\r\n3\r\n"), std::string::npos);
 }
 
 }  // namespace
