@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include "shell/bars.h"
 #include "shell/toolbars.h"
 
 #include "model/document.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSessionManager>
 #include <QStatusBar>
 
@@ -80,6 +82,7 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
 
     RegisterFrameCommands();
     RegisterAppCommands();
+    RegisterBarCommands();
     qApp->installEventFilter(this);
     // The end of the session closes every construction first (with the save
     // prompts); a construction the user keeps cancels it.
@@ -219,12 +222,11 @@ bool CMainFrame::RestoreBarState(const QByteArray& state) { return restoreState(
 // v_listcon once they exist; the status bar follows bar_est.
 void CMainFrame::ApplyBarSettings()
 {
-    if (app_->bar_constr.current != 0) {
-        m_wndToolsBar->setVisible(app_->bt_emerg.current != 0);
-        m_wndPaletteBar->setVisible(app_->bt_emerg.current == 0);
-    }
-    m_wndMainBar->setVisible(app_->bar_princ.current != 0);
-    statusBar()->setVisible(app_->bar_est.current != 0);
+    if (app_->bar_constr.current != 0)
+        ShowToolsToolbar(app_->bt_emerg.current != 0);
+    ShowMainToolbar(app_->bar_princ.current != 0);
+    ShowStatusBar(app_->bar_est.current != 0);
+    ShowListBar(app_->v_listcon.current != 0);
 }
 
 void CMainFrame::ApplyLanguageToMenus()
@@ -339,6 +341,8 @@ void CMainFrame::ActivateConstruction(ConstructionWindow* window, bool replacedO
     RebuildList();
     app.ActiveConstruction->dragSnapshot = 0;
     window->OnActivated();
+    if (m_bViewerMode)
+        PlaceViewerToolbar();
     if (RotatesAutomatically() || AnimationRuns())
         StartAnimationClock();
     ScheduleCommandUpdate();
@@ -508,6 +512,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::WindowActivate:
         ScheduleCommandUpdate();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The viewer toolbar keeps to the active window's corner.
+        if (m_bViewerMode && watched->isWidgetType()) {
+            ConstructionWindow* w = ActiveWindow();
+            if (watched == this || watched == mdi_->viewport() || (w != nullptr && (watched == w || watched == w->widget())))
+                PlaceViewerToolbar();
+        }
         break;
     default:
         break;
@@ -922,16 +935,43 @@ void CMainFrame::Redraw()
 
 // ---- Close
 
+// Shown or hidden outside viewer mode: the bars to bring back are noted.
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_bViewerMode && !event->spontaneous()) {
+        SaveBarVisibility();
+        if (!m_bFullScreen)
+            m_savedStatusBar = !statusBar()->isHidden();
+    }
+}
+
+void CMainFrame::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!m_bViewerMode && !event->spontaneous()) {
+        SaveBarVisibility();
+        if (!m_bFullScreen)
+            m_savedStatusBar = !statusBar()->isHidden();
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!CloseAllConstructions(*this)) {
         event->ignore();
         return;
     }
-    // Full screen and viewer mode are left here once they exist. The bar
-    // settings take the bars' visibility.
+    // Full screen and viewer mode are left first; the bar settings take the
+    // bars' visibility.
+    if (m_bFullScreen)
+        ToggleFullScreen();
+    if (m_bViewerMode)
+        ToggleViewerMode();
     CGeometryApp& app = *app_;
-    app.bar_est.current = statusBar()->isVisible() ? 1 : 0;
+    app.bar_constr.current = IsToolsToolbarVisible() ? 1 : 0;
+    app.bar_princ.current = !m_wndMainBar->isHidden() ? 1 : 0;
+    app.bar_est.current = !statusBar()->isHidden() ? 1 : 0;
     SetToolMode(0, 1, 1, 0);
     StopAnimationClock();
     app.SaveSettings();

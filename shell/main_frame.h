@@ -114,6 +114,24 @@ public:
     CToolBarEx* PaletteBar() const { return m_wndPaletteBar; }
     CToolBarEx* ViewerBar() const { return m_wndViewerBar; }
 
+    // ---- Bars, full screen and viewer mode (bars.cpp)
+    void ShowToolsToolbar(bool flyoutMode);
+    void ShowMainToolbar(bool show);
+    void ShowStatusBar(bool show);
+    void ShowListBar(bool show);
+    void ToggleMainToolbar();
+    void ToggleToolsToolbar();
+    void ToggleStatusBar();
+    void ToggleFlyoutMode();
+    void ToggleViewerMode();
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return m_bFullScreen; }
+    bool IsViewerMode() const { return m_bViewerMode; }
+    void SetViewerMode(bool on);
+    void PlaceViewerToolbar();
+    void EnterViewerMode(CConstructionDoc* construction) override;
+    bool IsToolsToolbarVisible() const;
+
     // ---- Animation clock
     void StartAnimationClock();
     void StopAnimationClock();
@@ -154,6 +172,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -166,6 +186,8 @@ private:
 
     void RegisterFrameCommands();
     void RegisterAppCommands();
+    void RegisterBarCommands();
+    void SaveBarVisibility();
     const CommandEntry* FindHandler(int command) const;
     void UpdateMenuStates(QMenu* menu);
     void ScheduleCommandUpdate();
@@ -206,4 +228,12 @@ private:
     CToolBarEx* m_wndToolsBar = nullptr;
     CToolBarEx* m_wndPaletteBar = nullptr;
     CToolBarEx* m_wndViewerBar = nullptr;
+    bool m_bFullScreen = false;
+    bool m_bViewerMode = false;
+    bool m_savedMainBar = false;
+    bool m_savedToolsBar = false;
+    bool m_savedStatusBar = false;
+    bool m_savedMaximized = false;
+    QByteArray m_savedPlacement;
+    bool viewerBarFloats_ = false;
 };
