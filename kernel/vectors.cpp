@@ -45,6 +45,17 @@ int PointsDiffer(Point3 a, Point3 b)
 
 int PointsFormTriangle(Point3 a, Point3 b, Point3 c)
 {
+    // Sides well clear of the tolerance and an angle well clear of 0 and 180
+    // degrees decide on squares, without the roots.
+    const Point3 u = Sub(b, a);
+    const Point3 w = Sub(c, a);
+    const double uu = Dot(u, u);
+    const double ww = Dot(w, w);
+    const double uw = Dot(u, w);
+    const double far = 4.0 * kPointTolerance * kPointTolerance;
+    if (uu > far && ww > far && uu <= 1.7976931348623157e308 && ww <= 1.7976931348623157e308 &&
+        uu * ww <= 1.7976931348623157e308 && uw * uw < 0.5 * (uu * ww))
+        return PointsDiffer(b, c);
     // The side lengths of the point tests serve the strict parallel test too.
     const double ab = Distance(a, b);
     if (!(ab > kPointTolerance))
