@@ -133,6 +133,9 @@ BoundVector ScaleVectorEnd(BoundVector v, double k) { return {v.origin, Scale(v.
 BoundVector UnitVector(BoundVector v)
 {
     const BoundVector d = DirectionVector(v);
+    // A direction of exactly unit square length divides by exactly 1.
+    if (Dot(d.end, d.end) == 1.0)
+        return d;
     const double len = VectorLength(d);
     if (len == 0.0)
         return d;
