@@ -91,6 +91,15 @@ int VectorsParallel(BoundVector u, BoundVector v, int loose)
 
 int VectorsPerpendicular(BoundVector u, BoundVector v)
 {
+    // A cosine well above the tolerance decides on squares, without the roots.
+    const Point3 du = Dir(u);
+    const Point3 dv = Dir(v);
+    const double uu = Dot(du, du);
+    const double vv = Dot(dv, dv);
+    const double uv = Dot(du, dv);
+    if (uu <= 1.7976931348623157e308 && vv <= 1.7976931348623157e308 &&
+        uv * uv > 1e-10 * (uu * vv))
+        return 0;
     const double c = AbsCosine(u, v);
     return (c >= 0.0 && c < kPointTolerance) ? 1 : 0;
 }
