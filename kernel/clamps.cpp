@@ -62,11 +62,16 @@ int PointInPolygon2D(double x, double y, int n, const double* pairs)
     // Side i runs from vertex i to the next one; the last side closes the polygon.
     auto next = [n](int i) { return i + 1 < n ? i + 1 : 0; };
 
+    // Each side's far-end distance is the next side's near-end one.
+    const double toFirst = Distance2D(x, y, vx(0), vy(0));
+    double toStart = toFirst;
     for (int i = 0; i < n; ++i) {
         int j = next(i);
-        double around = Distance2D(x, y, vx(i), vy(i)) + Distance2D(x, y, vx(j), vy(j));
+        const double toEnd = j == 0 ? toFirst : Distance2D(x, y, vx(j), vy(j));
+        double around = toStart + toEnd;
         if (std::fabs(around - Distance2D(vx(i), vy(i), vx(j), vy(j))) < 1e-6)
             return 1;
+        toStart = toEnd;
     }
 
     int count = 0;

@@ -45,6 +45,17 @@ int PointsDiffer(Point3 a, Point3 b)
 
 int PointsFormTriangle(Point3 a, Point3 b, Point3 c)
 {
+    // Sides well clear of the tolerance and an angle well clear of 0 and 180
+    // degrees decide on squares, without the roots.
+    const Point3 u = Sub(b, a);
+    const Point3 w = Sub(c, a);
+    const double uu = Dot(u, u);
+    const double ww = Dot(w, w);
+    const double uw = Dot(u, w);
+    const double far = 4.0 * kPointTolerance * kPointTolerance;
+    if (uu > far && ww > far && uu <= 1.7976931348623157e308 && ww <= 1.7976931348623157e308 &&
+        uu * ww <= 1.7976931348623157e308 && uw * uw < 0.5 * (uu * ww))
+        return PointsDiffer(b, c);
     // The side lengths of the point tests serve the strict parallel test too.
     const double ab = Distance(a, b);
     if (!(ab > kPointTolerance))
@@ -80,6 +91,15 @@ int VectorsParallel(BoundVector u, BoundVector v, int loose)
 
 int VectorsPerpendicular(BoundVector u, BoundVector v)
 {
+    // A cosine well above the tolerance decides on squares, without the roots.
+    const Point3 du = Dir(u);
+    const Point3 dv = Dir(v);
+    const double uu = Dot(du, du);
+    const double vv = Dot(dv, dv);
+    const double uv = Dot(du, dv);
+    if (uu <= 1.7976931348623157e308 && vv <= 1.7976931348623157e308 &&
+        uv * uv > 1e-10 * (uu * vv))
+        return 0;
     const double c = AbsCosine(u, v);
     return (c >= 0.0 && c < kPointTolerance) ? 1 : 0;
 }
@@ -122,6 +142,9 @@ BoundVector ScaleVectorEnd(BoundVector v, double k) { return {v.origin, Scale(v.
 BoundVector UnitVector(BoundVector v)
 {
     const BoundVector d = DirectionVector(v);
+    // A direction of exactly unit square length divides by exactly 1.
+    if (Dot(d.end, d.end) == 1.0)
+        return d;
     const double len = VectorLength(d);
     if (len == 0.0)
         return d;

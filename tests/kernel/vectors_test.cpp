@@ -59,6 +59,22 @@ TEST(VectorsPointTests, TolerancesAreStrict)
     EXPECT_EQ(PointsDiffer({0, 0, 0}, {1.0000001e-6, 0, 0}), 1);
 }
 
+TEST(VectorsPointTests, TriangleSidesAtTheRangeEdges)
+{
+    // Small sides just over twice the tolerance at a right angle still form one.
+    EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {2.1e-6, 0, 0}, {0, 2.1e-6, 0}), 1);
+    EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {2.1e-6, 0, 0}, {2.1e-6, 0, 0}), 0);
+    // Sides whose squares overflow fail as a math error, however wide the angle.
+    MathErrorFlag = 0;
+    EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}), 0);
+    EXPECT_EQ(MathErrorFlag, 1);
+    MathErrorFlag = 0;
+    // Squares that fit but whose product does not still decide by the cosine.
+    EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {1e100, 0, 0}, {0, 1e100, 0}), 1);
+    EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {1e100, 0, 0}, {2e100, 0, 0}), 0);
+    EXPECT_EQ(MathErrorFlag, 0);
+}
+
 TEST(VectorsDirections, ParallelLooseStrictAndPerpendicular)
 {
     const BoundVector x = BV({0, 0, 0}, {1, 0, 0});
