@@ -8,6 +8,7 @@
 #include "model/files/construction_file.h"
 #include "model/files/factory.h"
 #include "platform/binary_io.h"
+#include "document_bytes.h"
 
 #include <QByteArray>
 
@@ -19,29 +20,9 @@
 
 namespace {
 
-std::unique_ptr<CConstructionDoc> NewDoc()
-{
-    int result = 0;
-    auto d = std::make_unique<CConstructionDoc>(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
-    EXPECT_EQ(result, 1);
-    return d;
-}
-
-QByteArray Bytes(const CConstructionDoc* d)
-{
-    QByteArray out;
-    EXPECT_TRUE(DocumentBytes(d, d->elements, &out));
-    return out;
-}
-
-int Read(const QByteArray& bytes, std::unique_ptr<CConstructionDoc>* into = nullptr)
-{
-    auto d = NewDoc();
-    const int r = ReadDocumentBytes(d.get(), bytes);
-    if (into)
-        *into = std::move(d);
-    return r;
-}
+using document_bytes::Bytes;
+using document_bytes::NewDoc;
+using document_bytes::Read;
 
 // A construction with every conic, cylinder and cone code whose parents the
 // library can hold; the element indices are noted for the refusal table.

@@ -11,6 +11,7 @@
 
 #include "model_fakes.h"
 #include "round_fixture.h"
+#include "document_bytes.h"
 
 #include <QByteArray>
 
@@ -295,29 +296,9 @@ TEST_F(RegularTest, OwnersCountSkipComputeAndSelectTheirSubElements)
 
 namespace {
 
-std::unique_ptr<CConstructionDoc> NewDoc()
-{
-    int result = 0;
-    auto d = std::make_unique<CConstructionDoc>(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
-    EXPECT_EQ(result, 1);
-    return d;
-}
-
-QByteArray Bytes(const CConstructionDoc* d)
-{
-    QByteArray out;
-    EXPECT_TRUE(DocumentBytes(d, d->elements, &out));
-    return out;
-}
-
-int Read(const QByteArray& bytes, std::unique_ptr<CConstructionDoc>* into = nullptr)
-{
-    auto d = NewDoc();
-    const int r = ReadDocumentBytes(d.get(), bytes);
-    if (into)
-        *into = std::move(d);
-    return r;
-}
+using document_bytes::Bytes;
+using document_bytes::NewDoc;
+using document_bytes::Read;
 
 // A document with a hexagon and a dodecahedron on one point and axis, then a
 // point after them: owners at 3 and 10.

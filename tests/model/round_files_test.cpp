@@ -6,6 +6,7 @@
 #include "platform/binary_io.h"
 
 #include "round_fixture.h"
+#include "document_bytes.h"
 
 #include <QByteArray>
 
@@ -34,12 +35,7 @@ std::unique_ptr<CConstructionDoc> NewDoc()
     return d;
 }
 
-QByteArray Bytes(const CConstructionDoc* d)
-{
-    QByteArray out;
-    EXPECT_TRUE(DocumentBytes(d, d->elements, &out));
-    return out;
-}
+using document_bytes::Bytes;
 
 // Offset of the record of the first element with this code and parent count.
 qsizetype RecordAt(const QByteArray& bytes, std::int32_t code, std::int32_t count)
