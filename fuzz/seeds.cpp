@@ -52,6 +52,15 @@ const KindDefaultStyle kStraightRow{0, 1, 0, 0, 1, 0, 0xFF00};
 MacroSlot SegmentMacro() { return MakeSegmentMacro("midpoint", "Midpoint of two points", true); }
 
 // A construction of n rounds of two points, their segment, line and midpoint.
+// The document's list recomputed and written as a construction file.
+QByteArray RecomputedBytes(CConstructionDoc* doc)
+{
+    doc->elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    QByteArray out;
+    DocumentBytes(doc, doc->elements, &out);
+    return out;
+}
+
 QByteArray Construction(int rounds, bool macro, bool animate)
 {
     int result = 0;
@@ -108,10 +117,7 @@ QByteArray RoundShapes()
     add(new CArc(10890, kPointRow, 2), {arc, p[3]});
     add(new CPointElement(10071, kPointRow, 1), {circle});
     add(new CPointElement(10072, kPointRow, 1), {arc});
-    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, l, &out);
-    return out;
+    return RecomputedBytes(&doc);
 }
 
 QByteArray Program(const char* text, const char* letters, int mode)
@@ -157,10 +163,7 @@ QByteArray PlanarConstruction()
     movedPolygon->parents[0] = polygon;
     movedPolygon->parents[1] = v;
     l->Append(movedPolygon);
-    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, l, &out);
-    return out;
+    return RecomputedBytes(&doc);
 }
 
 // A conic through five points with its centre and image, a cylinder and a
@@ -189,10 +192,7 @@ QByteArray Shapes()
     add(new CCylinder(10900, KindDefaultStyle{}, 0), {cylinder, p[4]});
     CElement* cone = add(new CCone(10062, KindDefaultStyle{}, 0), {p[1], p[0], p[3]});
     add(new CCone(10911, KindDefaultStyle{}, 0), {cone, v});
-    doc.elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, doc.elements, &out);
-    return out;
+    return RecomputedBytes(&doc);
 }
 
 // A regular hexagon, a cube and an icosahedron on one point and axis, with
@@ -242,10 +242,7 @@ QByteArray RegularFigures()
     crossing->parents[0] = edge;
     crossing->parents[1] = top;
     l->Append(crossing);
-    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, l, &out);
-    return out;
+    return RecomputedBytes(&doc);
 }
 
 // Numbers, a formula, coordinates with their numbers, a measure and buttons.
@@ -286,10 +283,7 @@ QByteArray NumbersConstruction()
     list->Append(new CShowHideButton(KindDefaultStyle{}, 2, targets, 0, nullptr));
     CElement* pair[] = {a, b};
     list->Append(new CMotionButton(KindDefaultStyle{}, 2, pair, 0, nullptr));
-    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, list, &out);
-    return out;
+    return RecomputedBytes(&doc);
 }
 
 QByteArray TracedConstruction()
@@ -319,10 +313,7 @@ QByteArray TracedConstruction()
     surface->parents[1] = u;
     surface->parents[2] = v;
     list->Append(surface);
-    list->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
-    QByteArray out;
-    DocumentBytes(&doc, list, &out);
-    return out;
+    return RecomputedBytes(&doc);
 }
 
 }  // namespace
