@@ -136,6 +136,49 @@ std::vector<QByteArray> Snapshot(CElementList* list)
     return out;
 }
 
+// A calculation of one number (variable A).
+CCalculation* FormulaOf(CElement* variable, const char* formula)
+{
+    TokenProgram infix{}, program{};
+    ValueTable table{};
+    TokenizeExpression(formula, "A", infix);
+    InfixToRpn(infix, program);
+    const int constants = CollectConstants(formula, 1, table);
+    CElement* vars[] = {variable};
+    return new CCalculation(fakes::Row(), 1, vars, formula, ProgramLength(program), program.data(),
+                            1 + constants + 1, table.data(), 0, nullptr, 3);
+}
+
+// The iteration of one number onto its image, appended and computed.
+CIteration* NumberIteration(CElementList* list, CElement* initial, CElement* image, int depth)
+{
+    auto* it = new CIteration(fakes::Row(), 2, nullptr);
+    it->parents[0] = initial;
+    it->parents[1] = image;
+    it->rows = 1;
+    it->initialCount = 1;
+    it->imageTable = {1};
+    it->iterationDepth = depth;
+    list->Append(it);
+    list->RecomputeAll(0, 1.0, 0, nullptr, nullptr);
+    return it;
+}
+
+// The levels visited and the value of the copy at the given position then.
+std::vector<int> ValuesPerLevel(CIteration* it, int position, std::vector<double>* values)
+{
+    std::vector<int> levels;
+    if (it->privateList == nullptr)
+        return levels;
+    auto* copy = dynamic_cast<CNumber*>(NthNextElement(it->privateList->head, position));
+    it->RunPasses([&](int level) {
+        levels.push_back(level);
+        values->push_back(copy != nullptr ? copy->value : -1.0);
+        return false;
+    });
+    return levels;
+}
+
 class IterationTest : public ::testing::Test {
 protected:
     void SetUp() override { fakes::ResetApp(); }
@@ -384,39 +427,37 @@ TEST_F(IterationTest, NumbersIterateAndAnImageWithoutValueEndsTheBranch)
     CElementList list;
     CFreeNumber* x = fakes::FreeNumber(6);
     list.Append(x);
-    TokenProgram infix{}, program{};
-    ValueTable table{};
-    TokenizeExpression("SQR(A-2)", "A", infix);
-    InfixToRpn(infix, program);
-    const int constants = CollectConstants("SQR(A-2)", 1, table);
-    CElement* vars[] = {x};
-    auto* y = new CCalculation(fakes::Row(), 1, vars, "sqr(a-2)", ProgramLength(program),
-                               program.data(), 1 + constants + 1, table.data(), 0, nullptr, 3);
+    CCalculation* y = FormulaOf(x, "SQR(A-2)");
     list.Append(y);
-    auto* it = new CIteration(fakes::Row(), 2, nullptr);
-    it->parents[0] = x;
-    it->parents[1] = y;
-    it->rows = 1;
-    it->initialCount = 1;
-    it->imageTable = {1};
-    it->iterationDepth = 4;
-    list.Append(it);
-    list.RecomputeAll(0, 1.0, 0, nullptr, nullptr);
-    ASSERT_NE(it->privateList, nullptr);
-    auto* xCopy = static_cast<CNumber*>(it->privateList->head);
-    std::vector<int> levels;
+    CIteration* it = NumberIteration(&list, x, y, 4);
     std::vector<double> values;
-    it->RunPasses([&](int level) {
-        levels.push_back(level);
-        values.push_back(xCopy->value);
-        return false;
-    });
+    const std::vector<int> levels = ValuesPerLevel(it, 0, &values);
     EXPECT_EQ(levels, (std::vector<int>{3, 2}));
     ASSERT_EQ(values.size(), 2u);
     EXPECT_DOUBLE_EQ(values[0], 2.0);
     EXPECT_DOUBLE_EQ(values[1], 0.0);
     EXPECT_DOUBLE_EQ(x->value, 6.0);
     EXPECT_DOUBLE_EQ(y->value, 2.0);
+}
+
+TEST_F(IterationTest, InitialObjectsOwnedByARecomputedElementKeepTheirLevelValues)
+{
+    // The x number of a point's coordinates halved level by level: the
+    // coordinates recompute in every pass and would put 8 back into x.
+    CElementList list;
+    CElement* p = FreePoint(8, 0, 0);
+    list.Append(p);
+    auto* coordinates = new CCoordinates(fakes::Row(), 1, 0, nullptr, 2);
+    coordinates->parents[0] = p;
+    fakes::AppendChain(&list, coordinates);
+    CNumber* x = coordinates->Coordinate(0);
+    CCalculation* half = FormulaOf(x, "A/2");
+    list.Append(half);
+    CIteration* it = NumberIteration(&list, x, half, 3);
+    std::vector<double> values;
+    EXPECT_EQ(ValuesPerLevel(it, 2, &values), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(values, (std::vector<double>{4.0, 2.0, 1.0}));
+    EXPECT_DOUBLE_EQ(x->value, 8.0);
 }
 
 TEST_F(IterationTest, CopyTakesOptionsAndTableButNoPrivateList)
