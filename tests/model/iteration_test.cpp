@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -478,4 +480,143 @@ TEST_F(IterationTest, CopyTakesOptionsAndTableButNoPrivateList)
     // A fake of the code is not copied as an iteration.
     fakes::FakeElement fake(11900, 1);
     EXPECT_EQ(CloneElement(&fake), nullptr);
+}
+
+// ---- Drawing and picking
+
+namespace {
+
+constexpr int kW = 320;
+constexpr int kH = 240;
+constexpr COLORREF kGreen = 0x00FF00;
+constexpr COLORREF kBlue = 0xFF0000;
+constexpr COLORREF kRed = 0x0000FF;
+
+class DrawIteration : public IterationTest {
+protected:
+    void SetUp() override
+    {
+        IterationTest::SetUp();
+        target = std::make_unique<ExportTarget>(QSize(kW, kH));
+        ASSERT_TRUE(InitOpenGL(*target));
+    }
+    void TearDown() override
+    {
+        DeleteGLContext();
+        target.reset();
+    }
+    QImage Draw(CIteration* it, COLORREF colour)
+    {
+        fakes::BeginWhiteScene(kW, kH);
+        const RenderTarget dc = target->info();
+        it->Draw(colour, 0, &dc);
+        glFinish();
+        return target->ReadBack();
+    }
+    // Pixels whose channel (0 red, 1 green, 2 blue) stands out: the tubes
+    // are lit, so their colour is only roughly the given one.
+    static int CountDominant(const QImage& image, int channel)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                const int c[3] = {p.red(), p.green(), p.blue()};
+                if (c[channel] > 90 && c[channel] > c[(channel + 1) % 3] + 60 &&
+                    c[channel] > c[(channel + 2) % 3] + 60)
+                    ++n;
+            }
+        return n;
+    }
+
+    std::unique_ptr<ExportTarget> target;
+};
+
+// The nested inner triangles of the figure, coloured from green to blue.
+struct Nested : Figure {
+    explicit Nested(int depth) : Figure(1, depth)
+    {
+        it->style.size = 3;
+        it->style.gradientMode = 1;
+        it->style.gradientColour1 = kGreen;
+        it->style.gradientColour2 = kBlue;
+        for (CElement* e : {static_cast<CElement*>(mab), static_cast<CElement*>(mbc),
+                            static_cast<CElement*>(mca), static_cast<CElement*>(sab),
+                            static_cast<CElement*>(sbc), static_cast<CElement*>(sca)})
+            e->style.colour = kRed;
+        Recompute();
+    }
+};
+
+}  // namespace
+
+TEST_F(DrawIteration, LevelsFollowTheGradientFromTheFirstDrawnToTheLast)
+{
+    Nested f(3);
+    const QImage image = Draw(f.it, 0x000000);
+    if (const char* dump = std::getenv("ITERATION_DRAW_DUMP"))
+        image.save(dump);
+    EXPECT_GT(CountDominant(image, 1), 100);
+    EXPECT_GT(CountDominant(image, 2), 30);
+    EXPECT_EQ(CountDominant(image, 0), 0);
+    // The first drawn level, the inner triangle of a, b, c, is green: its
+    // upper side lies at y = 0.5, from x = -2 to 2, and the next level only
+    // touches it at x = 0.
+    const double perUnit = kH / 2 / (15.0 * std::tan(22.5 * M_PI / 180.0));
+    const int row = kH / 2 - static_cast<int>(0.5 * perUnit);
+    int green = 0, blue = 0;
+    for (int y = row - 4; y <= row + 4; ++y)
+        for (int x = kW / 2 + static_cast<int>(1.2 * perUnit); x <= kW / 2 + static_cast<int>(1.8 * perUnit); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            green += p.green() > p.blue() + 60;
+            blue += p.blue() > p.green() + 60;
+        }
+    EXPECT_GT(green, 6);
+    EXPECT_EQ(blue, 0);
+}
+
+TEST_F(DrawIteration, OneLevelTakesTheGradientStart)
+{
+    Nested f(1);
+    const QImage image = Draw(f.it, 0x000000);
+    EXPECT_GT(CountDominant(image, 1), 100);
+    EXPECT_EQ(CountDominant(image, 2), 0);
+}
+
+TEST_F(DrawIteration, WithoutLevelGradientElementsKeepTheirColours)
+{
+    Nested f(3);
+    f.it->levelGradient = 0;
+    const QImage image = Draw(f.it, 0x000000);
+    EXPECT_GT(CountDominant(image, 0), 100);
+    EXPECT_EQ(CountDominant(image, 1), 0);
+    EXPECT_EQ(CountDominant(image, 2), 0);
+    // Their own style comes back after the passes.
+    EXPECT_EQ(f.CopyOf(f.sab)->style.colour, kRed);
+    EXPECT_EQ(f.CopyOf(f.sab)->style.size, f.sab->style.size);
+}
+
+TEST_F(DrawIteration, SelectedIterationIsAllInTheSelectionColour)
+{
+    Nested f(3);
+    f.it->selected = 1;
+    const QImage image = Draw(f.it, kRed);
+    EXPECT_GT(CountDominant(image, 0), 100);
+    EXPECT_EQ(CountDominant(image, 1), 0);
+    EXPECT_EQ(CountDominant(image, 2), 0);
+}
+
+TEST_F(IterationTest, PickingHitsAnElementOfADrawnLevel)
+{
+    Nested f(3);
+    // The side of the last level's triangle at y = -0.375, x from -0.5 to 0.5.
+    Point3 out;
+    EXPECT_EQ(f.it->HitTest(0, 0, BoundVector{Point3{0, -0.375, 15}, Point3{0, -0.375, -100}}, 0, &out), 1);
+    ExpectNear(out, Point3{0, -0.375, 0});
+    ExpectNear(f.it->hitPoint, out);
+    // The lowest corner of the first drawn level; the side ab of the
+    // construction itself (y = -3) is not a level.
+    EXPECT_EQ(f.it->HitTest(0, 0, BoundVector{Point3{0, -3, 15}, Point3{0, -3, -100}}, 0, &out), 1);
+    EXPECT_EQ(f.it->HitTest(0, 0, BoundVector{Point3{3, -3, 15}, Point3{3, -3, -100}}, 0, &out), 0);
+    EXPECT_EQ(f.it->HitTest(0, 0, BoundVector{Point3{5, 5, 15}, Point3{5, 5, -100}}, 0, &out), 0);
 }
