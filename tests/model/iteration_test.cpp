@@ -620,3 +620,65 @@ TEST_F(IterationTest, PickingHitsAnElementOfADrawnLevel)
     EXPECT_EQ(f.it->HitTest(0, 0, BoundVector{Point3{3, -3, 15}, Point3{3, -3, -100}}, 0, &out), 0);
     EXPECT_EQ(f.it->HitTest(0, 0, BoundVector{Point3{5, 5, 15}, Point3{5, 5, -100}}, 0, &out), 0);
 }
+
+// ---- DXF
+
+namespace {
+
+struct LineReader : DL_CreationAdapter {
+    void addLine(const DL_LineData& d) override
+    {
+        lines.push_back(d);
+        colours.push_back(attributes.getColor());
+        layers.push_back(attributes.getLayer());
+    }
+    std::vector<DL_LineData> lines;
+    std::vector<int> colours;
+    std::vector<std::string> layers;
+};
+
+}  // namespace
+
+TEST_F(IterationTest, DxfWritesEveryDrawnLevelInItsColourWhetherOrNotSelected)
+{
+    Figure f(3, 2);
+    f.it->style.gradientMode = 1;
+    f.it->style.gradientColour1 = 0x00FF00;  // ACI 3
+    f.it->style.gradientColour2 = 0xFF0000;  // ACI 5
+    for (CElement* e : {static_cast<CElement*>(f.sab), static_cast<CElement*>(f.sbc),
+                        static_cast<CElement*>(f.sca)})
+        e->style.colour = 0x0000FF;  // ACI 1
+    int result = 0;
+    CConstructionDoc doc(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    doc.elements->Splice(&f.list);
+    doc.elements->RecomputeAll(0, 1.0, 0, nullptr, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("iteration.dxf").toStdString();
+    ASSERT_EQ(ExportDxf(&doc, path), 0);
+    LineReader r;
+    DL_Dxf dxf;
+    ASSERT_TRUE(dxf.in(path, &r));
+    // The three sides of the construction, then 3 copies at level 1 and 9 at
+    // level 0, three sides each; points write nothing.
+    ASSERT_EQ(r.lines.size(), 3u + 9u + 27u);
+    for (std::size_t i = 0; i < r.lines.size(); ++i) {
+        EXPECT_EQ(r.colours[i], i < 3 ? 1 : (i < 6 || (i >= 15 && i < 18) || (i >= 27 && i < 30) ? 3 : 5)) << i;
+        EXPECT_EQ(r.layers[i], "0");
+    }
+    // The first copy's side ab runs from a to the midpoint of ab; the first
+    // copy of level 0 inside it from a to a quarter of the way.
+    const DL_LineData& first = r.lines[3];
+    EXPECT_DOUBLE_EQ(first.x1, -4.0);
+    EXPECT_DOUBLE_EQ(first.y1, -3.0);
+    EXPECT_DOUBLE_EQ(first.x2, 0.0);
+    EXPECT_DOUBLE_EQ(first.y2, -3.0);
+    EXPECT_DOUBLE_EQ(r.lines[6].x2, -2.0);
+    // Selected, the iteration writes the same drawing.
+    const std::string unselected = DxfDrawing(&doc);
+    f.it->selected = 1;
+    EXPECT_EQ(DxfDrawing(&doc), unselected);
+    // Hidden, it writes nothing of its passes.
+    f.it->shown = 0;
+    EXPECT_LT(DxfDrawing(&doc).size(), unselected.size());
+}
