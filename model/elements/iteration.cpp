@@ -243,11 +243,13 @@ bool CIteration::RunPasses(const std::function<bool(int level)>& visit)
         return false;
     const int m = initialCount, b = rows;
     const auto um = static_cast<std::size_t>(m);
+    // A depth changed since Compute is bounded here too.
+    drawDepth_ = std::clamp(iterationDepth, 0, IterationDepthLimit(m, b));
     pendingValues_.clear();
     pendingLevels_.clear();
     for (int k = 0; k < m; ++k)
         pendingValues_.push_back(ValueOf(LevelElement(k, 0)));
-    pendingLevels_.push_back(iterationDepth);
+    pendingLevels_.push_back(drawDepth_);
     while (!pendingLevels_.empty()) {
         const int a = pendingLevels_.back();
         pendingLevels_.pop_back();
@@ -262,7 +264,7 @@ bool CIteration::RunPasses(const std::function<bool(int level)>& visit)
         pendingValues_.resize(pendingLevels_.size() * um);
         if (!valid)
             continue;
-        if (a < iterationDepth && (!onlyLastLevel || a == 0) && visit(a))
+        if (a < drawDepth_ && (!onlyLastLevel || a == 0) && visit(a))
             return true;
         if (a == 0)
             continue;
@@ -277,12 +279,15 @@ bool CIteration::RunPasses(const std::function<bool(int level)>& visit)
     return false;
 }
 
-void CIteration::DrawLevel(int level, COLORREF colour, int projection, const RenderTarget* dc,
-                           bool asSelected)
+void CIteration::DrawLevel(int level, COLORREF colour, int projection, const RenderTarget* dc)
 {
+    // Without a target during an export the passes are written, and the
+    // selection does not change what is written.
+    const bool exporting = dc == nullptr && DxfExportInProgress();
+    const bool asSelected = selected && !exporting;
     COLORREF c = colour;
     if (levelGradient && !asSelected)
-        c = GradientColour(iterationDepth - level - 1, iterationDepth - 1, style.gradientMode, colour,
+        c = GradientColour(drawDepth_ - level - 1, drawDepth_ - 1, style.gradientMode, colour,
                            style.gradientColour1, style.gradientColour2);
     const bool ownColours = !levelGradient && !asSelected;
     for (CElement* e : passElements_) {
@@ -297,7 +302,7 @@ void CIteration::DrawLevel(int level, COLORREF colour, int projection, const Ren
         if (levelGradient || asSelected)
             e->style.gradientMode = 0;
         const COLORREF drawn = ownColours ? e->style.colour : c;
-        if (dc == nullptr && DxfExportInProgress())
+        if (exporting)
             WriteDxfElement(e, drawn);
         else
             e->Draw(drawn, projection, dc);
@@ -311,21 +316,15 @@ void CIteration::DrawLevel(int level, COLORREF colour, int projection, const Ren
 void CIteration::Draw(COLORREF colour, int projection, const RenderTarget* dc)
 {
     RunPasses([&](int level) {
-        DrawLevel(level, colour, projection, dc, selected != 0);
+        DrawLevel(level, colour, projection, dc);
         return false;
     });
 }
 
 void CIteration::WriteDxf(COLORREF colour)
 {
-    if (!DxfExportInProgress())
-        return;
-    // The drawing routine without a target writes entities; the selection
-    // never changes what is written.
-    RunPasses([&](int level) {
-        DrawLevel(level, colour, 1, nullptr, false);
-        return false;
-    });
+    if (DxfExportInProgress())
+        Draw(colour, 1, nullptr);
 }
 
 int CIteration::HitTest(int x, int y, BoundVector pickRay, int projection, Point3* hit)

@@ -74,10 +74,11 @@ public:
     std::vector<CElement*> levelTable;  // initialCount rows of rows + 1 copies
 
 private:
-    void DrawLevel(int level, COLORREF colour, int projection, const RenderTarget* dc, bool asSelected);
+    void DrawLevel(int level, COLORREF colour, int projection, const RenderTarget* dc);
     bool LinesUpWithSource();
     void DropPrivateList();
 
+    int drawDepth_ = 0;  // the depth of the passes running
     int angleMode_ = 0;
     double unitScale_ = 1.0;
     std::vector<CElement*> passElements_;

@@ -365,6 +365,9 @@ TEST_F(IterationTest, DepthFromANumberOrTheRecordIsBoundedByTheBudget)
     Figure unbounded(3, 30);
     unbounded.Recompute();
     EXPECT_EQ(unbounded.it->iterationDepth, 8);
+    // A depth set after the computation is bounded by the passes too.
+    unbounded.it->iterationDepth = 1000;
+    EXPECT_EQ(unbounded.Levels().size(), 3u + 9u + 27u + 81u + 243u + 729u + 2187u + 6561u);
     Figure negative(3, -5);
     negative.Recompute();
     EXPECT_EQ(negative.it->iterationDepth, 0);
