@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+using fakes::CountDominant;
 using fakes::FreePoint;
 using fakes::PointOf;
 using fakes::StraightOf;
@@ -515,21 +516,6 @@ protected:
         it->Draw(colour, 0, &dc);
         glFinish();
         return target->ReadBack();
-    }
-    // Pixels whose channel (0 red, 1 green, 2 blue) stands out: the tubes
-    // are lit, so their colour is only roughly the given one.
-    static int CountDominant(const QImage& image, int channel)
-    {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                const int c[3] = {p.red(), p.green(), p.blue()};
-                if (c[channel] > 90 && c[channel] > c[(channel + 1) % 3] + 60 &&
-                    c[channel] > c[(channel + 2) % 3] + 60)
-                    ++n;
-            }
-        return n;
     }
 
     std::unique_ptr<ExportTarget> target;
