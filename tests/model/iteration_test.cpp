@@ -442,9 +442,14 @@ TEST_F(IterationTest, PassesFollowTheSourceAndStopWhenItNoLongerLinesUp)
     EXPECT_TRUE(f.Levels().empty());
     f.b->defined = 1;
     EXPECT_EQ(f.Levels().size(), 1u);
-    // An element more in the source, or one of another kind: nothing runs.
+    // An element more in the source, or one of another kind: nothing runs,
+    // and nothing is taken from the source.
     f.list.Append(FreePoint(0, 0, 0));
+    const Point3 kept = PositionOf(f.CopyOf(f.a));
+    f.a->position = Point3{-9, -9, 0};
     EXPECT_TRUE(f.Levels().empty());
+    ExpectNear(PositionOf(f.CopyOf(f.a)), kept);
+    f.a->position = Point3{-8, -3, 0};
     f.Recompute();
     EXPECT_EQ(f.Levels().size(), 1u);
     CElement* extra = f.list.tail;
