@@ -7,6 +7,7 @@
 #include "render/text.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
+#include "shell/tool_rules.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
 
@@ -410,8 +411,11 @@ void CChildFrame::SetToolCursor()
 void CChildFrame::PickHoverElement(int, int) {}
 // The current tool's click (not built yet).
 void CChildFrame::OnToolClick(int, int, int) {}
-// Whether the tool places automatic points at the 3D cursor (not built yet).
-bool CChildFrame::ToolAcceptsAutoPoint() const { return false; }
+bool CChildFrame::ToolAcceptsAutoPoint() const
+{
+    const CGeometryApp& app = frame_->App();
+    return ::ToolAcceptsAutoPoint(app.ToolMode, app.pick, construction_ != nullptr ? construction_->hovered : nullptr);
+}
 // One step of an element drag (not built yet).
 void CChildFrame::DragSelection(int, int, QPoint) {}
 
