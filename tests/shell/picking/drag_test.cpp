@@ -3,6 +3,7 @@
 // held keys nudge and step; every gesture is one undo step.
 #include "picking_fixture.h"
 
+#include "model/elements/button.h"
 #include "model/elements/number.h"
 #include "model/elements/point_on_object.h"
 #include "model/elements/text.h"
@@ -248,6 +249,54 @@ TEST_F(DragTest, PlusAndMinusStepASelectedFreeNumber)
     EXPECT_EQ(Records(), records + 2);
     Undo();
     EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 2.0);
+}
+
+TEST_F(DragTest, AButtonMovesByItsRimButNotByItsFace)
+{
+    auto* button = new CShowHideButton(RowOf(kKindButton), 0, nullptr, 0, nullptr);
+    button->name = "Show";
+    button->x = 200;
+    button->y = 150;
+    Add(button);
+    ASSERT_TRUE(button->HasBox());
+    const QPoint face((button->x + button->right) / 2, (button->y + button->bottom) / 2);
+    Hover(face);
+    ASSERT_EQ(Doc()->hovered, button);
+    DragMouse(face, face + QPoint(40, 30));
+    auto* now = static_cast<CButtonElement*>(At(0));
+    EXPECT_EQ(now->x, 200) << "a press on the face runs the button instead";
+    EXPECT_EQ(now->y, 150);
+
+    const QPoint rim(now->x + 1, now->y + 1);
+    Hover(rim);
+    ASSERT_EQ(Doc()->hovered, At(0));
+    DragMouse(rim, rim + QPoint(40, 30));
+    now = static_cast<CButtonElement*>(At(0));
+    EXPECT_EQ(now->x, 240);
+    EXPECT_EQ(now->y, 180);
+}
+
+TEST_F(DragTest, NewMeasureNumbersStackBelowTheLowestMeasureBox)
+{
+    const int height = Client()->height();
+    EXPECT_EQ(NextScreenObjectPosition(*Doc(), 0, height, 300, 200), QPoint(10, 10)) << "nothing placed yet";
+    auto* length = new CNumber(10500, RowOf(kKindNumber), 2, 0, nullptr, 2);
+    length->SetBox(10, 10, 60, 20);
+    Doc()->elements->Append(length);
+    auto* free = new CFreeNumber(RowOf(kKindNumber), 0, nullptr, 2);
+    free->SetBox(10, 100, 60, 20);  // free and calculated numbers do not count
+    Doc()->elements->Append(free);
+    EXPECT_EQ(NextScreenObjectPosition(*Doc(), 0, height, 300, 200), QPoint(10, 40));
+    auto* hidden = new CNumber(10500, RowOf(kKindNumber), 2, 0, nullptr, 2);
+    hidden->SetBox(10, 200, 60, 20);
+    hidden->shown = 0;
+    Doc()->elements->Append(hidden);
+    EXPECT_EQ(NextScreenObjectPosition(*Doc(), 0, height, 300, 200), QPoint(10, 40));
+    EXPECT_EQ(NextScreenObjectPosition(*Doc(), 1, height, 300, 200), QPoint(10, 230)) << "hidden ones count when shown";
+    hidden->SetBox(10, height - 30, 60, 20);  // the next one just reaches the bottom
+    EXPECT_EQ(NextScreenObjectPosition(*Doc(), 1, height, 300, 200), QPoint(10, height));
+    hidden->SetBox(10, height - 29, 60, 20);  // it would pass it: the click point
+    EXPECT_EQ(NextScreenObjectPosition(*Doc(), 1, height, 300, 200), QPoint(300, 200));
 }
 
 TEST_F(DragTest, ButtonsTheDialogTookAreReadAgainFromTheNextMove)
