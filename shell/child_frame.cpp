@@ -7,6 +7,7 @@
 #include "render/text.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
+#include "shell/tool_click.h"
 #include "shell/tool_rules.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
@@ -409,8 +410,8 @@ void CChildFrame::SetToolCursor()
 
 // Hover picking: finds the element under the mouse (not built yet).
 void CChildFrame::PickHoverElement(int, int) {}
-// The current tool's click (not built yet).
-void CChildFrame::OnToolClick(int, int, int) {}
+// The current tool's click.
+void CChildFrame::OnToolClick(int x, int y, int flags) { ::OnToolClick(*this, x, y, flags); }
 bool CChildFrame::ToolAcceptsAutoPoint() const
 {
     const CGeometryApp& app = frame_->App();
