@@ -5,6 +5,7 @@
 #include "model/files/parent_kinds.h"
 #include "platform/font_record.h"
 #include "render/text.h"
+#include "shell/hover_picking.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
 #include "shell/tool_click.h"
@@ -257,7 +258,9 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     frame.h = h;
     frame.dc = &dc;
     frame.onGLWindow = dc.isWindow() ? 1 : 0;
-    const QPoint mouse = CursorClientPos();
+    // While a button is held the events carry the mouse; the pointer itself
+    // may lag behind them.
+    const QPoint mouse = ButtonHeld() ? eventPoint_ : CursorClientPos();
     frame.mouseX = mouse.x();
     frame.mouseY = mouse.y();
     DrawScene(*construction_, frame_->App(), frame);
@@ -408,8 +411,26 @@ void CChildFrame::SetToolCursor()
 
 // ---- Places of the picking, dragging and tool code
 
-// Hover picking: finds the element under the mouse (not built yet).
-void CChildFrame::PickHoverElement(int, int) {}
+bool CChildFrame::PickRay(int x, int y, BoundVector* ray)
+{
+    if (construction_ == nullptr)
+        return false;
+    EnsureTarget();
+    if (!HasGLContext())
+        return false;
+    ::UnprojectPoint(*construction_, client_->width(), client_->height(), x, y, &ray->origin, &ray->end);
+    return true;
+}
+
+void CChildFrame::PickHoverElement(int x, int y)
+{
+    BoundVector ray;
+    if (construction_ == nullptr || construction_->elements == nullptr || !PickRay(x, y, &ray))
+        return;
+    CGeometryApp& app = frame_->App();
+    if (::PickHoverElement(*construction_, HoverTool{app.ToolMode, &app.pick, app.ShowHidden}, x, y, ray))
+        Redraw();
+}
 // The current tool's click.
 void CChildFrame::OnToolClick(int x, int y, int flags) { ::OnToolClick(*this, x, y, flags); }
 bool CChildFrame::ToolAcceptsAutoPoint() const
@@ -426,6 +447,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
     if (construction_->hoverValid) {
         mouse_.toggleArmed = true;
     } else {
@@ -441,6 +463,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
     CGeometryApp& app = frame_->App();
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
@@ -458,6 +481,14 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
+    // A modal dialog opened by a press may have taken its release.
+    if (!(flags & kMouseLeft)) {
+        mouse_.leftDown = false;
+        mouse_.toggleArmed = false;
+    }
+    if (!(flags & kMouseRight))
+        mouse_.rightDown = false;
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     const QPoint p(x, y);
@@ -530,6 +561,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     if (doc.hoverValid && app.ToolMode == 0) {

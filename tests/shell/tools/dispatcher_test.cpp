@@ -151,6 +151,7 @@ TEST_F(DispatcherTest, ToolsBuildFromClicksInSpace)
         EXPECT_EQ(List().Count(), before);
         frame->OnCommand(kCmdUndo + 1);
         EXPECT_EQ(List().Count(), before + c.clicks + 1);
+        frame->OnCommand(kCmdUndo);  // the next case clicks the same spots
     }
 }
 
