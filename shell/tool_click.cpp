@@ -57,6 +57,22 @@ bool PressButton(ToolClick& click)
     return true;
 }
 
+// A polygon's chosen vertices are not hovered before it can close; a click
+// on one then adds nothing, rather than a second vertex at the same place.
+bool OverChosenVertex(const ToolClick& click)
+{
+    if (click.Mode() != kModePolygon || click.window == nullptr)
+        return false;
+    BoundVector ray;
+    click.window->UnprojectPoint(click.x, click.y, &ray.origin, &ray.end);
+    for (CElement* const* e = click.Pick().toolInputs.data(); *e != nullptr; ++e) {
+        Point3 at;
+        if ((*e)->HitTest(click.x, click.y, ray, click.doc.projection, &at))
+            return true;
+    }
+    return false;
+}
+
 // Step 2: the point a click of the tool makes or takes; null when none.
 CElement* AutomaticPoint(ToolClick& click)
 {
@@ -69,7 +85,7 @@ CElement* AutomaticPoint(ToolClick& click)
         return nullptr;
     CElement* point = nullptr;
     if (!doc.hoverValid) {
-        if (!pick.cursor.valid)
+        if (!pick.cursor.valid || OverChosenVertex(click))
             return nullptr;
         auto* free = new CPointElement(10000, doc.kindDefaults[kKindPoint], 0);
         free->position = pick.cursor.position;

@@ -38,7 +38,7 @@ TEST_F(DispatcherTest, MidpointOfTwoClicksInSpaceIsOneUndoStep)
     EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{0, 1}));
     ExpectOrdered();
     // The free points lie where the clicks were.
-    const QPoint at = ScreenOf(PositionOf(List().head));
+    const QPoint at = Screen(PositionOf(List().head));
     EXPECT_LE((at - Spot(Client(), 0)).manhattanLength(), 3);
     // The tool stays chosen and ready.
     EXPECT_EQ(app->ToolMode, 26);

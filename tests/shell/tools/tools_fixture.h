@@ -4,37 +4,21 @@
 // construction.
 #pragma once
 
-#include "shell/frame/frame_fixture.h"
+#include "shell/picking/picking_fixture.h"
 
 #include "model/element_list.h"
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
-#include "model/elements/plane.h"
 #include "model/elements/sphere.h"
-#include "model/elements/straight.h"
-#include "shell/child_frame.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 
 #include <initializer_list>
 #include <vector>
 
-class ToolsTest : public FrameTest {
+class ToolsTest : public PickingTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(Window(), nullptr);
-        ASSERT_TRUE(Window()->isMaximized());
-        QApplication::processEvents();
-    }
-
-    CChildFrame* Window() { return dynamic_cast<CChildFrame*>(frame->ActiveWindow()); }
-    QWidget* Client() { return Window()->Client(); }
     CElementList& List() { return *Active()->elements; }
 
     // Chooses a tool through its command, as its menu item and button do.
@@ -42,13 +26,6 @@ protected:
     {
         ASSERT_TRUE(frame->OnCommand(static_cast<std::uint32_t>(command))) << command;
         QApplication::processEvents();
-    }
-
-    // The client pixel where a space point is drawn.
-    QPoint ScreenOf(Point3 p)
-    {
-        const Point3 w = Window()->ProjectPoint(p);
-        return QPoint(qRound(w.x), Client()->height() - qRound(w.y));
     }
 
     // Moves the real pointer and sends the move, so the 3D cursor and the
@@ -72,33 +49,13 @@ protected:
     }
 
     // A click where the space point is drawn.
-    void ClickAt(Point3 p, Qt::KeyboardModifiers mods = {}) { ClickAt(ScreenOf(p), mods); }
+    void ClickAt(Point3 p, Qt::KeyboardModifiers mods = {}) { ClickAt(Screen(p), mods); }
 
-    // Commits the elements (parents among themselves or the list) in one
-    // step and answers their copies in the construction, in order.
-    std::vector<CElement*> Prepare(std::vector<CElement*> elements)
-    {
-        for (size_t i = 0; i + 1 < elements.size(); ++i)
-            elements[i]->next = elements[i + 1];
-        CElement* e = Active()->AddElementChain(elements[0], static_cast<int>(elements.size()) - 1);
-        std::vector<CElement*> copies;
-        for (size_t i = 0; i < elements.size() && e != nullptr; ++i, e = e->next)
-            copies.push_back(e);
-        return copies;
-    }
-
-    CElement* Point(double x, double y, double z = 0.0)
-    {
-        auto* p = new CPointElement(10000, Active()->kindDefaults[kKindPoint], 0);
-        p->position = Point3{x, y, z};
-        return p;
-    }
-
-    // A new element of a code with fixed parents.
+    // A new element of a code with fixed parents, built into the list.
     CElement* Made(int code, std::initializer_list<CElement*> parents)
     {
         const int kind = KindOfCode(code);
-        const KindDefaultStyle row = Active()->kindDefaults[kind];
+        const KindDefaultStyle row = RowOf(kind);
         CElement* e = nullptr;
         switch (ElementClassOf(kind, code)) {
         case ElementClass::PointElement: e = new CPointElement(code, row, 0); break;
@@ -114,7 +71,7 @@ protected:
         int i = 0;
         for (CElement* p : parents)
             e->parents[i++] = p;
-        return e;
+        return Add(e);
     }
 
     std::vector<int> Codes()
@@ -136,7 +93,4 @@ protected:
     }
 
     CElement* Last() { return List().tail; }
-
-    // Every element stands after its parents inside the list.
-    void ExpectOrdered() { EXPECT_TRUE(List().CheckOrder()); }
 };
