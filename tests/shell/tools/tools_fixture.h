@@ -93,4 +93,26 @@ protected:
     }
 
     CElement* Last() { return List().tail; }
+
+    // A client pixel whose pick ray meets the target and none of the others
+    // (for overlapping surfaces); (-1, -1) when there is none.
+    QPoint OnlyHit(CElement* target, std::initializer_list<CElement*> others)
+    {
+        const int projection = Active()->projection;
+        for (int y = 8; y < Client()->height(); y += 8) {
+            for (int x = 8; x < Client()->width(); x += 8) {
+                BoundVector ray;
+                Window()->UnprojectPoint(x, y, &ray.origin, &ray.end);
+                Point3 at;
+                if (!target->HitTest(x, y, ray, projection, &at))
+                    continue;
+                bool alone = true;
+                for (CElement* e : others)
+                    alone = alone && !e->HitTest(x, y, ray, projection, &at);
+                if (alone)
+                    return QPoint(x, y);
+            }
+        }
+        return QPoint(-1, -1);
+    }
 };
