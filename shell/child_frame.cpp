@@ -9,6 +9,7 @@
 #include "shell/hover_picking.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
+#include "shell/tool_click.h"
 #include "shell/tool_rules.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
@@ -456,8 +457,8 @@ void CChildFrame::PickHoverElement(int x, int y)
     if (::PickHoverElement(*construction_, HoverTool{app.ToolMode, &app.pick, app.ShowHidden}, x, y, ray))
         Redraw();
 }
-// The current tool's click (not built yet).
-void CChildFrame::OnToolClick(int, int, int) {}
+// The current tool's click.
+void CChildFrame::OnToolClick(int x, int y, int flags) { ::OnToolClick(*this, x, y, flags); }
 bool CChildFrame::ToolAcceptsAutoPoint() const
 {
     const CGeometryApp& app = frame_->App();
