@@ -5,6 +5,7 @@
 #include "kernel/vectors.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/intersection_point.h"
 #include "model/elements/locus.h"
 #include "model/elements/number.h"
 #include "model/elements/point_on_object.h"
@@ -215,6 +216,67 @@ TEST_F(CurveSweep, OnlyCurvesAreSweptAndTheMeshIsPicked)
     EXPECT_EQ(surface->HitTest(0, 0, BoundVector{{0.5, 0, 50}, {0.5, 0, 0}}, 0, &hit), 1);
     EXPECT_NEAR(hit.x, 0.5, 1e-9);
     EXPECT_EQ(surface->HitTest(0, 0, BoundVector{{3, 3, 50}, {3, 3, 0}}, 0, &hit), 0);
+}
+
+// ---- Borders of a curve
+
+TEST_F(Sweep, CurveOfATangentIntersectionReachesBothBorders)
+{
+    // A horizontal line moving up from y = -5 to 5 meets the circle of radius
+    // 3 while |y| <= 3; the driver runs up the upright segment.
+    CElement* axis = Add(MakeStraight(10020, Add(MakeFreePoint({-5, 0, 0})), Add(MakeFreePoint({5, 0, 0}))));
+    CElement* upright = Add(MakeStraight(10015, Add(MakeFreePoint({0, -5, 0})), Add(MakeFreePoint({0, 5, 0}))));
+    CPointOnObject* e = On(upright, 0.5);
+    auto* line = Add(fakes::StraightOf(10085, {axis, e}));
+    auto* circle = new CCircle(10030, kRow, 0);
+    circle->parents[0] = Add(MakeFreePoint({3, 0, 0}));
+    circle->parents[1] = Add(MakeFreePoint({0, 3, 0}));
+    circle->parents[2] = Add(MakeFreePoint({-3, 0, 0}));
+    Add(circle);
+    auto* x = Add(new CIntersectionPoint(11130, kRow, 0));
+    x->parents[0] = line;
+    x->parents[1] = circle;
+    CLocus* l = Add(Locus(11700, x, e, 2));
+    Recompute();
+    ASSERT_EQ(l->defined, 1);
+    const double spacing = 1.0 / 999;
+    int first = -1, last = -1;
+    for (int i = 0; i < l->sampleCount; ++i) {
+        const LocusSample& s = l->samples[i];
+        if (!s.defined)
+            continue;
+        ASSERT_TRUE(std::isfinite(s.pointA.x) && std::isfinite(s.pointA.y)) << i;
+        ASSERT_NEAR(std::hypot(s.pointA.x, s.pointA.y), 3.0, 1e-6) << i;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_LT(last, l->sampleCount - 1);
+    // The parameters 0.2 and 0.8 put the line on the tangents y = -3 and 3;
+    // the intersection allows a little more.
+    EXPECT_NEAR(l->samples[first].parameter, 0.2, 1e-6);
+    EXPECT_NEAR(l->samples[last].parameter, 0.8, 1e-6);
+    EXPECT_NEAR(l->samples[first].pointA.y, -3, 1e-5);
+    EXPECT_NEAR(l->samples[last].pointA.y, 3, 1e-5);
+    EXPECT_NEAR(l->samples[last].pointA.x, 0, 1e-2);
+    // Each end lies on the border: a step of 2^-31 spacings further the
+    // point does not exist.
+    auto definedAt = [&](double t) {
+        e->parameterU = t;
+        list->MarkDescendants(e, 1);
+        list->RecomputeMarked(0, 1.0);
+        return x->defined;
+    };
+    const double step = spacing / 2147483648.0;
+    EXPECT_EQ(definedAt(l->samples[last].parameter), 1);
+    EXPECT_EQ(definedAt(l->samples[last].parameter + step), 0);
+    EXPECT_EQ(definedAt(l->samples[first].parameter), 1);
+    EXPECT_EQ(definedAt(l->samples[first].parameter - step), 0);
+    e->parameterU = 0.5;
+    Recompute();
+    EXPECT_EQ(e->parameterU, 0.5);
+    EXPECT_EQ(x->defined, 1);
 }
 
 // ---- A surface swept by an arc
