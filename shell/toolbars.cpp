@@ -40,6 +40,46 @@ const std::vector<int>& ToolbarButtons(int resourceId)
     return it == table.end() ? none : it->second;
 }
 
+namespace {
+
+enum class ImageSet { Hot, Normal, Disabled };
+
+// The images of a strip after the filters of one image set.
+std::vector<QPixmap> FilteredImages(const QImage& strip, ColorRef mask, int cx, int cy, ImageSet set)
+{
+    if (set == ImageSet::Hot)
+        return CutMaskedImages(strip, mask, cx, cy);
+    CProcessedBitmap bitmap(0xFFFFFF);
+    bitmap.Attach(strip);
+    if (!bitmap.IsNull()) {
+        if (set == ImageSet::Disabled)
+            bitmap.MakeDisabledImage(mask);
+        else
+            bitmap.MakeNormalImage(mask);
+    }
+    return CutMaskedImages(bitmap.Image(), mask, cx, cy);
+}
+
+}  // namespace
+
+std::map<int, QIcon> MenuImages()
+{
+    constexpr int kMenuImages = 128;
+    constexpr ColorRef kMask = 0xFF00FF;
+    const QImage strip = LoadToolbarBitmap(kMenuImages);
+    const std::vector<QPixmap> images = FilteredImages(strip, kMask, 16, 16, ImageSet::Hot);
+    const std::vector<QPixmap> disabled = FilteredImages(strip, kMask, 16, 16, ImageSet::Disabled);
+    std::map<int, QIcon> icons;
+    const std::vector<int>& commands = ToolbarButtons(kMenuImages);
+    for (std::size_t i = 0; i < commands.size() && i < images.size(); ++i) {
+        QIcon icon(images[i]);
+        if (i < disabled.size())
+            icon.addPixmap(disabled[i], QIcon::Disabled);
+        icons.emplace(commands[i], icon);
+    }
+    return icons;
+}
+
 // ---- CColorToolBar
 
 CColorToolBar::CColorToolBar(int resourceId, QWidget* parent, Sender send) : QToolBar(parent), send_(std::move(send))
@@ -86,17 +126,9 @@ void CColorToolBar::LoadColorBitmap(int resourceId, ColorRef mask, int cx, int c
     m_crMask = mask;
     setIconSize(QSize(cx, cy));
     const QImage strip = LoadToolbarBitmap(resourceId);
-    hot_ = CutMaskedImages(strip, mask, cx, cy);
-    CProcessedBitmap disabled(0xFFFFFF);
-    disabled.Attach(strip);
-    if (!disabled.IsNull())
-        disabled.MakeDisabledImage(mask);
-    disabled_ = CutMaskedImages(disabled.Image(), mask, cx, cy);
-    CProcessedBitmap normal(0xFFFFFF);
-    normal.Attach(strip);
-    if (!normal.IsNull())
-        normal.MakeNormalImage(mask);
-    normal_ = CutMaskedImages(normal.Image(), mask, cx, cy);
+    hot_ = FilteredImages(strip, mask, cx, cy, ImageSet::Hot);
+    disabled_ = FilteredImages(strip, mask, cx, cy, ImageSet::Disabled);
+    normal_ = FilteredImages(strip, mask, cx, cy, ImageSet::Normal);
     for (int i = 0; i < ButtonCount(); ++i)
         ApplyIcon(i);
 }

@@ -4,12 +4,14 @@
 
 #include "shell/toolbar_images.h"
 
+#include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +23,10 @@ class QToolButton;
 // The commands of a toolbar resource in button order (0: separator); empty
 // for an unknown id.
 const std::vector<int>& ToolbarButtons(int resourceId);
+
+// The menu images: the 16 x 16 images of toolbar 128 by command, disabled
+// forms grey.
+std::map<int, QIcon> MenuImages();
 
 class CColorToolBar : public QToolBar {
 public:
