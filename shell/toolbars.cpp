@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -94,6 +95,7 @@ bool CColorToolBar::LoadToolBar(int resourceId)
     const std::vector<int>& buttons = ToolbarButtons(resourceId);
     if (buttons.empty())
         return false;
+    DiscardGrid();
     for (QAction* a : buttons_)
         if (a != nullptr)
             removeAction(a);
@@ -155,8 +157,139 @@ int CColorToolBar::IndexOf(int command) const
 
 QToolButton* CColorToolBar::ButtonWidget(int index) const
 {
+    if (!gridButtons_.empty())
+        return index >= 0 && index < static_cast<int>(gridButtons_.size()) ? gridButtons_[std::size_t(index)] : nullptr;
     QAction* a = Button(index);
     return a == nullptr ? nullptr : qobject_cast<QToolButton*>(widgetForAction(a));
+}
+
+namespace {
+
+// The buttons of a rows layout, at fixed places; its wish is the whole grid.
+class RowsWidget : public QWidget {
+public:
+    explicit RowsWidget(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return whole; }
+    QSize whole;
+};
+
+// The cells of a rows layout `columns` wide; row -1 marks a separator's row.
+int LayRows(const std::vector<int>& commands, int columns, std::vector<QPoint>* cells)
+{
+    int row = 0, column = 0;
+    for (int command : commands) {
+        if (command == 0) {
+            if (column > 0)
+                ++row;
+            if (cells != nullptr)
+                cells->emplace_back(-1, row);
+            ++row;
+            column = 0;
+            continue;
+        }
+        if (cells != nullptr)
+            cells->emplace_back(column, row);
+        if (++column == columns) {
+            column = 0;
+            ++row;
+        }
+    }
+    return column > 0 ? row + 1 : row;
+}
+
+}  // namespace
+
+void CColorToolBar::DiscardGrid()
+{
+    delete grid_;
+    grid_ = nullptr;
+    gridButtons_.clear();
+    gridCells_.clear();
+    gridColumns_ = 0;
+}
+
+int CColorToolBar::SetRows(int rows, bool larger)
+{
+    int buttons = 0;
+    for (int command : commands_)
+        buttons += command != 0 ? 1 : 0;
+    if (buttons == 0 || rows <= 0)
+        return 0;
+    // The row count falls as the width grows.
+    int columns = 0;
+    for (int c = 1; c <= buttons && columns == 0; ++c)
+        if (LayRows(commands_, c, nullptr) == rows)
+            columns = c;
+    if (columns == 0) {
+        columns = larger ? 1 : buttons;
+        for (int c = 1; c <= buttons; ++c) {
+            const int r = LayRows(commands_, c, nullptr);
+            if (larger && r > rows)
+                columns = c;
+            if (!larger && r < rows) {
+                columns = c;
+                break;
+            }
+        }
+    }
+    DiscardGrid();
+    for (QAction* a : actions())
+        removeAction(a);
+    std::vector<QPoint> cells;
+    const int made = LayRows(commands_, columns, &cells);
+
+    // Buttons at fixed places: a dock shorter than the grid cuts off its end.
+    auto* grid = new RowsWidget(this);
+    grid_ = grid;
+    grid_->setObjectName(QStringLiteral("rows"));
+    QSize cell(m_cxImage + 7, m_cyImage + 6);
+    const int separator = 8;
+    int y = 0;
+    int lastRow = -1;
+    std::vector<int> top(std::size_t(made) + 1, 0);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int row = cells[i].y();
+        if (row == lastRow)
+            continue;
+        for (int r = lastRow + 1; r <= row; ++r)
+            top[std::size_t(r)] = y;
+        y += cells[i].x() < 0 ? separator : cell.height();
+        lastRow = row;
+    }
+    gridButtons_.assign(buttons_.size(), nullptr);
+    gridCells_.assign(buttons_.size(), QPoint(-1, -1));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int row = cells[i].y();
+        if (cells[i].x() < 0) {
+            auto* line = new QFrame(grid_);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            line->setGeometry(2, top[std::size_t(row)] + separator / 2 - 1, columns * cell.width() - 4, 2);
+            continue;
+        }
+        auto* b = new QToolButton(grid_);
+        b->setDefaultAction(buttons_[i]);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(m_cxImage, m_cyImage));
+        b->setGeometry(QRect(QPoint(cells[i].x() * cell.width(), top[std::size_t(row)]), cell));
+        gridButtons_[i] = b;
+        gridCells_[i] = QPoint(row, cells[i].x());
+    }
+    gridColumns_ = columns;
+    const QSize whole(columns * cell.width(), y);
+    grid->whole = whole;
+    grid->setMinimumSize(whole.width(), cell.height());
+    grid->resize(whole);
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    addWidget(grid);
+    return made;
+}
+
+QPoint CColorToolBar::GridCell(int index) const
+{
+    return index >= 0 && index < static_cast<int>(gridCells_.size()) ? gridCells_[std::size_t(index)] : QPoint(-1, -1);
 }
 
 int CColorToolBar::ImageIndexOf(int buttonIndex) const

@@ -47,6 +47,15 @@ public:
     // Image index of a button: its position among the non-separators.
     int ImageIndexOf(int buttonIndex) const;
 
+    // Lays the buttons out in rows: a run of buttons fills rows of equal
+    // width, a separator ends its row and takes one of its own. The width
+    // is the one that gives exactly `rows` rows, else the nearest with more
+    // (larger) or fewer rows. Answers the rows made.
+    int SetRows(int rows, bool larger);
+    // The grid of SetRows: (row, column) of a button; (-1, -1) without.
+    QPoint GridCell(int index) const;
+    int GridColumns() const { return gridColumns_; }
+
     // Check-group buttons check exclusively and stay checked when clicked.
     void SetCheckGroup(int command, bool on);
     bool IsCheckGroup(int index) const;
@@ -84,7 +93,13 @@ private:
         return i >= 0 && i < static_cast<int>(v.size()) ? v[std::size_t(i)] : QPixmap();
     }
 
+    void DiscardGrid();
+
     std::vector<QAction*> buttons_;
+    std::vector<QToolButton*> gridButtons_;  // by button index while laid out in rows
+    std::vector<QPoint> gridCells_;
+    QWidget* grid_ = nullptr;
+    int gridColumns_ = 0;
     std::vector<int> commands_;
     std::vector<bool> checkGroup_;
     std::vector<QPixmap> hot_, disabled_, normal_;
