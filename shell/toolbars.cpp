@@ -468,8 +468,16 @@ void CToolBarEx::AddFlyoutGroup(int button, int group, int textIndex)
         m_groupTools.emplace_back(m_holder->CommandOf(i), group);
     DiscardHolder();
     MarkFlyoutButton(button);
-    if (QToolButton* w = ButtonWidget(button))
-        w->installEventFilter(this);
+    // Every press on the toolbar ends a dismissed menu's state.
+    for (int i = 0; i < ButtonCount(); ++i)
+        if (QToolButton* w = ButtonWidget(i))
+            w->installEventFilter(this);
+}
+
+void CToolBarEx::mousePressEvent(QMouseEvent* event)
+{
+    m_groupMenuOpen = 0;
+    CColorToolBar::mousePressEvent(event);
 }
 
 void CToolBarEx::DrawFlyoutMark(QPixmap& image)
@@ -521,6 +529,7 @@ bool CToolBarEx::eventFilter(QObject* watched, QEvent* event)
 void CToolBarEx::OnPress(int index)
 {
     m_groupMenuOpen = 0;
+    menuThisPress_ = false;
     m_pressedButton = index;
     const int command = CommandOf(index);
     auto it = std::find_if(m_groupButtons.begin(), m_groupButtons.end(),
@@ -538,19 +547,21 @@ void CToolBarEx::OnPress(int index)
 bool CToolBarEx::OnRelease(int index)
 {
     holdTimer_.stop();
-    const bool menuWasShown = m_holder != nullptr;
-    DiscardHolder();
-    if (menuWasShown) {
+    // The menu opened by this press takes its release.
+    if (menuThisPress_) {
+        menuThisPress_ = false;
         if (QToolButton* w = ButtonWidget(index))
             w->setDown(false);
         return true;
     }
-    // A click on the checked tool sends its command once more at once.
+    // After a dismissed menu the click runs as usual, without the extra
+    // command of a click on the checked tool.
     QAction* a = Button(index);
-    if (a != nullptr && a->isChecked() && IsCheckGroup(index)) {
+    if (m_holder == nullptr && a != nullptr && a->isChecked() && IsCheckGroup(index)) {
         resentIndex_ = index;
         Send(CommandOf(index));
     }
+    DiscardHolder();
     return false;
 }
 
@@ -608,6 +619,7 @@ void CToolBarEx::OnHoldTimer()
     if (rightAligned)
         at.rx() -= menu->sizeHint().width();
     menu_ = menu;
+    menuThisPress_ = true;
     menu->popup(at);
 }
 

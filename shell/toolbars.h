@@ -142,6 +142,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void OnTriggered(int index) override;
 
 private:
@@ -158,4 +159,5 @@ private:
     QPointer<QMenu> menu_;
     LabelSource labels_;
     int resentIndex_ = -1;
+    bool menuThisPress_ = false;  // the group menu opened during the present press
 };
