@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -425,8 +427,68 @@ void CColorToolBar::OnTriggered(int index)
 
 // ---- CToolBarEx
 
+namespace {
+
+// The gripper of a docked bar: two raised bars instead of the style's own.
+class GripperStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorToolBarHandle) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        auto* bar = qobject_cast<const QToolBar*>(widget);
+        if (bar != nullptr && !bar->isFloating())
+            CToolBarEx::DrawGripper(*painter, option->rect, (option->state & State_Horizontal) != 0, option->palette);
+    }
+};
+
+QStyle* Gripper()
+{
+    static QPointer<GripperStyle> style;
+    if (style == nullptr) {
+        style = new GripperStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
+
+void CToolBarEx::DrawGripper(QPainter& p, const QRect& r, bool horizontal, const QPalette& palette)
+{
+    const QColor light = palette.color(QPalette::Light);
+    const QColor shadow = palette.color(QPalette::Dark);
+    // One raised bar: highlight at the top and left, shadow at the bottom and right.
+    const auto raised = [&](QRect bar) {
+        p.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), light);
+        p.fillRect(QRect(bar.left(), bar.top(), 1, bar.height()), light);
+        p.fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), shadow);
+        p.fillRect(QRect(bar.right(), bar.top(), 1, bar.height()), shadow);
+    };
+    if (horizontal) {
+        const int x = r.left() + std::max(0, (r.width() - 7) / 2);
+        for (int i = 0; i < 2; ++i)
+            raised(QRect(x + 4 * i, r.top() + 1, 3, std::max(1, r.height() - 2)));
+    } else {
+        const int y = r.top() + std::max(0, (r.height() - 7) / 2);
+        for (int i = 0; i < 2; ++i)
+            raised(QRect(r.left() + 1, y + 4 * i, std::max(1, r.width() - 2), 3));
+    }
+}
+
+QRect CToolBarEx::GripperRect() const
+{
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+}
+
 CToolBarEx::CToolBarEx(int resourceId, QWidget* parent, Sender send) : CColorToolBar(resourceId, parent, std::move(send))
 {
+    setStyle(Gripper());
     holdTimer_.setSingleShot(true);
     holdTimer_.setInterval(200);
     QObject::connect(&holdTimer_, &QTimer::timeout, this, [this] { OnHoldTimer(); });

@@ -17,6 +17,8 @@
 #include <vector>
 
 class QAction;
+class QPainter;
+class QPalette;
 class QMenu;
 class QToolButton;
 
@@ -128,6 +130,11 @@ public:
     bool HoldTimerActive() const { return holdTimer_.isActive(); }
     bool HasHolder() const { return m_holder != nullptr; }
     static void DrawFlyoutMark(QPixmap& image);
+    // The gripper of a docked bar: two raised bars 3 pixels wide, 4 apart,
+    // across the handle (upright on a horizontal bar).
+    static void DrawGripper(QPainter& painter, const QRect& handle, bool horizontal, const QPalette& palette);
+    // Where the gripper goes; empty when the bar has none.
+    QRect GripperRect() const;
 
     int m_groupMenuOpen = 0;
     int m_chosenIndex = 0;

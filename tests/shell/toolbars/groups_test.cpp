@@ -271,6 +271,35 @@ TEST_F(ToolbarTest, TheSwappedToolSurvivesALanguageChange)
     EXPECT_EQ(bar->Button(0)->toolTip(), "Pointer");
 }
 
+TEST_F(ToolbarTest, DockedBarsShowTheTwoBarGripper)
+{
+    QTest::qWait(100);
+    const QImage shot = frame->screen()->grabWindow(0).toImage();
+    const QRgb light = frame->MainBar()->palette().color(QPalette::Light).rgb();
+    const QRgb shadow = frame->MainBar()->palette().color(QPalette::Dark).rgb();
+    ASSERT_NE(light, shadow);
+    // The main bar (horizontal): two upright bars; the construction bar
+    // (vertical, at the left): two lying bars.
+    for (CToolBarEx* b : {frame->MainBar(), frame->ToolsBar()}) {
+        const QRect r = b->GripperRect();
+        ASSERT_TRUE(r.isValid());
+        const bool horizontal = b->orientation() == Qt::Horizontal;
+        const QPoint o = b->mapToGlobal(r.topLeft());
+        const auto at = [&](int along, int across) {
+            // along: across the bars; across: along them, from the middle.
+            return horizontal ? shot.pixel(o.x() + (r.width() - 7) / 2 + along, o.y() + r.height() / 2 + across)
+                              : shot.pixel(o.x() + r.width() / 2 + across, o.y() + (r.height() - 7) / 2 + along);
+        };
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(at(4 * k, 0), light) << b->objectName().toStdString() << " bar " << k;
+            EXPECT_EQ(at(4 * k + 2, 0), shadow) << b->objectName().toStdString() << " bar " << k;
+            EXPECT_EQ(at(4 * k, 5), light);
+        }
+        EXPECT_NE(at(3, 0), light);  // the gap between the bars
+        EXPECT_NE(at(3, 0), shadow);
+    }
+}
+
 TEST_F(ToolbarTest, TheScreenShowsTheToolbarButtons)
 {
     QApplication::processEvents();
