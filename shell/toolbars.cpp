@@ -429,6 +429,30 @@ void CColorToolBar::OnTriggered(int index)
 
 namespace {
 
+// The group menus show their icons at the toolbar's image size.
+class MenuIconStyle : public QProxyStyle {
+public:
+    explicit MenuIconStyle(int size) : size_(size) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_SmallIconSize ? size_ : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int size_;
+};
+
+QStyle* MenuIcons(int size)
+{
+    static std::map<int, QPointer<MenuIconStyle>> styles;
+    QPointer<MenuIconStyle>& style = styles[size];
+    if (style == nullptr) {
+        style = new MenuIconStyle(size);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 // The gripper of a docked bar: two raised bars instead of the style's own.
 class GripperStyle : public QProxyStyle {
 public:
@@ -669,6 +693,7 @@ void CToolBarEx::OnHoldTimer()
         delete menu_.data();
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("GroupMenu"));
+    menu->setStyle(MenuIcons(m_cxImage));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::vector<QString>* texts = labels_ && m_pressedLabels >= 0 ? labels_(m_pressedLabels) : nullptr;
     for (int i = 0; i < m_holder->ButtonCount(); ++i) {

@@ -111,6 +111,23 @@ TEST_F(ToolbarTest, HoldingOpensTheGroupMenuAndChoosingSwapsAndChecks)
     QTest::mouseRelease(Widget(6), Qt::LeftButton);
     QTest::qWait(50);
     ASSERT_TRUE(menu->isVisible());
+    // The icons show at the toolbar's image size: the circle's blue ring is
+    // as wide as in the toolbar strip.
+    QTest::qWait(100);
+    const QImage shot = frame->screen()->grabWindow(0).toImage();
+    shot.save("/tmp/zeft_group_menu_shot.png");
+    const QRect row = menu->actionGeometry(items[4]).translated(menu->mapToGlobal(QPoint(0, 0)));
+    int left = row.right(), right = row.left();
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + 50; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 120) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_GE(right - left + 1, 20);
+    EXPECT_GE(row.height(), 30);
     ClickItem(menu, items[4]);
     EXPECT_EQ(bar->CommandOf(6), 5019);
     EXPECT_TRUE(bar->IsChecked(5019));
