@@ -212,9 +212,7 @@ bool OnBoundedPart(const CElement* e, Point3 p)
     switch (e->kind) {
     case kKindPolygon: {
         const auto* poly = dynamic_cast<const CPolygon*>(e);
-        return poly == nullptr ||
-               PointInPolygon(p, poly->vertexCount, poly->vertices.data(), poly->frame.p0,
-                              poly->frame.p1, poly->frame.p2) != 0;
+        return poly == nullptr || poly->Contains(p) != 0;
     }
     case kKindVector:
     case kKindSegment: {
