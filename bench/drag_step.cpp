@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -43,7 +44,7 @@ T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
     return e;
 }
 
-// The dragged point at the origin; 250 fixed points around it, each with a
+// The dragged point at the origin; 250 fixed points on rings around it, each with a
 // segment to the dragged point, their midpoint, a segment from the midpoint
 // and the midpoint of that: 1,000 dependants.
 void Build(CConstructionDoc* doc, CElementList* list)
@@ -52,7 +53,9 @@ void Build(CConstructionDoc* doc, CElementList* list)
     list->Append(dragged);
     for (int i = 0; i < 250; ++i) {
         auto* p = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
-        p->position = Point3{(i % 16) * 0.6 - 4.5, (i / 16) * 0.6 - 4.5, (i % 3) * 0.5};
+        const double angle = i * 6.283185307179586 / 250;
+        const double radius = 3.0 + (i % 4) * 0.5;
+        p->position = Point3{radius * std::cos(angle), radius * std::sin(angle), 0.0};
         list->Append(p);
         list->Append(Make<CStraightElement>(doc, 10015, dragged, p));
         CElement* m = Make<CPointElement>(doc, 10070, dragged, p);

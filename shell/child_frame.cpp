@@ -206,6 +206,7 @@ protected:
         const QPoint p = e->position().toPoint();
         owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
     }
+    void leaveEvent(QEvent*) override { owner_->eventPointValid_ = false; }
     void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key()); }
     void keyReleaseEvent(QKeyEvent* e) override
     {
@@ -283,9 +284,9 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     frame.h = h;
     frame.dc = &dc;
     frame.onGLWindow = dc.isWindow() ? 1 : 0;
-    // While a button is held the events carry the mouse; the pointer itself
-    // may lag behind them.
-    const QPoint mouse = ButtonHeld() ? eventPoint_ : CursorClientPos();
+    // The point of the mouse event being handled, as the picks and drags
+    // use it; the pointer itself may already be elsewhere.
+    const QPoint mouse = eventPointValid_ ? eventPoint_ : CursorClientPos();
     frame.mouseX = mouse.x();
     frame.mouseY = mouse.y();
     DrawScene(*construction_, frame_->App(), frame);
@@ -478,7 +479,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     if (construction_->hoverValid) {
         mouse_.toggleArmed = true;
     } else {
@@ -495,7 +496,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     CGeometryApp& app = frame_->App();
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
@@ -513,7 +514,7 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     // A modal dialog opened by a press may have taken its release.
     if (!(flags & kMouseLeft)) {
         mouse_.leftDown = false;
@@ -593,7 +594,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     if (doc.hoverValid && app.ToolMode == 0) {
