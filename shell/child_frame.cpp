@@ -5,10 +5,12 @@
 #include "model/files/parent_kinds.h"
 #include "platform/font_record.h"
 #include "render/text.h"
+#include "shell/cursors.h"
 #include "shell/dragging.h"
 #include "shell/hover_picking.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
+#include "shell/tool_click.h"
 #include "shell/tool_rules.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
@@ -422,17 +424,7 @@ void CChildFrame::SetToolCursor()
 {
     if (!client_->rect().contains(CursorClientPos()))
         return;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (frame_->App().ToolMode) {
-    case 0: shape = mouse_.elementDrag ? Qt::ClosedHandCursor : Qt::ArrowCursor; break;
-    case 46: shape = Qt::SizeAllCursor; break;
-    case 47: shape = Qt::SizeVerCursor; break;
-    case 48: shape = Qt::OpenHandCursor; break;
-    default:
-        shape = frame_->App().ToolMode >= 5 && frame_->App().ToolMode <= 42 ? Qt::CrossCursor : Qt::ArrowCursor;
-        break;
-    }
-    client_->setCursor(shape);
+    client_->setCursor(ToolCursor(ToolCursorNumber(frame_->App(), construction_, mouse_.elementDrag)));
 }
 
 // ---- Places of the picking, dragging and tool code
@@ -457,8 +449,8 @@ void CChildFrame::PickHoverElement(int x, int y)
     if (::PickHoverElement(*construction_, HoverTool{app.ToolMode, &app.pick, app.ShowHidden}, x, y, ray))
         Redraw();
 }
-// The current tool's click (not built yet).
-void CChildFrame::OnToolClick(int, int, int) {}
+// The current tool's click.
+void CChildFrame::OnToolClick(int x, int y, int flags) { ::OnToolClick(*this, x, y, flags); }
 bool CChildFrame::ToolAcceptsAutoPoint() const
 {
     const CGeometryApp& app = frame_->App();
