@@ -4,6 +4,7 @@
 #include "picking_fixture.h"
 
 #include "model/elements/button.h"
+#include "model/elements/iteration.h"
 #include "model/elements/number.h"
 #include "model/elements/point_on_object.h"
 #include "model/elements/text.h"
@@ -249,6 +250,22 @@ TEST_F(DragTest, PlusAndMinusStepASelectedFreeNumber)
     EXPECT_EQ(Records(), records + 2);
     Undo();
     EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 2.0);
+}
+
+TEST_F(DragTest, PlusAndMinusStepASelectedIterationCountNeverBelowOne)
+{
+    auto* iteration = new CIteration(RowOf(kKindIteration), 0, nullptr);
+    iteration->iterationDepth = 1;
+    iteration->selected = 1;
+    Add(iteration);
+    const int records = Records();
+    HoldKey(Qt::Key_Minus, 2);
+    EXPECT_EQ(static_cast<CIteration*>(At(0))->iterationDepth, 1);
+    HoldKey(Qt::Key_Equal, 0);
+    EXPECT_EQ(static_cast<CIteration*>(At(0))->iterationDepth, 2);
+    HoldKey(Qt::Key_Underscore, 3);
+    EXPECT_EQ(static_cast<CIteration*>(At(0))->iterationDepth, 1);
+    EXPECT_EQ(Records(), records + 3);
 }
 
 TEST_F(DragTest, AButtonMovesByItsRimButNotByItsFace)
