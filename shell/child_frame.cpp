@@ -548,9 +548,11 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             mouse_.previousDragPoint = mouse_.dragPoint;
             mouse_.dragPoint = p;
             mouse_.cameraMoved = true;
-            // The Ctrl pan moves the screen objects (the drag code's step).
-            DragCamera(&doc.camera, mouse_.dragMode, flags, mouse_.previousDragPoint.x(), x,
-                       mouse_.previousDragPoint.y(), y, app.ScreenFactor);
+            const QPoint from = mouse_.previousDragPoint;
+            // The Ctrl pan moves the screen objects instead of the camera.
+            if (!DragCamera(&doc.camera, mouse_.dragMode, flags, from.x(), x, from.y(), y, app.ScreenFactor) &&
+                mouse_.dragMode == kDragPan && (flags & kMouseCtrl))
+                MoveAllScreenObjects(doc, x - from.x(), y - from.y());
             Redraw();
         }
     } else if (mouse_.toggleArmed && (p - mouse_.lastPoint).manhattanLength() > 0 && app.ToolMode == 0 &&

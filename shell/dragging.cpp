@@ -150,6 +150,16 @@ bool ElementDrag::Step(CConstructionDoc& doc, const Cursor3D& cursor, int x, int
     return true;
 }
 
+bool MoveAllScreenObjects(CConstructionDoc& doc, int dx, int dy)
+{
+    if (!CanDragElement(doc, nullptr))
+        return false;
+    TakeGestureSnapshot(doc, nullptr);
+    for (CElement* e = doc.elements->head; e != nullptr; e = doc.elements->NextTopLevel(e, 0, 0))
+        MoveScreenObject(e, dx, dy);
+    return true;
+}
+
 bool NudgeScreenObjects(CConstructionDoc& doc, int dx, int dy)
 {
     return EditSelected(doc, [](const CElement* e) { return IsScreenElement(e) != 0; },

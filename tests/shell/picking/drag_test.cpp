@@ -316,6 +316,39 @@ TEST_F(DragTest, NewMeasureNumbersStackBelowTheLowestMeasureBox)
     EXPECT_EQ(NextScreenObjectPosition(*Doc(), 1, height, 300, 200), QPoint(300, 200));
 }
 
+TEST_F(DragTest, CtrlPanMovesTheScreenObjectsInsteadOfTheCamera)
+{
+    Point(0, 0, 0);
+    auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
+    text->left = 100;
+    text->top = 80;
+    text->right = 180;
+    text->bottom = 100;
+    text->selected = 1;
+    Add(text);
+    const Camera camera = Doc()->camera;
+    const int records = Records();
+    const QPoint from(400, 300);
+    QTest::mousePress(Client(), Qt::RightButton, Qt::ControlModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        // Ctrl stays held (QTest's moves carry no keys).
+        const QPoint p = from + QPoint(5 * i, 3 * i);
+        QMouseEvent move(QEvent::MouseMove, p, Client()->mapToGlobal(p), Qt::NoButton, Qt::RightButton,
+                         Qt::ControlModifier);
+        QApplication::sendEvent(Client(), &move);
+    }
+    QTest::mouseRelease(Client(), Qt::RightButton, Qt::ControlModifier, from + QPoint(20, 12));
+    auto* now = static_cast<CTextElement*>(At(1));
+    EXPECT_EQ(now->left, 120);
+    EXPECT_EQ(now->top, 92);
+    EXPECT_EQ(now->selected, 1);
+    EXPECT_EQ(Doc()->camera.panX, camera.panX);
+    EXPECT_EQ(Doc()->camera.panY, camera.panY);
+    EXPECT_EQ(Records(), records + 1) << "one list step and no camera step";
+    Undo();
+    EXPECT_EQ(static_cast<CTextElement*>(At(1))->left, 100);
+}
+
 TEST_F(DragTest, ButtonsTheDialogTookAreReadAgainFromTheNextMove)
 {
     CElement* p = Point(0, 0, 0);
