@@ -29,6 +29,18 @@ class DragTest : public PickingTest {
 protected:
     int Records() { return Doc()->history->count(); }
 
+    // A text element placed in window pixels.
+    CTextElement* Text(int left, int top, int width, int height)
+    {
+        auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
+        text->left = left;
+        text->top = top;
+        text->right = left + width;
+        text->bottom = top + height;
+        Add(text);
+        return text;
+    }
+
     // Press on a, move to b in steps with the button held, release at b.
     void DragMouse(QPoint a, QPoint b, int steps = 12)
     {
@@ -176,12 +188,7 @@ TEST_F(DragTest, DraggingOneOfSeveralSelectedElementsMovesThemAll)
     CElement* b = Point(-1, 1, 0);
     CElement* s = Segment(a, b);
     CElement* f = Point(2, 1, 0);
-    auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
-    text->left = 40;
-    text->top = 40;
-    text->right = 120;
-    text->bottom = 60;
-    Add(text);
+    CTextElement* text = Text(40, 40, 80, 20);
     s->selected = 1;
     f->selected = 1;
     text->selected = 1;
@@ -206,13 +213,8 @@ TEST_F(DragTest, DraggingOneOfSeveralSelectedElementsMovesThemAll)
 
 TEST_F(DragTest, HeldArrowKeyNudgesASelectedTextAsOneUndoStep)
 {
-    auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
-    text->left = 100;
-    text->top = 80;
-    text->right = 180;
-    text->bottom = 100;
+    CTextElement* text = Text(100, 80, 80, 20);
     text->selected = 1;
-    Add(text);
     const int records = Records();
     HoldKey(Qt::Key_Right, 9);
     auto* now = static_cast<CTextElement*>(At(0));
@@ -319,13 +321,8 @@ TEST_F(DragTest, NewMeasureNumbersStackBelowTheLowestMeasureBox)
 TEST_F(DragTest, CtrlPanMovesTheScreenObjectsInsteadOfTheCamera)
 {
     Point(0, 0, 0);
-    auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
-    text->left = 100;
-    text->top = 80;
-    text->right = 180;
-    text->bottom = 100;
+    CTextElement* text = Text(100, 80, 80, 20);
     text->selected = 1;
-    Add(text);
     const Camera camera = Doc()->camera;
     const int records = Records();
     const QPoint from(400, 300);
