@@ -998,13 +998,20 @@ void CElementList::CollectDragTargets(CElement* hovered, DragTargets* targets)
     if (hovered == nullptr)
         return;
     auto movedByItsPoints = [](const CElement* e) { return e->code != 11500 && !IsScreenElement(e); };
+    // The element and its ancestors, but not what a point on an object stands
+    // on: the point slides with its host, which stays where it is.
+    auto markMoved = [](CElement* e) {
+        e->mark = 1;
+        WalkAncestors(e, [](CElement* x) -> std::int32_t& { return x->mark; },
+                      [](const CElement* x) { return x->code == 11500; });
+    };
     if (!hovered->selected) {
         if (movedByItsPoints(hovered))
-            MarkAncestors(hovered, 0);
+            markMoved(hovered);
     } else {
         for (CElement* e = head; e != nullptr; e = NextTopLevel(e, 0, 0))
             if (e->selected && movedByItsPoints(e))
-                MarkAncestors(e, 0);
+                markMoved(e);
     }
     const bool bothSelected = hovered->selected != 0;
     for (CElement* q = head; q != nullptr; q = NextTopLevel(q, 0, 0)) {

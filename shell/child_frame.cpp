@@ -5,6 +5,7 @@
 #include "model/files/parent_kinds.h"
 #include "platform/font_record.h"
 #include "render/text.h"
+#include "shell/dragging.h"
 #include "shell/hover_picking.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
@@ -56,6 +57,31 @@ int TransparencyOf(int command)
 {
     static constexpr int kPercent[] = {0, 1, 2, 3, 4, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
     return kPercent[command - kCmdTransparencyFirst];
+}
+
+// The pixel step of an arrow key; (0, 0) for other keys.
+QPoint ArrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return QPoint(-1, 0);
+    case Qt::Key_Up: return QPoint(0, -1);
+    case Qt::Key_Right: return QPoint(1, 0);
+    case Qt::Key_Down: return QPoint(0, 1);
+    default: return QPoint();
+    }
+}
+
+// 1 for the plus keys (keypad plus, the "=/+" key), -1 for the minus keys
+// (keypad minus, the "-/_" key), 0 for others.
+int NumberStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 1;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return -1;
+    default: return 0;
+    }
 }
 
 int FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -438,8 +464,14 @@ bool CChildFrame::ToolAcceptsAutoPoint() const
     const CGeometryApp& app = frame_->App();
     return ::ToolAcceptsAutoPoint(app.ToolMode, app.pick, construction_ != nullptr ? construction_->hovered : nullptr);
 }
-// One step of an element drag (not built yet).
-void CChildFrame::DragSelection(int, int, QPoint) {}
+void CChildFrame::DragSelection(int x, int y, QPoint last)
+{
+    if (construction_ == nullptr)
+        return;
+    const auto rayAt = [this, x, y](BoundVector* ray) { return PickRay(x, y, ray); };
+    if (drag_.Step(*construction_, frame_->App().pick.cursor, x, y, last.x(), last.y(), rayAt))
+        Redraw();
+}
 
 // ---- Mouse
 
@@ -456,6 +488,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
     }
     client_->setFocus(Qt::MouseFocusReason);
     mouse_.lastPoint = QPoint(x, y);
+    drag_.Reset();
     OnToolClick(x, y, flags);
 }
 
@@ -631,8 +664,21 @@ void CChildFrame::OnKeyDown(int key)
     } else if (app.pick.cursor.valid) {
         app.pick.cursor.vertical = 1;
     }
-    // Pointer tool: the arrows nudge selected screen objects and plus and
-    // minus step selected numbers and iterations (the drag code's steps).
+    if (app.ToolMode != 0 || mouse_.elementDrag || doc.elements == nullptr)
+        return;
+    const QPoint nudge = ArrowStep(key);
+    const int step = NumberStep(key);
+    bool changed = false;
+    if (!nudge.isNull() && doc.elements->AnySelectedScreenObject())
+        changed = NudgeScreenObjects(doc, nudge.x(), nudge.y());
+    if (step != 0) {
+        if (doc.elements->AnySelectedFreeNumber())
+            changed = StepSelectedNumbers(doc, step) || changed;
+        if (doc.elements->AnySelectedIteration())
+            changed = StepSelectedIterations(doc, step) || changed;
+    }
+    if (changed)
+        Redraw();
 }
 
 void CChildFrame::OnKeyUp(int key)
@@ -652,8 +698,7 @@ void CChildFrame::OnKeyUp(int key)
     }
     if (!mouse_.elementDrag)
         doc.dragSnapshot = 0;
-    if (app.ToolMode == 0 && !mouse_.elementDrag &&
-        (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Equal))
+    if (app.ToolMode == 0 && !mouse_.elementDrag && NumberStep(key) != 0)
         doc.UpdateViews();
 }
 

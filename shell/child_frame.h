@@ -7,6 +7,7 @@
 #include "kernel/types.h"
 #include "model/font.h"
 #include "shell/construction_window.h"
+#include "shell/dragging.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -113,6 +114,7 @@ private:
 
     ClientView* client_ = nullptr;
     MouseState mouse_;
+    ElementDrag drag_;
     QPoint eventPoint_;  // client point of the latest mouse event
     int sizeState_ = kNotSized;
     int framesDrawn_ = 0;
