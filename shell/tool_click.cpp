@@ -81,7 +81,9 @@ CElement* AutomaticPoint(ToolClick& click)
     const int mode = click.Mode();
     if (mode == kModeFreePoint || mode == kModeRedefine || !ToolAcceptsAutoPoint(mode, pick, doc.hoverValid ? doc.hovered : nullptr))
         return nullptr;
-    if (static_cast<int>(click.app.temporaryPoints.size()) >= kMaxToolPicks)
+    // Full lists refuse the pick rather than keep a point no input names.
+    if (static_cast<int>(click.app.temporaryPoints.size()) >= kMaxToolPicks ||
+        CountPicks(pick.toolInputs.data()) >= kMaxToolPicks)
         return nullptr;
     CElement* point = nullptr;
     if (!doc.hoverValid) {
