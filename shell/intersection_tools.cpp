@@ -50,10 +50,14 @@ void NarrowAfterFirst(ToolPickState& pick, const CElement* first)
     }
 }
 
+// A pair without a code (none can be picked) resets the tool rather than
+// leave it waiting for nothing.
 void CommitPoint(const ToolClick& click, CElement* a, CElement* b, CElement* c, int index)
 {
     if (CElement* point = MakeIntersectionPoint(click.doc, a, b, c, index))
         click.Commit(point);
+    else
+        click.Reset();
 }
 
 }  // namespace
@@ -87,10 +91,12 @@ void IntersectionPointStep(ToolClick& click)
         } else {
             CElement* a = MakeIntersectionPoint(click.doc, first, second, nullptr, 0);
             CElement* b = MakeIntersectionPoint(click.doc, first, second, nullptr, 1);
-            if (a != nullptr)
+            if (a != nullptr) {
                 click.Commit(a, b);
-            else
+            } else {
                 delete b;
+                click.Reset();
+            }
         }
         return;
     }
@@ -126,8 +132,10 @@ void SurfaceIntersectionStep(ToolClick& click)
     else if (first->kind == kKindPlane && (second->kind == kKindCylinder || second->kind == kKindCone))
         code = 11003;
     CElement* made = code != 0 ? NewToolElement(click.doc, code) : nullptr;
-    if (made == nullptr)
+    if (made == nullptr) {
+        click.Reset();
         return;
+    }
     made->parents[0] = first;
     made->parents[1] = second;
     click.Commit(made);

@@ -84,7 +84,7 @@ protected:
 
     // A client pixel whose pick ray meets the target and none of the others
     // (for overlapping surfaces); (-1, -1) when there is none.
-    QPoint OnlyHit(CElement* target, std::initializer_list<CElement*> others)
+    QPoint OnlyHit(CElement* target, const std::vector<CElement*>& others)
     {
         const int projection = Active()->projection;
         for (int y = 8; y < Client()->height(); y += 8) {
