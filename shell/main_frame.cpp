@@ -137,6 +137,7 @@ void CMainFrame::CreateToolbars()
         m_wndToolsBar->SetCheckGroup(m_wndToolsBar->CommandOf(i), true);
     m_wndPaletteBar = make(204, Qt::LeftToolBarArea, false);
     m_wndPaletteBar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    m_wndPaletteBar->SetRows(21, true);
     m_wndViewerBar = make(197, Qt::TopToolBarArea, false);
     m_wndViewerBar->setAllowedAreas(Qt::NoToolBarArea);
 }
