@@ -273,10 +273,49 @@ TEST_F(Sweep, CurveOfATangentIntersectionReachesBothBorders)
     EXPECT_EQ(definedAt(l->samples[last].parameter + step), 0);
     EXPECT_EQ(definedAt(l->samples[first].parameter), 1);
     EXPECT_EQ(definedAt(l->samples[first].parameter - step), 0);
+    // Above the circle the point does not exist; the curve is still sampled.
+    e->parameterU = 0.95;
+    Recompute();
+    EXPECT_EQ(x->defined, 0);
+    EXPECT_EQ(l->defined, 1);
+    EXPECT_EQ(l->samples[last].defined, 1);
+    EXPECT_EQ(l->samples[last + 1].defined, 0);
     e->parameterU = 0.5;
     Recompute();
     EXPECT_EQ(e->parameterU, 0.5);
     EXPECT_EQ(x->defined, 1);
+}
+
+TEST_F(Sweep, TracedElementOfAnotherKindLeavesTheLocusUndefined)
+{
+    CFreeNumber* n = Add(Number(0.0, 0.0, 1.0));
+    auto* a = Add(new SteppedPoint(n, {1, 0, 0}, {0, 0, 1}));
+    auto* m = Add(new SteppedPoint(n, {0, 1, 0}, {0, 0, 1}));
+    auto* b = Add(new SteppedPoint(n, {-1, 0, 0}, {0, 0, 1}));
+    auto* arc = new CArc(10045, kRow, 0);
+    auto* circle = new CCircle(10030, kRow, 0);
+    for (CElement* round : {static_cast<CElement*>(arc), static_cast<CElement*>(circle)}) {
+        round->parents[0] = a;
+        round->parents[1] = m;
+        round->parents[2] = b;
+        Add(round);
+    }
+    CElement* segment = Add(MakeStraight(10015, a, b));
+    const struct {
+        int code;
+        CElement* traced;
+    } cases[] = {
+        {11700, circle}, {11700, segment}, {11800, arc}, {11800, segment}, {11802, circle},
+        {11805, arc}, {11805, circle}, {11807, a}, {11807, circle},
+    };
+    for (const auto& c : cases) {
+        CLocus* l = Add(Locus(c.code, c.traced, n, 0));
+        Recompute();
+        EXPECT_EQ(l->defined, 0) << c.code;
+        Point3 hit;
+        EXPECT_EQ(l->HitTest(0, 0, BoundVector{{0, 0, 10}, {0, 0, 0}}, 0, &hit), 0) << c.code;
+    }
+    EXPECT_EQ(n->value, 0.0);
 }
 
 // ---- A surface swept by an arc
