@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEFT_COUNTS_ALLOCATIONS 1
@@ -137,18 +138,17 @@ TEST_F(SamplingAllocations, CurvesAndSweepsResampleWithoutAllocating)
     EXPECT_EQ(Resampling(Locus(11802, arc, d, 2)), 0);
 }
 
-TEST_F(SamplingAllocations, CurveSweepAllocatesTheSameWhateverItsSize)
+TEST_F(SamplingAllocations, CurveSweepResamplesWithoutAllocating)
 {
+    ASSERT_GT(AllocationsDuring([] { delete new std::vector<int>(10); }), 0);  // the counting works
     CLocus* curve = Locus(11700, Midpoint(d, e), d, 0);
     CLocus* surface = Locus(11807, curve, e, 0);
-    // The curve's buffers are resized twice for the nested sampling; nothing
-    // more per sample.
-    const int small = Resampling(surface);
+    // The curve's buffers change size twice for the nested sampling, within
+    // what they already hold.
+    EXPECT_EQ(Resampling(surface), 0);
     surface->SetQuality(2, 0);
-    const int large = Resampling(surface);
-    EXPECT_EQ(large, small);
-    EXPECT_GT(small, 0);  // the counting works
-    EXPECT_LT(small, 40);
+    EXPECT_EQ(Resampling(surface), 0);
+    EXPECT_EQ(curve->sampleCount, 332);
 }
 
 TEST_F(SamplingAllocations, PointSurfacesResampleWithoutAllocating)
