@@ -9,6 +9,8 @@
 #include "model/elements/point_surface.h"
 #include "model/elements/polygon.h"
 
+#include "traced_builders.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,7 +28,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 
 namespace {
 
-const KindDefaultStyle kRow{0, 1, 0, 0, 0, 0, 0};
+const KindDefaultStyle kRow = fakes::kTracedRow;
 
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
@@ -62,14 +64,7 @@ protected:
             GTEST_SKIP() << "allocations are counted in sanitizer builds only";
         // The unit circle in z = 0 with a point on it, and a segment up the z axis
         // with a point on it.
-        CElement* a = Add(MakeFreePoint({1, 0, 0}));
-        CElement* b = Add(MakeFreePoint({0, 1, 0}));
-        CElement* c = Add(MakeFreePoint({-1, 0, 0}));
-        circle = new CCircle(10030, kRow, 0);
-        circle->parents[0] = a;
-        circle->parents[1] = b;
-        circle->parents[2] = c;
-        Add(circle);
+        circle = fakes::AppendOriginCircle(&list, 1);
         d = On(circle);
         o = Add(MakeFreePoint({0, 0, 0}));
         CElement* top = Add(MakeFreePoint({0, 0, 2}));
@@ -90,10 +85,7 @@ protected:
     }
     CLocus* Locus(int code, CElement* traced, CElement* driver, int quality)
     {
-        auto* l = new CLocus(code, kRow, 1, quality);
-        l->parents[0] = traced;
-        l->parents[1] = driver;
-        return Add(l);
+        return Add(fakes::TracedLocus(code, traced, driver, quality));
     }
     CPointElement* Midpoint(CElement* p, CElement* q)
     {
@@ -124,17 +116,9 @@ TEST_F(SamplingAllocations, CurvesAndSweepsResampleWithoutAllocating)
     EXPECT_EQ(Resampling(Locus(11805, Add(MakeStraight(10015, o, d)), d, 2)), 0);
     CElement* north = Add(MakeFreePoint({0, 0, 1}));
     CElement* south = Add(MakeFreePoint({0, 0, -1}));
-    auto* meridian = new CCircle(10030, kRow, 0);
-    meridian->parents[0] = north;
-    meridian->parents[1] = d;
-    meridian->parents[2] = south;
-    Add(meridian);
+    auto* meridian = Add(fakes::ThroughThree<CCircle>(10030, north, d, south));
     EXPECT_EQ(Resampling(Locus(11800, meridian, d, 2)), 0);
-    auto* arc = new CArc(10045, kRow, 0);
-    arc->parents[0] = north;
-    arc->parents[1] = d;
-    arc->parents[2] = south;
-    Add(arc);
+    auto* arc = Add(fakes::ThroughThree<CArc>(10045, north, d, south));
     EXPECT_EQ(Resampling(Locus(11802, arc, d, 2)), 0);
 }
 

@@ -12,6 +12,8 @@
 
 #include "gl_scene.h"
 #include "model_fakes.h"
+#include "pixel_count.h"
+#include "traced_builders.h"
 
 #include <QColor>
 #include <QImage>
@@ -57,18 +59,9 @@ protected:
         return image;
     }
 
-    // Red-dominated pixels whose position (from the picture's centre, y up) passes.
     static int CountRed(const QImage& image, const std::function<bool(int, int)>& where)
     {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                if (p.red() > 100 && p.red() > p.green() + 60 && p.red() > p.blue() + 60 &&
-                    where(x - kW / 2, kH / 2 - y))
-                    ++n;
-            }
-        return n;
+        return fakes::CountRedPixels(image, where);
     }
     static int CountAll(const std::function<bool(int, int)>& where)
     {
@@ -97,11 +90,7 @@ protected:
     // A point running round the circle of radius r about the origin in z = 0.
     CPointOnObject* PointOnCircle(double r)
     {
-        auto* c = new CCircle(10030, fakes::Row(), 0);
-        c->parents[0] = Hidden(MakeFreePoint({r, 0, 0}));
-        c->parents[1] = Hidden(MakeFreePoint({0, r, 0}));
-        c->parents[2] = Hidden(MakeFreePoint({-r, 0, 0}));
-        Hidden(c);
+        CCircle* c = fakes::AppendOriginCircle(&list, r, true, fakes::Row());
         auto* d = new CPointOnObject(fakes::Row());
         d->parents[0] = c;
         d->parameterU = 0.3;
@@ -109,11 +98,9 @@ protected:
     }
     CLocus* Locus(int code, CElement* traced, CElement* driver, int quality = 2)
     {
-        auto* l = new CLocus(code, fakes::Row(), 1, quality);
-        l->parents[0] = traced;
-        l->parents[1] = driver;
-        return Add(Red(l));
+        return Add(Red(fakes::TracedLocus(code, traced, driver, quality, fakes::Row())));
     }
+    CFreeNumber* HiddenNumber(double v, double lo, double hi) { return Hidden(fakes::RangedNumber(v, lo, hi, fakes::Row())); }
 
     std::unique_ptr<ExportTarget> target;
     int dumps = 0;
@@ -188,25 +175,14 @@ TEST_F(DrawTraced, SegmentSweepFillsTheDiscItCovers)
 
 TEST_F(DrawTraced, PointSurfaceOverTwoNumbersIsASquare)
 {
-    auto number = [&](double v, double lo, double hi) {
-        auto* n = new CFreeNumber(fakes::Row(), 0, nullptr, 2);
-        n->value = v;
-        n->minimum = lo;
-        n->maximum = hi;
-        return Hidden(n);
-    };
-    CFreeNumber* n1 = number(0.2, -1.5, 1.5);
-    CFreeNumber* n2 = number(-0.4, -1.5, 1.5);
+    CFreeNumber* n1 = HiddenNumber(0.2, -1.5, 1.5);
+    CFreeNumber* n2 = HiddenNumber(-0.4, -1.5, 1.5);
     auto* p = new CPointElement(10002, fakes::Row(), 3);
     p->parents[0] = n1;
     p->parents[1] = n2;
-    p->parents[2] = number(0, 0, 0);
+    p->parents[2] = HiddenNumber(0, 0, 0);
     Hidden(p);
-    auto* s = new CPointSurface(11815, fakes::Row(), 1, 0);
-    s->parents[0] = p;
-    s->parents[1] = n1;
-    s->parents[2] = n2;
-    Add(Red(s));
+    auto* s = Add(Red(fakes::NumbersSurface(p, n1, n2, 0, fakes::Row())));
     const QImage image = Draw();
     ASSERT_EQ(s->defined, 1);
     // Side 3: about 29 pixels, centred.
@@ -230,24 +206,13 @@ TEST_F(DrawTraced, PointSurfaceLeavesHolesWhereThePointIsUndefined)
             defined = u * u + v * v > 0.64 ? 1 : 0;
         }
     };
-    auto number = [&](double v) {
-        auto* n = new CFreeNumber(fakes::Row(), 0, nullptr, 2);
-        n->value = v;
-        n->minimum = -2;
-        n->maximum = 2;
-        return Hidden(n);
-    };
-    CFreeNumber* n1 = number(1.5);
-    CFreeNumber* n2 = number(1.5);
+    CFreeNumber* n1 = HiddenNumber(1.5, -2, 2);
+    CFreeNumber* n2 = HiddenNumber(1.5, -2, 2);
     auto* p = new Holed;
     p->parents[0] = n1;
     p->parents[1] = n2;
     Hidden(p);
-    auto* s = new CPointSurface(11815, fakes::Row(), 1, 1);
-    s->parents[0] = p;
-    s->parents[1] = n1;
-    s->parents[2] = n2;
-    Add(Red(s));
+    auto* s = Add(Red(fakes::NumbersSurface(p, n1, n2, 1, fakes::Row())));
     const QImage image = Draw();
     ASSERT_EQ(s->defined, 1);
     // Radius 0.8: about 8 pixels; the square's side 4: about 39.
