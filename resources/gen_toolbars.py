@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the toolbar strips: one glyph per command from points, segments,
 circles, polygons and arrows, on the magenta mask colour, written as 24-bit
-BMP strips plus the resource list that rcc compiles in."""
+BMP strips; and the 32 x 32 cursors of the tool modes with their hot spots;
+plus the resource list that rcc compiles in."""
 import math
 import os
 import struct
@@ -137,9 +138,10 @@ GLYPHS = {
 
 
 class Canvas:
-    def __init__(self, size):
+    def __init__(self, size, units=30.0, stroke=1.1):
         self.size = size
-        self.s = size / 30.0
+        self.s = size / units
+        self.w = stroke  # half width of a stroke in drawing units
         self.px = [[MASK] * size for _ in range(size)]
 
     def put(self, x, y, c):
@@ -153,7 +155,7 @@ class Canvas:
 
     def draw(self, prim):
         kind = prim[0]
-        w = 1.1  # half width of a stroke in 30-pixel units
+        w = self.w
         if kind == "pt":
             _, x, y, c = prim
             self.fill(lambda u, v: (u - x) ** 2 + (v - y) ** 2 <= 2.6 ** 2, c)
@@ -167,7 +169,8 @@ class Canvas:
             _, x, y, a, b, c = prim
             self.fill(lambda u, v: abs(math.hypot((u - x) / a, (v - y) / b) - 1) * min(a, b) <= w, c)
         elif kind == "arc":
-            _, x, y, r, a0, a1, c = prim
+            x, y, r, a0, a1, c = prim[1:7]
+            w = prim[7] if len(prim) > 7 else w
 
             def on_arc(u, v):
                 ang = math.degrees(math.atan2(y - v, u - x)) % 360
@@ -176,6 +179,9 @@ class Canvas:
         elif kind == "seg":
             _, x1, y1, x2, y2, c = prim
             self.fill(lambda u, v: seg_dist(u, v, x1, y1, x2, y2) <= w, c)
+        elif kind == "wide":  # a stroke of its own half width
+            _, x1, y1, x2, y2, hw, c = prim
+            self.fill(lambda u, v: seg_dist(u, v, x1, y1, x2, y2) <= hw, c)
         elif kind == "rect":
             _, x1, y1, x2, y2, c = prim
             for a, b, p, q in ((x1, y1, x2, y1), (x2, y1, x2, y2), (x2, y2, x1, y2), (x1, y2, x1, y1)):
@@ -241,6 +247,67 @@ def write_bmp(path, rows):
         f.write(header + info + data)
 
 
+# Cursors: 32 x 32 in pixel units, black strokes with a white rim so they show
+# on any background; (hot spot x, y, primitives) by cursor resource number.
+def outlined(*segs):
+    """Segments drawn white and wide first, then black and thin on top."""
+    out = [("wide", x1, y1, x2, y2, 1.9, WHITE) for x1, y1, x2, y2 in segs]
+    return out + [("wide", x1, y1, x2, y2, 0.6, BLACK) for x1, y1, x2, y2 in segs]
+
+
+ARROW_PTS = [(1, 1), (1, 22), (6, 17), (10, 26), (13, 25), (9, 16), (16, 16)]
+
+
+def arrow_cursor():
+    edges = [ARROW_PTS[i] + ARROW_PTS[(i + 1) % len(ARROW_PTS)] for i in range(len(ARROW_PTS))]
+    return [("poly", ARROW_PTS, WHITE)] + [("wide", a, b, c, d, 0.55, BLACK) for a, b, c, d in edges]
+
+
+def cross_cursor():
+    return outlined((15.5, 2, 15.5, 12), (15.5, 19, 15.5, 29), (2, 15.5, 12, 15.5), (19, 15.5, 29, 15.5))
+
+
+def four_arrows(cx, cy, r):
+    out = outlined((cx - r, cy, cx + r, cy), (cx, cy - r, cx, cy + r))
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        tip = (cx + dx * r, cy + dy * r)
+        base = (cx + dx * (r - 4), cy + dy * (r - 4))
+        out.append(("poly", [tip, (base[0] - dy * 3.5, base[1] + dx * 3.5), (base[0] + dy * 3.5, base[1] - dx * 3.5)], BLACK))
+    return out
+
+
+CURSORS = {
+    135: (1, 1, arrow_cursor()),
+    142: (15, 15, cross_cursor() + [("disc", 15.5, 15.5, 1.2, RED)]),
+    164: (1, 1, arrow_cursor() + four_arrows(23, 23, 7)),
+    215: (1, 1, arrow_cursor() + [("poly", [(17, 20), (30, 20), (30, 29), (17, 29)], (200, 200, 200)),
+                                  ("rect", 17, 20, 30, 29, BLACK)]),
+    198: (1, 1, arrow_cursor() + [("disc", 24, 24, 5, GREEN), ("circ", 24, 24, 5, BLACK)]),
+    199: (1, 1, arrow_cursor() + [("disc", 24, 24, 5, RED), ("circ", 24, 24, 5, BLACK)]),
+    188: (15, 15, cross_cursor() + [("disc", 15.5, 15.5, 2.5, RED), ("arrow", 19, 12, 29, 3, GREEN)]),
+    148: (15, 15, outlined((15.5, 5, 15.5, 26), (11, 4, 20, 4), (11, 27, 20, 27))),
+    138: (15, 15, four_arrows(15.5, 15.5, 13)),
+    139: (12, 12, [("disc", 12, 12, 8, WHITE)] + outlined((18, 18, 28, 28)) + [("circ", 12, 12, 8, BLACK),
+                                                                               ("wide", 19, 19, 28, 28, 1.5, BROWN)]),
+    140: (15, 15, [("arc", 15.5, 15.5, 11, 20, 340, WHITE, 1.9), ("arc", 15.5, 15.5, 11, 20, 340, BLACK),
+                   ("poly", [(27, 12), (21, 17), (30, 19)], BLACK), ("disc", 15.5, 15.5, 1.5, BLACK)]),
+    189: (1, 1, arrow_cursor() + [("poly", [(19, 18), (30, 24), (19, 30)], GREEN)]),
+    136: (1, 30, [("wide", 5, 26, 26, 5, 3.2, BLACK), ("wide", 5, 26, 26, 5, 2.2, ORANGE),
+                  ("poly", [(1, 30), (3, 23), (8, 28)], BLACK)]),
+    160: (1, 1, arrow_cursor() + [("wide", 18, 18, 29, 29, 1.3, RED), ("wide", 29, 18, 18, 29, 1.3, RED)]),
+    161: (1, 1, arrow_cursor() + [("ellipse", 23, 24, 7, 4, BLACK), ("disc", 23, 24, 2.2, BLUE)]),
+    214: (15, 15, cross_cursor() + [("poly", [(20, 22), (31, 22), (31, 30), (20, 30)], (200, 200, 200)),
+                                    ("rect", 20, 22, 31, 30, BLACK)]),
+}
+
+
+def cursor(number):
+    cv = Canvas(32, 32.0, 0.6)
+    for prim in CURSORS[number][2]:
+        cv.draw(prim)
+    return cv.px
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -252,9 +319,23 @@ def main():
         name = "%d.bmp" % tid
         write_bmp(os.path.join(out, name), rows)
         names.append(name)
+    os.makedirs(os.path.join(out, "cursors"), exist_ok=True)
+    cursor_names = []
+    for number in sorted(CURSORS):
+        name = "cursors/%d.bmp" % number
+        write_bmp(os.path.join(out, name), cursor(number))
+        cursor_names.append(name)
+    # One line per cursor: number, hot spot x, hot spot y.
+    with open(os.path.join(out, "cursors", "hotspots.txt"), "w") as f:
+        for number in sorted(CURSORS):
+            f.write("%d %d %d\n" % (number, CURSORS[number][0], CURSORS[number][1]))
+    cursor_names.append("cursors/hotspots.txt")
     with open(os.path.join(out, "toolbars.qrc"), "w") as f:
         f.write('<RCC>\n  <qresource prefix="/toolbars">\n')
         for n in names:
+            f.write("    <file>%s</file>\n" % n)
+        f.write('  </qresource>\n  <qresource prefix="/">\n')
+        for n in cursor_names:
             f.write("    <file>%s</file>\n" % n)
         f.write("  </qresource>\n</RCC>\n")
 

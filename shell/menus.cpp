@@ -2,6 +2,7 @@
 
 #include "shell/app.h"
 #include "shell/tool_modes.h"
+#include "shell/toolbars.h"
 
 #include <QAction>
 #include <QMenu>
@@ -187,6 +188,10 @@ void MenuSet::Build(QMenuBar* bar, QWidget* actionOwner, Dispatch dispatch)
         }
         }
     }
+    // The 16 x 16 images of toolbar 128 beside their items.
+    for (const auto& [command, icon] : MenuImages())
+        if (QAction* a = Action(command))
+            a->setIcon(icon);
 }
 
 QAction* MenuSet::Action(int command) const

@@ -336,10 +336,15 @@ std::vector<QPixmap> CutMaskedImages(const QImage& strip, ColorRef mask, int wid
 
 static void InitToolbarResources() { Q_INIT_RESOURCE(toolbars); }
 
-QImage LoadToolbarBitmap(int resourceId)
+void EnsureToolbarResources()
 {
     static const bool ready = (InitToolbarResources(), true);
     (void)ready;
+}
+
+QImage LoadToolbarBitmap(int resourceId)
+{
+    EnsureToolbarResources();
     QImage image(QStringLiteral(":/toolbars/%1.bmp").arg(resourceId));
     return image;
 }

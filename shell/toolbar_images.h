@@ -103,5 +103,7 @@ inline ColorRef ColorOf(QRgb rgb) { return ColorRef(qRed(rgb)) | ColorRef(qGreen
 // transparent.
 std::vector<QPixmap> CutMaskedImages(const QImage& strip, ColorRef mask, int width, int height);
 
+// Registers the compiled-in strips and cursors (once).
+void EnsureToolbarResources();
 // A toolbar strip of the program's own resources (":/toolbars/<id>.bmp").
 QImage LoadToolbarBitmap(int resourceId);

@@ -4,10 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -40,6 +43,46 @@ const std::vector<int>& ToolbarButtons(int resourceId)
     return it == table.end() ? none : it->second;
 }
 
+namespace {
+
+enum class ImageSet { Hot, Normal, Disabled };
+
+// The images of a strip after the filters of one image set.
+std::vector<QPixmap> FilteredImages(const QImage& strip, ColorRef mask, int cx, int cy, ImageSet set)
+{
+    if (set == ImageSet::Hot)
+        return CutMaskedImages(strip, mask, cx, cy);
+    CProcessedBitmap bitmap(0xFFFFFF);
+    bitmap.Attach(strip);
+    if (!bitmap.IsNull()) {
+        if (set == ImageSet::Disabled)
+            bitmap.MakeDisabledImage(mask);
+        else
+            bitmap.MakeNormalImage(mask);
+    }
+    return CutMaskedImages(bitmap.Image(), mask, cx, cy);
+}
+
+}  // namespace
+
+std::map<int, QIcon> MenuImages()
+{
+    constexpr int kMenuImages = 128;
+    constexpr ColorRef kMask = 0xFF00FF;
+    const QImage strip = LoadToolbarBitmap(kMenuImages);
+    const std::vector<QPixmap> images = FilteredImages(strip, kMask, 16, 16, ImageSet::Hot);
+    const std::vector<QPixmap> disabled = FilteredImages(strip, kMask, 16, 16, ImageSet::Disabled);
+    std::map<int, QIcon> icons;
+    const std::vector<int>& commands = ToolbarButtons(kMenuImages);
+    for (std::size_t i = 0; i < commands.size() && i < images.size(); ++i) {
+        QIcon icon(images[i]);
+        if (i < disabled.size())
+            icon.addPixmap(disabled[i], QIcon::Disabled);
+        icons.emplace(commands[i], icon);
+    }
+    return icons;
+}
+
 // ---- CColorToolBar
 
 CColorToolBar::CColorToolBar(int resourceId, QWidget* parent, Sender send) : QToolBar(parent), send_(std::move(send))
@@ -54,6 +97,7 @@ bool CColorToolBar::LoadToolBar(int resourceId)
     const std::vector<int>& buttons = ToolbarButtons(resourceId);
     if (buttons.empty())
         return false;
+    DiscardGrid();
     for (QAction* a : buttons_)
         if (a != nullptr)
             removeAction(a);
@@ -86,17 +130,9 @@ void CColorToolBar::LoadColorBitmap(int resourceId, ColorRef mask, int cx, int c
     m_crMask = mask;
     setIconSize(QSize(cx, cy));
     const QImage strip = LoadToolbarBitmap(resourceId);
-    hot_ = CutMaskedImages(strip, mask, cx, cy);
-    CProcessedBitmap disabled(0xFFFFFF);
-    disabled.Attach(strip);
-    if (!disabled.IsNull())
-        disabled.MakeDisabledImage(mask);
-    disabled_ = CutMaskedImages(disabled.Image(), mask, cx, cy);
-    CProcessedBitmap normal(0xFFFFFF);
-    normal.Attach(strip);
-    if (!normal.IsNull())
-        normal.MakeNormalImage(mask);
-    normal_ = CutMaskedImages(normal.Image(), mask, cx, cy);
+    hot_ = FilteredImages(strip, mask, cx, cy, ImageSet::Hot);
+    disabled_ = FilteredImages(strip, mask, cx, cy, ImageSet::Disabled);
+    normal_ = FilteredImages(strip, mask, cx, cy, ImageSet::Normal);
     for (int i = 0; i < ButtonCount(); ++i)
         ApplyIcon(i);
 }
@@ -123,8 +159,139 @@ int CColorToolBar::IndexOf(int command) const
 
 QToolButton* CColorToolBar::ButtonWidget(int index) const
 {
+    if (!gridButtons_.empty())
+        return index >= 0 && index < static_cast<int>(gridButtons_.size()) ? gridButtons_[std::size_t(index)] : nullptr;
     QAction* a = Button(index);
     return a == nullptr ? nullptr : qobject_cast<QToolButton*>(widgetForAction(a));
+}
+
+namespace {
+
+// The buttons of a rows layout, at fixed places; its wish is the whole grid.
+class RowsWidget : public QWidget {
+public:
+    explicit RowsWidget(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return whole; }
+    QSize whole;
+};
+
+// The cells of a rows layout `columns` wide; row -1 marks a separator's row.
+int LayRows(const std::vector<int>& commands, int columns, std::vector<QPoint>* cells)
+{
+    int row = 0, column = 0;
+    for (int command : commands) {
+        if (command == 0) {
+            if (column > 0)
+                ++row;
+            if (cells != nullptr)
+                cells->emplace_back(-1, row);
+            ++row;
+            column = 0;
+            continue;
+        }
+        if (cells != nullptr)
+            cells->emplace_back(column, row);
+        if (++column == columns) {
+            column = 0;
+            ++row;
+        }
+    }
+    return column > 0 ? row + 1 : row;
+}
+
+}  // namespace
+
+void CColorToolBar::DiscardGrid()
+{
+    delete grid_;
+    grid_ = nullptr;
+    gridButtons_.clear();
+    gridCells_.clear();
+    gridColumns_ = 0;
+}
+
+int CColorToolBar::SetRows(int rows, bool larger)
+{
+    int buttons = 0;
+    for (int command : commands_)
+        buttons += command != 0 ? 1 : 0;
+    if (buttons == 0 || rows <= 0)
+        return 0;
+    // The row count falls as the width grows.
+    int columns = 0;
+    for (int c = 1; c <= buttons && columns == 0; ++c)
+        if (LayRows(commands_, c, nullptr) == rows)
+            columns = c;
+    if (columns == 0) {
+        columns = larger ? 1 : buttons;
+        for (int c = 1; c <= buttons; ++c) {
+            const int r = LayRows(commands_, c, nullptr);
+            if (larger && r > rows)
+                columns = c;
+            if (!larger && r < rows) {
+                columns = c;
+                break;
+            }
+        }
+    }
+    DiscardGrid();
+    for (QAction* a : actions())
+        removeAction(a);
+    std::vector<QPoint> cells;
+    const int made = LayRows(commands_, columns, &cells);
+
+    // Buttons at fixed places: a dock shorter than the grid cuts off its end.
+    auto* grid = new RowsWidget(this);
+    grid_ = grid;
+    grid_->setObjectName(QStringLiteral("rows"));
+    QSize cell(m_cxImage + 7, m_cyImage + 6);
+    const int separator = 8;
+    int y = 0;
+    int lastRow = -1;
+    std::vector<int> top(std::size_t(made) + 1, 0);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int row = cells[i].y();
+        if (row == lastRow)
+            continue;
+        for (int r = lastRow + 1; r <= row; ++r)
+            top[std::size_t(r)] = y;
+        y += cells[i].x() < 0 ? separator : cell.height();
+        lastRow = row;
+    }
+    gridButtons_.assign(buttons_.size(), nullptr);
+    gridCells_.assign(buttons_.size(), QPoint(-1, -1));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int row = cells[i].y();
+        if (cells[i].x() < 0) {
+            auto* line = new QFrame(grid_);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            line->setGeometry(2, top[std::size_t(row)] + separator / 2 - 1, columns * cell.width() - 4, 2);
+            continue;
+        }
+        auto* b = new QToolButton(grid_);
+        b->setDefaultAction(buttons_[i]);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(m_cxImage, m_cyImage));
+        b->setGeometry(QRect(QPoint(cells[i].x() * cell.width(), top[std::size_t(row)]), cell));
+        gridButtons_[i] = b;
+        gridCells_[i] = QPoint(row, cells[i].x());
+    }
+    gridColumns_ = columns;
+    const QSize whole(columns * cell.width(), y);
+    grid->whole = whole;
+    grid->setMinimumSize(whole.width(), cell.height());
+    grid->resize(whole);
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    addWidget(grid);
+    return made;
+}
+
+QPoint CColorToolBar::GridCell(int index) const
+{
+    return index >= 0 && index < static_cast<int>(gridCells_.size()) ? gridCells_[std::size_t(index)] : QPoint(-1, -1);
 }
 
 int CColorToolBar::ImageIndexOf(int buttonIndex) const
@@ -260,8 +427,92 @@ void CColorToolBar::OnTriggered(int index)
 
 // ---- CToolBarEx
 
+namespace {
+
+// The group menus show their icons at the toolbar's image size.
+class MenuIconStyle : public QProxyStyle {
+public:
+    explicit MenuIconStyle(int size) : size_(size) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_SmallIconSize ? size_ : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int size_;
+};
+
+QStyle* MenuIcons(int size)
+{
+    static std::map<int, QPointer<MenuIconStyle>> styles;
+    QPointer<MenuIconStyle>& style = styles[size];
+    if (style == nullptr) {
+        style = new MenuIconStyle(size);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The gripper of a docked bar: two raised bars instead of the style's own.
+class GripperStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorToolBarHandle) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        auto* bar = qobject_cast<const QToolBar*>(widget);
+        if (bar != nullptr && !bar->isFloating())
+            CToolBarEx::DrawGripper(*painter, option->rect, (option->state & State_Horizontal) != 0, option->palette);
+    }
+};
+
+QStyle* Gripper()
+{
+    static QPointer<GripperStyle> style;
+    if (style == nullptr) {
+        style = new GripperStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
+
+void CToolBarEx::DrawGripper(QPainter& p, const QRect& r, bool horizontal, const QPalette& palette)
+{
+    const QColor light = palette.color(QPalette::Light);
+    const QColor shadow = palette.color(QPalette::Dark);
+    // One raised bar: highlight at the top and left, shadow at the bottom and right.
+    const auto raised = [&](QRect bar) {
+        p.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), light);
+        p.fillRect(QRect(bar.left(), bar.top(), 1, bar.height()), light);
+        p.fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), shadow);
+        p.fillRect(QRect(bar.right(), bar.top(), 1, bar.height()), shadow);
+    };
+    if (horizontal) {
+        const int x = r.left() + std::max(0, (r.width() - 7) / 2);
+        for (int i = 0; i < 2; ++i)
+            raised(QRect(x + 4 * i, r.top() + 1, 3, std::max(1, r.height() - 2)));
+    } else {
+        const int y = r.top() + std::max(0, (r.height() - 7) / 2);
+        for (int i = 0; i < 2; ++i)
+            raised(QRect(r.left() + 1, y + 4 * i, std::max(1, r.width() - 2), 3));
+    }
+}
+
+QRect CToolBarEx::GripperRect() const
+{
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+}
+
 CToolBarEx::CToolBarEx(int resourceId, QWidget* parent, Sender send) : CColorToolBar(resourceId, parent, std::move(send))
 {
+    setStyle(Gripper());
     holdTimer_.setSingleShot(true);
     holdTimer_.setInterval(200);
     QObject::connect(&holdTimer_, &QTimer::timeout, this, [this] { OnHoldTimer(); });
@@ -303,8 +554,16 @@ void CToolBarEx::AddFlyoutGroup(int button, int group, int textIndex)
         m_groupTools.emplace_back(m_holder->CommandOf(i), group);
     DiscardHolder();
     MarkFlyoutButton(button);
-    if (QToolButton* w = ButtonWidget(button))
-        w->installEventFilter(this);
+    // Every press on the toolbar ends a dismissed menu's state.
+    for (int i = 0; i < ButtonCount(); ++i)
+        if (QToolButton* w = ButtonWidget(i))
+            w->installEventFilter(this);
+}
+
+void CToolBarEx::mousePressEvent(QMouseEvent* event)
+{
+    m_groupMenuOpen = 0;
+    CColorToolBar::mousePressEvent(event);
 }
 
 void CToolBarEx::DrawFlyoutMark(QPixmap& image)
@@ -356,6 +615,7 @@ bool CToolBarEx::eventFilter(QObject* watched, QEvent* event)
 void CToolBarEx::OnPress(int index)
 {
     m_groupMenuOpen = 0;
+    menuThisPress_ = false;
     m_pressedButton = index;
     const int command = CommandOf(index);
     auto it = std::find_if(m_groupButtons.begin(), m_groupButtons.end(),
@@ -373,19 +633,21 @@ void CToolBarEx::OnPress(int index)
 bool CToolBarEx::OnRelease(int index)
 {
     holdTimer_.stop();
-    const bool menuWasShown = m_holder != nullptr;
-    DiscardHolder();
-    if (menuWasShown) {
+    // The menu opened by this press takes its release.
+    if (menuThisPress_) {
+        menuThisPress_ = false;
         if (QToolButton* w = ButtonWidget(index))
             w->setDown(false);
         return true;
     }
-    // A click on the checked tool sends its command once more at once.
+    // After a dismissed menu the click runs as usual, without the extra
+    // command of a click on the checked tool.
     QAction* a = Button(index);
-    if (a != nullptr && a->isChecked() && IsCheckGroup(index)) {
+    if (m_holder == nullptr && a != nullptr && a->isChecked() && IsCheckGroup(index)) {
         resentIndex_ = index;
         Send(CommandOf(index));
     }
+    DiscardHolder();
     return false;
 }
 
@@ -431,6 +693,7 @@ void CToolBarEx::OnHoldTimer()
         delete menu_.data();
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("GroupMenu"));
+    menu->setStyle(MenuIcons(m_cxImage));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::vector<QString>* texts = labels_ && m_pressedLabels >= 0 ? labels_(m_pressedLabels) : nullptr;
     for (int i = 0; i < m_holder->ButtonCount(); ++i) {
@@ -443,6 +706,7 @@ void CToolBarEx::OnHoldTimer()
     if (rightAligned)
         at.rx() -= menu->sizeHint().width();
     menu_ = menu;
+    menuThisPress_ = true;
     menu->popup(at);
 }
 

@@ -4,23 +4,31 @@
 
 #include "shell/toolbar_images.h"
 
+#include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QPainter;
+class QPalette;
 class QMenu;
 class QToolButton;
 
 // The commands of a toolbar resource in button order (0: separator); empty
 // for an unknown id.
 const std::vector<int>& ToolbarButtons(int resourceId);
+
+// The menu images: the 16 x 16 images of toolbar 128 by command, disabled
+// forms grey.
+std::map<int, QIcon> MenuImages();
 
 class CColorToolBar : public QToolBar {
 public:
@@ -40,6 +48,15 @@ public:
     QToolButton* ButtonWidget(int index) const;
     // Image index of a button: its position among the non-separators.
     int ImageIndexOf(int buttonIndex) const;
+
+    // Lays the buttons out in rows: a run of buttons fills rows of equal
+    // width, a separator ends its row and takes one of its own. The width
+    // is the one that gives exactly `rows` rows, else the nearest with more
+    // (larger) or fewer rows. Answers the rows made.
+    int SetRows(int rows, bool larger);
+    // The grid of SetRows: (row, column) of a button; (-1, -1) without.
+    QPoint GridCell(int index) const;
+    int GridColumns() const { return gridColumns_; }
 
     // Check-group buttons check exclusively and stay checked when clicked.
     void SetCheckGroup(int command, bool on);
@@ -78,7 +95,13 @@ private:
         return i >= 0 && i < static_cast<int>(v.size()) ? v[std::size_t(i)] : QPixmap();
     }
 
+    void DiscardGrid();
+
     std::vector<QAction*> buttons_;
+    std::vector<QToolButton*> gridButtons_;  // by button index while laid out in rows
+    std::vector<QPoint> gridCells_;
+    QWidget* grid_ = nullptr;
+    int gridColumns_ = 0;
     std::vector<int> commands_;
     std::vector<bool> checkGroup_;
     std::vector<QPixmap> hot_, disabled_, normal_;
@@ -107,6 +130,11 @@ public:
     bool HoldTimerActive() const { return holdTimer_.isActive(); }
     bool HasHolder() const { return m_holder != nullptr; }
     static void DrawFlyoutMark(QPixmap& image);
+    // The gripper of a docked bar: two raised bars 3 pixels wide, 4 apart,
+    // across the handle (upright on a horizontal bar).
+    static void DrawGripper(QPainter& painter, const QRect& handle, bool horizontal, const QPalette& palette);
+    // Where the gripper goes; empty when the bar has none.
+    QRect GripperRect() const;
 
     int m_groupMenuOpen = 0;
     int m_chosenIndex = 0;
@@ -121,6 +149,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void OnTriggered(int index) override;
 
 private:
@@ -137,4 +166,5 @@ private:
     QPointer<QMenu> menu_;
     LabelSource labels_;
     int resentIndex_ = -1;
+    bool menuThisPress_ = false;  // the group menu opened during the present press
 };

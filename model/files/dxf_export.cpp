@@ -12,6 +12,7 @@
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/iteration.h"
 #include "model/elements/locus.h"
 #include "model/elements/number.h"
 #include "model/elements/plane.h"
@@ -729,6 +730,14 @@ void WriteScreenText(DxfWriter& w, const CScreenObject& s, const std::string& te
                  std::abs(static_cast<double>(s.font.height)) / kPixelsPerUnit, colour);
 }
 
+// The elements of every pass, through WriteDxfElement, whether or not the
+// iteration is selected.
+void WriteIteration(CElement* e, COLORREF colour)
+{
+    if (auto* it = dynamic_cast<CIteration*>(e))
+        it->WriteDxf(colour);
+}
+
 void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
 {
     switch (e->kind) {
@@ -833,7 +842,10 @@ void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
             w.PointSurface(*p, colour);
         }
         break;
-    default:  // points, buttons; iterations are not written yet
+    case kKindIteration:
+        WriteIteration(e, colour);
+        break;
+    default:  // points, buttons
         break;
     }
 }

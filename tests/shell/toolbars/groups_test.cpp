@@ -3,6 +3,8 @@
 #include "shell/frame/frame_fixture.h"
 #include "shell/toolbars.h"
 
+#include <QFile>
+#include <QMainWindow>
 #include <QScreen>
 #include <QToolButton>
 
@@ -109,6 +111,23 @@ TEST_F(ToolbarTest, HoldingOpensTheGroupMenuAndChoosingSwapsAndChecks)
     QTest::mouseRelease(Widget(6), Qt::LeftButton);
     QTest::qWait(50);
     ASSERT_TRUE(menu->isVisible());
+    // The icons show at the toolbar's image size: the circle's blue ring is
+    // as wide as in the toolbar strip.
+    QTest::qWait(100);
+    const QImage shot = frame->screen()->grabWindow(0).toImage();
+    shot.save("/tmp/zeft_group_menu_shot.png");
+    const QRect row = menu->actionGeometry(items[4]).translated(menu->mapToGlobal(QPoint(0, 0)));
+    int left = row.right(), right = row.left();
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + 50; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 120) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_GE(right - left + 1, 20);
+    EXPECT_GE(row.height(), 30);
     ClickItem(menu, items[4]);
     EXPECT_EQ(bar->CommandOf(6), 5019);
     EXPECT_TRUE(bar->IsChecked(5019));
@@ -137,6 +156,165 @@ TEST_F(ToolbarTest, ButtonWithoutGroupStartsNoTimer)
     QTest::mousePress(Widget(8), Qt::LeftButton);
     EXPECT_FALSE(bar->HoldTimerActive());
     QTest::mouseRelease(Widget(8), Qt::LeftButton);
+}
+
+// Opens the menu of a group button by holding it.
+QMenu* HoldForMenu(CToolBarEx* bar, int button)
+{
+    QTest::mousePress(bar->ButtonWidget(button), Qt::LeftButton);
+    if (!WaitFor([bar] { return bar->OpenGroupMenu() != nullptr && bar->OpenGroupMenu()->isVisible(); }, 1000))
+        return nullptr;
+    QTest::mouseRelease(bar->ButtonWidget(button), Qt::LeftButton);
+    return bar->OpenGroupMenu();
+}
+
+TEST_F(ToolbarTest, EscDismissesTheGroupMenuAndLeavesTheToolAsItWas)
+{
+    QTest::mouseClick(Widget(6), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(app->ToolMode, ToolModeOfCommand(5015));
+    QMenu* menu = HoldForMenu(bar, 7);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 7);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(app->ToolMode, ToolModeOfCommand(5015));
+    EXPECT_EQ(bar->CommandOf(6), 5015);
+    EXPECT_EQ(bar->CommandOf(7), 5020);
+    EXPECT_TRUE(bar->IsChecked(5015));
+    EXPECT_FALSE(bar->IsChecked(5020));
+    // The holder stays, and the menu stays marked open, until the next press.
+    EXPECT_TRUE(bar->HasHolder());
+    EXPECT_TRUE(bar->GroupMenuOpen());
+    // The next click runs its button as usual and discards the holder.
+    QTest::mouseClick(Widget(0), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->HasHolder());
+    EXPECT_FALSE(bar->GroupMenuOpen());
+    EXPECT_EQ(app->ToolMode, 0);
+    EXPECT_TRUE(bar->IsChecked(5000));
+}
+
+TEST_F(ToolbarTest, AClickAfterADismissedMenuSendsItsCommandOnce)
+{
+    // A toolbar of its own that records what it sends.
+    std::vector<int> sent;
+    QMainWindow host;
+    auto* tools = new CToolBarEx(133, &host, [&sent](int c) { sent.push_back(c); });
+    tools->LoadToolBar(133);
+    tools->LoadColorBitmap(133, 0xFF00FF, 30, 30);
+    host.addToolBar(Qt::LeftToolBarArea, tools);
+    tools->AddFlyoutGroup(6, 126, -1);
+    for (int i = 0; i < tools->ButtonCount(); ++i)
+        tools->SetCheckGroup(tools->CommandOf(i), true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QToolButton* segment = tools->ButtonWidget(6);
+    QTest::mouseClick(segment, Qt::LeftButton);
+    EXPECT_EQ(sent, std::vector<int>({5015}));
+    // A click on the checked tool sends it once more.
+    QTest::mouseClick(segment, Qt::LeftButton);
+    EXPECT_EQ(sent, std::vector<int>({5015, 5015}));
+    QMenu* menu = HoldForMenu(tools, 6);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 8);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(sent.size(), 2u);  // the dismissal sends nothing
+    ASSERT_TRUE(tools->HasHolder());
+    QTest::mouseClick(segment, Qt::LeftButton);
+    EXPECT_EQ(sent, std::vector<int>({5015, 5015, 5015}));
+    EXPECT_FALSE(tools->HasHolder());
+    EXPECT_TRUE(tools->IsChecked(5015));
+}
+
+TEST_F(ToolbarTest, TheSwappedToolSurvivesALanguageChange)
+{
+    // The program's own language files.
+    for (const char* name : {"English.lng", "Spanish.lng"}) {
+        const QString target = dir.filePath(QStringLiteral("Languages/") + name);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/") + name, target)) << name;
+    }
+    ASSERT_EQ(app->LoadLanguageFile("English.lng"), 1);
+    QMenu* menu = HoldForMenu(bar, 6);
+    ASSERT_NE(menu, nullptr);
+    ClickItem(menu, menu->actions()[4]);
+    ASSERT_EQ(bar->CommandOf(6), 5019);
+    frame->OnCommand(5022);  // the sphere from elsewhere moves onto its group
+    QApplication::processEvents();
+    ASSERT_EQ(bar->CommandOf(7), 5022);
+    frame->OnCommand(5019);
+    QApplication::processEvents();
+    const QImage circle = bar->NormalImage(6).toImage();
+    const QImage sphere = bar->NormalImage(7).toImage();
+    EXPECT_EQ(bar->Button(6)->toolTip(), "Circle");
+    EXPECT_EQ(bar->Button(0)->toolTip(), "Pointer");
+
+    ASSERT_EQ(app->LoadLanguageFile("Spanish.lng"), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->CommandOf(6), 5019);
+    EXPECT_EQ(bar->CommandOf(7), 5022);
+    EXPECT_TRUE(bar->IsChecked(5019));
+    EXPECT_FALSE(bar->IsChecked(5022));
+    EXPECT_EQ(bar->NormalImage(6).toImage(), circle);
+    EXPECT_EQ(bar->NormalImage(7).toImage(), sphere);
+    EXPECT_EQ(app->ToolMode, ToolModeOfCommand(5019));
+    // The tooltips and the group texts are the new language's.
+    EXPECT_EQ(bar->Button(0)->toolTip(), QString::fromUtf8("Puntero"));
+    EXPECT_EQ(bar->Button(4)->toolTip(), QString::fromUtf8("Punto"));
+    // (The short Spanish file lacks the circle: the earlier text stays.)
+    EXPECT_EQ(bar->Button(6)->toolTip(), app->ToolNames[ToolModeOfCommand(5019)]);
+    menu = HoldForMenu(bar, 4);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("Punto"));
+    EXPECT_EQ(menu->actions()[1]->data().toInt(), 5070);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+    // The swapped group lists its tools in the same order in the new texts.
+    menu = HoldForMenu(bar, 6);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 8);
+    EXPECT_EQ(menu->actions()[0]->data().toInt(), 5015);
+    EXPECT_EQ(menu->actions()[4]->text(), app->ToolNames[ToolModeOfCommand(5019)]);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+
+    ASSERT_EQ(app->LoadLanguageFile("English.lng"), 1);
+    EXPECT_EQ(bar->CommandOf(6), 5019);
+    EXPECT_TRUE(bar->IsChecked(5019));
+    EXPECT_EQ(bar->Button(0)->toolTip(), "Pointer");
+}
+
+TEST_F(ToolbarTest, DockedBarsShowTheTwoBarGripper)
+{
+    QTest::qWait(100);
+    const QImage shot = frame->screen()->grabWindow(0).toImage();
+    const QRgb light = frame->MainBar()->palette().color(QPalette::Light).rgb();
+    const QRgb shadow = frame->MainBar()->palette().color(QPalette::Dark).rgb();
+    ASSERT_NE(light, shadow);
+    // The main bar (horizontal): two upright bars; the construction bar
+    // (vertical, at the left): two lying bars.
+    for (CToolBarEx* b : {frame->MainBar(), frame->ToolsBar()}) {
+        const QRect r = b->GripperRect();
+        ASSERT_TRUE(r.isValid());
+        const bool horizontal = b->orientation() == Qt::Horizontal;
+        const QPoint o = b->mapToGlobal(r.topLeft());
+        const auto at = [&](int along, int across) {
+            // along: across the bars; across: along them, from the middle.
+            return horizontal ? shot.pixel(o.x() + (r.width() - 7) / 2 + along, o.y() + r.height() / 2 + across)
+                              : shot.pixel(o.x() + r.width() / 2 + across, o.y() + (r.height() - 7) / 2 + along);
+        };
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(at(4 * k, 0), light) << b->objectName().toStdString() << " bar " << k;
+            EXPECT_EQ(at(4 * k + 2, 0), shadow) << b->objectName().toStdString() << " bar " << k;
+            EXPECT_EQ(at(4 * k, 5), light);
+        }
+        EXPECT_NE(at(3, 0), light);  // the gap between the bars
+        EXPECT_NE(at(3, 0), shadow);
+    }
 }
 
 TEST_F(ToolbarTest, TheScreenShowsTheToolbarButtons)
