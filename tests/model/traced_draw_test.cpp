@@ -1,6 +1,7 @@
 // Loci and point surfaces drawn into a framebuffer: where their pixels lie.
 #include "fuzz/builders.h"
 #include "model/element_list.h"
+#include "model/elements/arc.h"
 #include "model/elements/circle.h"
 #include "model/elements/intersection_point.h"
 #include "model/elements/locus.h"
@@ -171,6 +172,30 @@ TEST_F(DrawTraced, SegmentSweepFillsTheDiscItCovers)
     auto inside = [](int x, int y) { return Radius(x, y) < 15; };
     EXPECT_GT(CountRed(image, inside), CountAll(inside) * 9 / 10);
     EXPECT_EQ(CountRed(image, [](int x, int y) { return Radius(x, y) > 23; }), 0);
+}
+
+TEST_F(DrawTraced, CircleAndArcSweepsOfMeridiansFillTheSphereOutline)
+{
+    // Circles and half circles from pole to pole through a point running
+    // round the equator of radius 2: both sweep the sphere, a disc from here.
+    for (int code : {11800, 11802}) {
+        list.DeleteFrom(list.head);
+        CPointOnObject* d = PointOnCircle(2);
+        CElement* north = Hidden(MakeFreePoint({0, 0, 2}));
+        CElement* south = Hidden(MakeFreePoint({0, 0, -2}));
+        CElement* meridian = code == 11800
+                                 ? static_cast<CElement*>(fakes::ThroughThree<CCircle>(10030, north, d, south, fakes::Row()))
+                                 : static_cast<CElement*>(fakes::ThroughThree<CArc>(10045, north, d, south, fakes::Row()));
+        Hidden(meridian);
+        CLocus* sweep = Locus(code, meridian, d, 1);
+        const QImage image = Draw();
+        ASSERT_EQ(sweep->defined, 1) << code;
+        // Radius 2 at the equator, nearer the eye towards the pole: about 19 to
+        // 22 pixels.
+        auto inside = [](int x, int y) { return Radius(x, y) < 15; };
+        EXPECT_GT(CountRed(image, inside), CountAll(inside) * 9 / 10) << code;
+        EXPECT_EQ(CountRed(image, [](int x, int y) { return Radius(x, y) > 26; }), 0) << code;
+    }
 }
 
 TEST_F(DrawTraced, PointSurfaceOverTwoNumbersIsASquare)
