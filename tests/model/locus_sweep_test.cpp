@@ -5,6 +5,8 @@
 #include "kernel/vectors.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/plane.h"
 #include "model/elements/intersection_point.h"
 #include "model/elements/locus.h"
 #include "model/elements/number.h"
@@ -204,6 +206,48 @@ TEST_F(CurveSweep, OnlyCurvesAreSweptAndTheMeshIsPicked)
     EXPECT_EQ(surface->HitTest(0, 0, BoundVector{{0.5, 0, 50}, {0.5, 0, 0}}, 0, &hit), 1);
     EXPECT_NEAR(hit.x, 0.5, 1e-9);
     EXPECT_EQ(surface->HitTest(0, 0, BoundVector{{3, 3, 50}, {3, 3, 0}}, 0, &hit), 0);
+}
+
+// ---- Driver schedules of the other hosts
+
+TEST(SweepSchedule, VectorsSegmentsArcsAndOtherConicsRunFromZeroToOne)
+{
+    CStraightElement vector(10010, kRow, 2), segment(10015, kRow, 2);
+    CArc arc(10045, kRow, 3);
+    CConic parabola(10040, kRow, 5), none(10040, kRow, 5);
+    parabola.conicClass = kConicParabola;
+    none.conicClass = kConicNone;
+    CPlane plane(10050, kRow, 3);
+    const struct {
+        CElement* host;
+        bool runs;
+    } cases[] = {{&vector, true}, {&segment, true}, {&arc, true}, {&parabola, true}, {&none, true}, {&plane, false}};
+    for (const auto& c : cases) {
+        CPointOnObject driver(kRow);
+        driver.parents[0] = c.host;
+        CPointElement traced(10000, kRow, 0);
+        CLocus l(11805, kRow, 1, 0);
+        l.parents[0] = &traced;
+        l.parents[1] = &driver;
+        ASSERT_EQ(l.BuildSchedule(), c.runs) << c.host->code;
+        if (!c.runs)
+            continue;
+        ASSERT_EQ(l.sampleCount, 64);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_DOUBLE_EQ(l.schedule[i], i / 63.0) << c.host->code << " " << i;
+    }
+    // A calculated number is no driver; a free number runs over its range.
+    CPointElement traced(10000, kRow, 0);
+    CLocus l(11700, kRow, 1, 0);
+    l.parents[0] = &traced;
+    std::unique_ptr<CFreeNumber> free(RangedNumber(0.5, 2.0, -1.0));
+    l.parents[1] = free.get();
+    ASSERT_TRUE(l.BuildSchedule());
+    EXPECT_EQ(l.schedule.front(), 2.0);
+    EXPECT_EQ(l.schedule.back(), -1.0);
+    std::unique_ptr<CCalculation> calculated(fakes::ValueNumber(3));
+    l.parents[1] = calculated.get();
+    EXPECT_FALSE(l.BuildSchedule());
 }
 
 // ---- Borders of a curve
