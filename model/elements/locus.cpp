@@ -39,6 +39,22 @@ int BaseCount(int code)
 }
 
 bool IsCurveCode(int code) { return code == 11700; }
+
+// The traced element is of the kind the code sweeps; any other would be
+// recorded into buffers this code does not have.
+bool TracedFits(int code, const CElement* traced)
+{
+    if (traced == nullptr)
+        return false;
+    switch (code) {
+    case 11700: return traced->kind == kKindPoint;
+    case 11800: return traced->kind == kKindCircle;
+    case 11802: return traced->kind == kKindArc;
+    case 11805: return traced->kind == kKindSegment || traced->kind == kKindVector;
+    case 11807: return traced->kind == kKindCurve && traced->code == 11700;
+    default: return false;
+    }
+}
 bool HasRings(int code) { return code == 11800 || code == 11802; }
 
 }  // namespace
@@ -305,15 +321,11 @@ void CLocus::Compute(CElementList* list, int angleMode, double unitScale)
 {
     defined = 1;
     CElement* traced = parents[0];
-    if (traced == nullptr || !BuildSchedule()) {
+    if (!TracedFits(code, traced) || !BuildSchedule()) {
         defined = 0;
         return;
     }
     const bool curveTrace = code == 11807;
-    if (curveTrace && (traced->code != 11700)) {
-        defined = 0;
-        return;
-    }
     const double remembered = DriverValue();
     list->MarkDescendants(parents[1], 1);
     auto* curve = curveTrace ? static_cast<CLocus*>(traced) : nullptr;
@@ -408,7 +420,7 @@ void CLocus::BisectBorder(int d, int u, CElementList* list, int angleMode, doubl
 void CLocus::Draw(COLORREF colour, int projection, const RenderTarget*)
 {
     const int n = sampleCount;
-    if (n == 0 || parents[0] == nullptr)
+    if (n == 0 || !TracedFits(code, parents[0]))
         return;
     const int gradient = selected ? 0 : style.gradientMode;
     const COLORREF g1 = style.gradientColour1, g2 = style.gradientColour2;
@@ -474,7 +486,7 @@ double PickFactor(Point3 p, BoundVector ray, int projection, double parallelDivi
 int CLocus::HitTest(int, int, BoundVector ray, int projection, Point3* hit)
 {
     const int n = sampleCount;
-    if (n == 0 || parents[0] == nullptr)
+    if (n == 0 || !TracedFits(code, parents[0]))
         return 0;
     auto found = [&](Point3 p) {
         hitPoint = p;

@@ -7,30 +7,12 @@
 #include <string>
 #include <vector>
 
-struct DxfReadBack : DL_CreationAdapter {
+// Plain data, safe to copy (dxflib's adapters own a pointer they do not copy).
+struct DxfReadBack {
     struct Poly {
         int flags = 0, m = 0, n = 0, colour = -1;
         std::vector<DL_VertexData> vertices;
     };
-    void Note()
-    {
-        layers.push_back(attributes.getLayer());
-        colours.push_back(attributes.getColor());
-    }
-    void addLine(const DL_LineData& d) override { lines.push_back(d), Note(); }
-    void addCircle(const DL_CircleData& d) override { circles.push_back(d), Note(); }
-    void addArc(const DL_ArcData& d) override { arcs.push_back(d), Note(); }
-    void addText(const DL_TextData& d) override { texts.push_back(d), Note(); }
-    void addPolyline(const DL_PolylineData& d) override
-    {
-        polys.push_back({d.flags, static_cast<int>(d.m), static_cast<int>(d.n), attributes.getColor(), {}});
-        Note();
-    }
-    void addVertex(const DL_VertexData& d) override
-    {
-        if (!polys.empty())
-            polys.back().vertices.push_back(d);
-    }
     std::vector<DL_LineData> lines;
     std::vector<DL_CircleData> circles;
     std::vector<DL_ArcData> arcs;
@@ -40,9 +22,37 @@ struct DxfReadBack : DL_CreationAdapter {
     std::vector<int> colours;
 };
 
+class DxfCollector : public DL_CreationAdapter {
+public:
+    explicit DxfCollector(DxfReadBack* out) : out_(out) {}
+    void addLine(const DL_LineData& d) override { out_->lines.push_back(d), Note(); }
+    void addCircle(const DL_CircleData& d) override { out_->circles.push_back(d), Note(); }
+    void addArc(const DL_ArcData& d) override { out_->arcs.push_back(d), Note(); }
+    void addText(const DL_TextData& d) override { out_->texts.push_back(d), Note(); }
+    void addPolyline(const DL_PolylineData& d) override
+    {
+        out_->polys.push_back({d.flags, static_cast<int>(d.m), static_cast<int>(d.n), attributes.getColor(), {}});
+        Note();
+    }
+    void addVertex(const DL_VertexData& d) override
+    {
+        if (!out_->polys.empty())
+            out_->polys.back().vertices.push_back(d);
+    }
+
+private:
+    void Note()
+    {
+        out_->layers.push_back(attributes.getLayer());
+        out_->colours.push_back(attributes.getColor());
+    }
+    DxfReadBack* out_;
+};
+
 // Reads a written drawing; false when dxflib refuses it.
 inline bool ReadDxf(const std::string& path, DxfReadBack* out)
 {
+    DxfCollector collector(out);
     DL_Dxf dxf;
-    return dxf.in(path, out);
+    return dxf.in(path, &collector);
 }

@@ -5,6 +5,8 @@
 #include "kernel/vectors.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/plane.h"
 #include "model/elements/intersection_point.h"
 #include "model/elements/locus.h"
 #include "model/elements/number.h"
@@ -14,9 +16,11 @@
 
 #include "list_snapshot.h"
 #include "model_fakes.h"
+#include "traced_builders.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,7 +30,7 @@ namespace {
 using fakes::Snapshot;
 
 constexpr double kTwoPi = 6.283185307179586;
-const KindDefaultStyle kRow{0, 1, 0, 0, 0, 0, 0};
+const KindDefaultStyle kRow = fakes::kTracedRow;
 
 // A point at base + v * step for the value v of its number; undefined while
 // v lies inside (gapFrom, gapTo).
@@ -48,22 +52,8 @@ public:
     double gapFrom = 1e300, gapTo = -1e300;
 };
 
-CFreeNumber* Number(double value, double lo, double hi)
-{
-    auto* n = new CFreeNumber(kRow, 0, nullptr, 2);
-    n->value = value;
-    n->minimum = lo;
-    n->maximum = hi;
-    return n;
-}
-
-CLocus* Locus(int code, CElement* traced, CElement* driver, int quality)
-{
-    auto* l = new CLocus(code, kRow, 1, quality);
-    l->parents[0] = traced;
-    l->parents[1] = driver;
-    return l;
-}
+using fakes::RangedNumber;
+using fakes::TracedLocus;
 
 class Sweep : public ::testing::Test {
 protected:
@@ -80,6 +70,12 @@ protected:
         p->parameterU = u;
         p->parameterV = v;
         return p;
+    }
+    // (1, 0, 0), (0, 1, 0) and (-1, 0, 0) lifted along z by the number.
+    std::array<SteppedPoint*, 3> LiftedHalfCircle(CElement* n)
+    {
+        return {Add(new SteppedPoint(n, {1, 0, 0}, {0, 0, 1})), Add(new SteppedPoint(n, {0, 1, 0}, {0, 0, 1})),
+                Add(new SteppedPoint(n, {-1, 0, 0}, {0, 0, 1}))};
     }
     void Recompute() { list->RecomputeAll(0, 1.0, 0, nullptr, nullptr); }
     // Starts again with an empty list.
@@ -110,13 +106,7 @@ protected:
     void Build(bool lowOnly)
     {
         Reset();
-        CElement* a = Add(MakeFreePoint({1, 0, 0}));
-        CElement* b = Add(MakeFreePoint({0, 1, 0}));
-        CElement* c = Add(MakeFreePoint({-1, 0, 0}));
-        circle = Add(new CCircle(10030, kRow, 0));
-        circle->parents[0] = a;
-        circle->parents[1] = b;
-        circle->parents[2] = c;
+        circle = fakes::AppendOriginCircle(list.get(), 1);
         d = On(circle, 0.4);
         CElement* o = Add(MakeFreePoint({0, 0, 0}));
         CElement* top = Add(MakeFreePoint({0, 0, 2}));
@@ -128,8 +118,8 @@ protected:
         traced = m;
         if (lowOnly)
             traced = Add(new LowPoint(m));
-        curve = Add(Locus(11700, traced, d, 0));
-        surface = Add(Locus(11807, curve, e, 0));
+        curve = Add(TracedLocus(11700, traced, d, 0));
+        surface = Add(TracedLocus(11807, curve, e, 0));
     }
 
     CCircle* circle = nullptr;
@@ -209,13 +199,55 @@ TEST_F(CurveSweep, UndefinedCurvePointsLeaveUndefinedCells)
 TEST_F(CurveSweep, OnlyCurvesAreSweptAndTheMeshIsPicked)
 {
     // A circle is not a curve to sweep.
-    CLocus* notACurve = Add(Locus(11807, circle, e, 0));
+    CLocus* notACurve = Add(TracedLocus(11807, circle, e, 0));
     Recompute();
     EXPECT_EQ(notACurve->defined, 0);
     Point3 hit;
     EXPECT_EQ(surface->HitTest(0, 0, BoundVector{{0.5, 0, 50}, {0.5, 0, 0}}, 0, &hit), 1);
     EXPECT_NEAR(hit.x, 0.5, 1e-9);
     EXPECT_EQ(surface->HitTest(0, 0, BoundVector{{3, 3, 50}, {3, 3, 0}}, 0, &hit), 0);
+}
+
+// ---- Driver schedules of the other hosts
+
+TEST(SweepSchedule, VectorsSegmentsArcsAndOtherConicsRunFromZeroToOne)
+{
+    CStraightElement vector(10010, kRow, 2), segment(10015, kRow, 2);
+    CArc arc(10045, kRow, 3);
+    CConic parabola(10040, kRow, 5), none(10040, kRow, 5);
+    parabola.conicClass = kConicParabola;
+    none.conicClass = kConicNone;
+    CPlane plane(10050, kRow, 3);
+    const struct {
+        CElement* host;
+        bool runs;
+    } cases[] = {{&vector, true}, {&segment, true}, {&arc, true}, {&parabola, true}, {&none, true}, {&plane, false}};
+    for (const auto& c : cases) {
+        CPointOnObject driver(kRow);
+        driver.parents[0] = c.host;
+        CPointElement traced(10000, kRow, 0);
+        CLocus l(11805, kRow, 1, 0);
+        l.parents[0] = &traced;
+        l.parents[1] = &driver;
+        ASSERT_EQ(l.BuildSchedule(), c.runs) << c.host->code;
+        if (!c.runs)
+            continue;
+        ASSERT_EQ(l.sampleCount, 64);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_DOUBLE_EQ(l.schedule[i], i / 63.0) << c.host->code << " " << i;
+    }
+    // A calculated number is no driver; a free number runs over its range.
+    CPointElement traced(10000, kRow, 0);
+    CLocus l(11700, kRow, 1, 0);
+    l.parents[0] = &traced;
+    std::unique_ptr<CFreeNumber> free(RangedNumber(0.5, 2.0, -1.0));
+    l.parents[1] = free.get();
+    ASSERT_TRUE(l.BuildSchedule());
+    EXPECT_EQ(l.schedule.front(), 2.0);
+    EXPECT_EQ(l.schedule.back(), -1.0);
+    std::unique_ptr<CCalculation> calculated(fakes::ValueNumber(3));
+    l.parents[1] = calculated.get();
+    EXPECT_FALSE(l.BuildSchedule());
 }
 
 // ---- Borders of a curve
@@ -228,15 +260,11 @@ TEST_F(Sweep, CurveOfATangentIntersectionReachesBothBorders)
     CElement* upright = Add(MakeStraight(10015, Add(MakeFreePoint({0, -5, 0})), Add(MakeFreePoint({0, 5, 0}))));
     CPointOnObject* e = On(upright, 0.5);
     auto* line = Add(fakes::StraightOf(10085, {axis, e}));
-    auto* circle = new CCircle(10030, kRow, 0);
-    circle->parents[0] = Add(MakeFreePoint({3, 0, 0}));
-    circle->parents[1] = Add(MakeFreePoint({0, 3, 0}));
-    circle->parents[2] = Add(MakeFreePoint({-3, 0, 0}));
-    Add(circle);
+    CCircle* circle = fakes::AppendOriginCircle(list.get(), 3);
     auto* x = Add(new CIntersectionPoint(11130, kRow, 0));
     x->parents[0] = line;
     x->parents[1] = circle;
-    CLocus* l = Add(Locus(11700, x, e, 2));
+    CLocus* l = Add(TracedLocus(11700, x, e, 2));
     Recompute();
     ASSERT_EQ(l->defined, 1);
     const double spacing = 1.0 / 999;
@@ -273,10 +301,47 @@ TEST_F(Sweep, CurveOfATangentIntersectionReachesBothBorders)
     EXPECT_EQ(definedAt(l->samples[last].parameter + step), 0);
     EXPECT_EQ(definedAt(l->samples[first].parameter), 1);
     EXPECT_EQ(definedAt(l->samples[first].parameter - step), 0);
+    // Above the circle the point does not exist; the curve is still sampled.
+    e->parameterU = 0.95;
+    Recompute();
+    EXPECT_EQ(x->defined, 0);
+    EXPECT_EQ(l->defined, 1);
+    EXPECT_EQ(l->samples[last].defined, 1);
+    EXPECT_EQ(l->samples[last + 1].defined, 0);
     e->parameterU = 0.5;
     Recompute();
     EXPECT_EQ(e->parameterU, 0.5);
     EXPECT_EQ(x->defined, 1);
+}
+
+TEST_F(Sweep, TracedElementOfAnotherKindLeavesTheLocusUndefined)
+{
+    CFreeNumber* n = Add(RangedNumber(0.0, 0.0, 1.0));
+    auto [a, m, b] = LiftedHalfCircle(n);
+    auto* arc = new CArc(10045, kRow, 0);
+    auto* circle = new CCircle(10030, kRow, 0);
+    for (CElement* round : {static_cast<CElement*>(arc), static_cast<CElement*>(circle)}) {
+        round->parents[0] = a;
+        round->parents[1] = m;
+        round->parents[2] = b;
+        Add(round);
+    }
+    CElement* segment = Add(MakeStraight(10015, a, b));
+    const struct {
+        int code;
+        CElement* traced;
+    } cases[] = {
+        {11700, circle}, {11700, segment}, {11800, arc}, {11800, segment}, {11802, circle},
+        {11805, arc}, {11805, circle}, {11807, a}, {11807, circle},
+    };
+    for (const auto& c : cases) {
+        CLocus* l = Add(TracedLocus(c.code, c.traced, n, 0));
+        Recompute();
+        EXPECT_EQ(l->defined, 0) << c.code;
+        Point3 hit;
+        EXPECT_EQ(l->HitTest(0, 0, BoundVector{{0, 0, 10}, {0, 0, 0}}, 0, &hit), 0) << c.code;
+    }
+    EXPECT_EQ(n->value, 0.0);
 }
 
 // ---- A surface swept by an arc
@@ -284,17 +349,12 @@ TEST_F(Sweep, CurveOfATangentIntersectionReachesBothBorders)
 TEST_F(Sweep, ArcRingsRunFromEndToEndInEqualSteps)
 {
     // Half circles of radius 1 about the z axis, lifted by the number.
-    CFreeNumber* n = Add(Number(0.3, 0.0, 2.0));
-    auto* a = Add(new SteppedPoint(n, {1, 0, 0}, {0, 0, 1}));
-    auto* m = Add(new SteppedPoint(n, {0, 1, 0}, {0, 0, 1}));
-    auto* b = Add(new SteppedPoint(n, {-1, 0, 0}, {0, 0, 1}));
+    CFreeNumber* n = Add(RangedNumber(0.3, 0.0, 2.0));
+    auto [a, m, b] = LiftedHalfCircle(n);
     m->gapFrom = 1.5;  // the arc is undefined there
     m->gapTo = 1.7;
-    auto* arc = Add(new CArc(10045, kRow, 0));
-    arc->parents[0] = a;
-    arc->parents[1] = m;
-    arc->parents[2] = b;
-    CLocus* l = Add(Locus(11802, arc, n, 1));
+    auto* arc = Add(fakes::ThroughThree<CArc>(10045, a, m, b));
+    CLocus* l = Add(TracedLocus(11802, arc, n, 1));
     Recompute();
     ASSERT_EQ(l->sampleCount, 100);
     ASSERT_EQ(l->rings.size(), 100u * kRingPoints);
@@ -336,7 +396,7 @@ TEST_F(Sweep, ArcRingsRunFromEndToEndInEqualSteps)
 TEST_F(Sweep, ArcOfCollinearPointsWritesNoRingAndIsNotPicked)
 {
     // The middle point falls onto the chord at v = 1 and stays there.
-    CFreeNumber* n = Add(Number(0.0, 0.0, 2.0));
+    CFreeNumber* n = Add(RangedNumber(0.0, 0.0, 2.0));
     auto* a = Add(MakeFreePoint({1, 0, 0}));
     auto* b = Add(MakeFreePoint({-1, 0, 0}));
     class Falling : public CPointElement {
@@ -352,11 +412,8 @@ TEST_F(Sweep, ArcOfCollinearPointsWritesNoRingAndIsNotPicked)
     };
     auto* m = Add(new Falling);
     m->parents[0] = m->parents[1] = n;
-    auto* arc = Add(new CArc(10045, kRow, 0));
-    arc->parents[0] = a;
-    arc->parents[1] = m;
-    arc->parents[2] = b;
-    CLocus* l = Add(Locus(11802, arc, n, 0));
+    auto* arc = Add(fakes::ThroughThree<CArc>(10045, a, m, b));
+    CLocus* l = Add(TracedLocus(11802, arc, n, 0));
     Recompute();
     ASSERT_EQ(l->sampleCount, 64);
     int flat = 0;
@@ -383,13 +440,13 @@ TEST_F(Sweep, ArcOfCollinearPointsWritesNoRingAndIsNotPicked)
 TEST_F(Sweep, SegmentSweepIsPickedInsideItsBandOnly)
 {
     // The unit segment from (v, 0, 0) to (v, 1, 0), v from 0 to 199.
-    CFreeNumber* n = Add(Number(0.0, 0.0, 199.0));
+    CFreeNumber* n = Add(RangedNumber(0.0, 0.0, 199.0));
     auto* a = Add(new SteppedPoint(n, {0, 0, 0}, {1, 0, 0}));
     auto* b = Add(new SteppedPoint(n, {0, 1, 0}, {1, 0, 0}));
     a->gapFrom = 100;
     a->gapTo = 120;
     auto* seg = Add(MakeStraight(10015, a, b));
-    CLocus* l = Add(Locus(11805, seg, n, 2));
+    CLocus* l = Add(TracedLocus(11805, seg, n, 2));
     Recompute();
     ASSERT_EQ(l->sampleCount, 200);
     for (int i = 0; i < 200; ++i) {
@@ -423,10 +480,10 @@ TEST_F(Sweep, SegmentSweepIsPickedInsideItsBandOnly)
 TEST_F(Sweep, SegmentSweepSkipsJumpsOf19Units)
 {
     // Visited samples (every fourth) lie 20 units apart: no strip between them.
-    CFreeNumber* n = Add(Number(0.0, 0.0, 199.0));
+    CFreeNumber* n = Add(RangedNumber(0.0, 0.0, 199.0));
     auto* a = Add(new SteppedPoint(n, {0, 0, 0}, {5, 0, 0}));
     auto* b = Add(new SteppedPoint(n, {0, 1, 0}, {5, 0, 0}));
-    CLocus* l = Add(Locus(11805, Add(MakeStraight(10015, a, b)), n, 2));
+    CLocus* l = Add(TracedLocus(11805, Add(MakeStraight(10015, a, b)), n, 2));
     Recompute();
     Point3 hit;
     EXPECT_EQ(l->HitTest(0, 0, BoundVector{{50.5, 0.5, 20}, {50.5, 0.5, 0}}, 0, &hit), 0);

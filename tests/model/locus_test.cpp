@@ -12,6 +12,7 @@
 #include "model_fakes.h"
 #include "list_snapshot.h"
 #include "record_helpers.h"
+#include "traced_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +41,11 @@ public:
     double threshold;
 };
 
-CFreeNumber* Number(double value, double lo, double hi)
-{
-    auto* n = new CFreeNumber(kRow, 0, nullptr, 2);
-    n->value = value;
-    n->minimum = lo;
-    n->maximum = hi;
-    return n;
-}
+CFreeNumber* Number(double value, double lo, double hi) { return fakes::RangedNumber(value, lo, hi); }
 
 CLocus* Locus(int code, CElement* traced, CElement* driver, int quality = 2)
 {
-    auto* l = new CLocus(code, kRow, 1, quality);
-    l->parents[0] = traced;
-    l->parents[1] = driver;
-    return l;
+    return fakes::TracedLocus(code, traced, driver, quality);
 }
 
 // A unit circle in z = 0, a point on it, a fixed point and a chain of

@@ -7,6 +7,7 @@
 #include "model/elements/registry.h"
 
 #include "record_helpers.h"
+#include "traced_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ namespace {
 
 const KindDefaultStyle kRow{0, 1, 0, 0, 0, 0, 0};
 
-CFreeNumber* Number(double value, double lo, double hi)
-{
-    auto* n = new CFreeNumber(kRow, 0, nullptr, 2);
-    n->value = value;
-    n->minimum = lo;
-    n->maximum = hi;
-    return n;
-}
+CFreeNumber* Number(double value, double lo, double hi) { return fakes::RangedNumber(value, lo, hi); }
 
 // The point (N1, N2, 0) and its surface over both numbers' ranges.
 struct NumberScene {
@@ -30,16 +24,13 @@ struct NumberScene {
     CFreeNumber* n2 = Number(0.75, 0.0, 1.0);
     CFreeNumber* zero = Number(0.0, 0.0, 0.0);
     CPointElement* p = new CPointElement(10002, kRow, 3);
-    CPointSurface* surface = new CPointSurface(11815, kRow, 1, 2);
+    CPointSurface* surface = fakes::NumbersSurface(p, n1, n2, 2);
 
     NumberScene()
     {
         p->parents[0] = n1;
         p->parents[1] = n2;
         p->parents[2] = zero;
-        surface->parents[0] = p;
-        surface->parents[1] = n1;
-        surface->parents[2] = n2;
         for (CElement* e : {static_cast<CElement*>(n1), static_cast<CElement*>(n2),
                             static_cast<CElement*>(zero), static_cast<CElement*>(p),
                             static_cast<CElement*>(surface)})

@@ -5,6 +5,7 @@
 #include "render/text.h"
 
 #include "gl_scene.h"
+#include "pixel_count.h"
 #include "round_fixture.h"
 
 #include <QColor>
@@ -67,15 +68,7 @@ protected:
     // Red-dominated pixels whose position (from the picture's centre, y up) passes.
     static int CountRed(const QImage& image, const std::function<bool(int, int)>& where)
     {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                if (p.red() > 100 && p.red() > p.green() + 60 && p.red() > p.blue() + 60 &&
-                    where(x - kW / 2, kH / 2 - y))
-                    ++n;
-            }
-        return n;
+        return fakes::CountRedPixels(image, where);
     }
 
     template <class T>

@@ -1,6 +1,7 @@
 // Loci and point surfaces drawn into a framebuffer: where their pixels lie.
 #include "fuzz/builders.h"
 #include "model/element_list.h"
+#include "model/elements/arc.h"
 #include "model/elements/circle.h"
 #include "model/elements/intersection_point.h"
 #include "model/elements/locus.h"
@@ -12,6 +13,8 @@
 
 #include "gl_scene.h"
 #include "model_fakes.h"
+#include "pixel_count.h"
+#include "traced_builders.h"
 
 #include <QColor>
 #include <QImage>
@@ -57,18 +60,9 @@ protected:
         return image;
     }
 
-    // Red-dominated pixels whose position (from the picture's centre, y up) passes.
     static int CountRed(const QImage& image, const std::function<bool(int, int)>& where)
     {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                if (p.red() > 100 && p.red() > p.green() + 60 && p.red() > p.blue() + 60 &&
-                    where(x - kW / 2, kH / 2 - y))
-                    ++n;
-            }
-        return n;
+        return fakes::CountRedPixels(image, where);
     }
     static int CountAll(const std::function<bool(int, int)>& where)
     {
@@ -97,11 +91,7 @@ protected:
     // A point running round the circle of radius r about the origin in z = 0.
     CPointOnObject* PointOnCircle(double r)
     {
-        auto* c = new CCircle(10030, fakes::Row(), 0);
-        c->parents[0] = Hidden(MakeFreePoint({r, 0, 0}));
-        c->parents[1] = Hidden(MakeFreePoint({0, r, 0}));
-        c->parents[2] = Hidden(MakeFreePoint({-r, 0, 0}));
-        Hidden(c);
+        CCircle* c = fakes::AppendOriginCircle(&list, r, true, fakes::Row());
         auto* d = new CPointOnObject(fakes::Row());
         d->parents[0] = c;
         d->parameterU = 0.3;
@@ -109,11 +99,9 @@ protected:
     }
     CLocus* Locus(int code, CElement* traced, CElement* driver, int quality = 2)
     {
-        auto* l = new CLocus(code, fakes::Row(), 1, quality);
-        l->parents[0] = traced;
-        l->parents[1] = driver;
-        return Add(Red(l));
+        return Add(Red(fakes::TracedLocus(code, traced, driver, quality, fakes::Row())));
     }
+    CFreeNumber* HiddenNumber(double v, double lo, double hi) { return Hidden(fakes::RangedNumber(v, lo, hi, fakes::Row())); }
 
     std::unique_ptr<ExportTarget> target;
     int dumps = 0;
@@ -186,27 +174,40 @@ TEST_F(DrawTraced, SegmentSweepFillsTheDiscItCovers)
     EXPECT_EQ(CountRed(image, [](int x, int y) { return Radius(x, y) > 23; }), 0);
 }
 
+TEST_F(DrawTraced, CircleAndArcSweepsOfMeridiansFillTheSphereOutline)
+{
+    // Circles and half circles from pole to pole through a point running
+    // round the equator of radius 2: both sweep the sphere, a disc from here.
+    for (int code : {11800, 11802}) {
+        list.DeleteFrom(list.head);
+        CPointOnObject* d = PointOnCircle(2);
+        CElement* north = Hidden(MakeFreePoint({0, 0, 2}));
+        CElement* south = Hidden(MakeFreePoint({0, 0, -2}));
+        CElement* meridian = code == 11800
+                                 ? static_cast<CElement*>(fakes::ThroughThree<CCircle>(10030, north, d, south, fakes::Row()))
+                                 : static_cast<CElement*>(fakes::ThroughThree<CArc>(10045, north, d, south, fakes::Row()));
+        Hidden(meridian);
+        CLocus* sweep = Locus(code, meridian, d, 1);
+        const QImage image = Draw();
+        ASSERT_EQ(sweep->defined, 1) << code;
+        // Radius 2 at the equator, nearer the eye towards the pole: about 19 to
+        // 22 pixels.
+        auto inside = [](int x, int y) { return Radius(x, y) < 15; };
+        EXPECT_GT(CountRed(image, inside), CountAll(inside) * 9 / 10) << code;
+        EXPECT_EQ(CountRed(image, [](int x, int y) { return Radius(x, y) > 26; }), 0) << code;
+    }
+}
+
 TEST_F(DrawTraced, PointSurfaceOverTwoNumbersIsASquare)
 {
-    auto number = [&](double v, double lo, double hi) {
-        auto* n = new CFreeNumber(fakes::Row(), 0, nullptr, 2);
-        n->value = v;
-        n->minimum = lo;
-        n->maximum = hi;
-        return Hidden(n);
-    };
-    CFreeNumber* n1 = number(0.2, -1.5, 1.5);
-    CFreeNumber* n2 = number(-0.4, -1.5, 1.5);
+    CFreeNumber* n1 = HiddenNumber(0.2, -1.5, 1.5);
+    CFreeNumber* n2 = HiddenNumber(-0.4, -1.5, 1.5);
     auto* p = new CPointElement(10002, fakes::Row(), 3);
     p->parents[0] = n1;
     p->parents[1] = n2;
-    p->parents[2] = number(0, 0, 0);
+    p->parents[2] = HiddenNumber(0, 0, 0);
     Hidden(p);
-    auto* s = new CPointSurface(11815, fakes::Row(), 1, 0);
-    s->parents[0] = p;
-    s->parents[1] = n1;
-    s->parents[2] = n2;
-    Add(Red(s));
+    auto* s = Add(Red(fakes::NumbersSurface(p, n1, n2, 0, fakes::Row())));
     const QImage image = Draw();
     ASSERT_EQ(s->defined, 1);
     // Side 3: about 29 pixels, centred.
@@ -230,24 +231,13 @@ TEST_F(DrawTraced, PointSurfaceLeavesHolesWhereThePointIsUndefined)
             defined = u * u + v * v > 0.64 ? 1 : 0;
         }
     };
-    auto number = [&](double v) {
-        auto* n = new CFreeNumber(fakes::Row(), 0, nullptr, 2);
-        n->value = v;
-        n->minimum = -2;
-        n->maximum = 2;
-        return Hidden(n);
-    };
-    CFreeNumber* n1 = number(1.5);
-    CFreeNumber* n2 = number(1.5);
+    CFreeNumber* n1 = HiddenNumber(1.5, -2, 2);
+    CFreeNumber* n2 = HiddenNumber(1.5, -2, 2);
     auto* p = new Holed;
     p->parents[0] = n1;
     p->parents[1] = n2;
     Hidden(p);
-    auto* s = new CPointSurface(11815, fakes::Row(), 1, 1);
-    s->parents[0] = p;
-    s->parents[1] = n1;
-    s->parents[2] = n2;
-    Add(Red(s));
+    auto* s = Add(Red(fakes::NumbersSurface(p, n1, n2, 1, fakes::Row())));
     const QImage image = Draw();
     ASSERT_EQ(s->defined, 1);
     // Radius 0.8: about 8 pixels; the square's side 4: about 39.
