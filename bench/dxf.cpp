@@ -22,7 +22,7 @@ T* Add(CConstructionDoc* doc, T* e)
     return e;
 }
 
-void BM_ExportDxf(benchmark::State& state)
+std::unique_ptr<CConstructionDoc> MixedConstruction()
 {
     int result = 0;
     auto doc = std::make_unique<CConstructionDoc>(1, "b", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
@@ -50,11 +50,31 @@ void BM_ExportDxf(benchmark::State& state)
             c->axis = {{d, 1, 1}, {d + 0.3, 1.2, 2}};
         }
     }
+    return doc;
+}
+
+void BM_ExportDxf(benchmark::State& state)
+{
+    const auto doc = MixedConstruction();
     const std::string path = "/tmp/zeft_bench_dxf.dxf";
     for (auto _ : state)
         benchmark::DoNotOptimize(ExportDxf(doc.get(), path));
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ExportDxf)->Unit(benchmark::kMillisecond);
+
+// The same drawing built in memory only: the formatting without the file.
+void BM_DxfDrawing(benchmark::State& state)
+{
+    const auto doc = MixedConstruction();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string drawing = DxfDrawing(doc.get());
+        bytes = drawing.size();
+        benchmark::DoNotOptimize(drawing.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DxfDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace

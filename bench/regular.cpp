@@ -55,14 +55,16 @@ void AppendChain(CElementList* list, CElement* owner, std::vector<CElement*>* su
     subs->assign(chain.begin() + 1, chain.end());
 }
 
-// The plane z = h, ten edges (vertex pairs) and their crossings with it.
-void AddCrossings(CElementList* list, double x, double h,
+// The plane z = h, ten edges (vertex pairs) as segments or as the lines
+// through them, and their crossings with the plane.
+void AddCrossings(CElementList* list, double x, double h, int edgeKind,
                   const std::vector<std::pair<CElement*, CElement*>>& edges)
 {
     auto* plane = Make(list, new CPlane(10050, Row(), 0),
                        {Free(list, {x, 0, h}), Free(list, {x + 1, 0, h}), Free(list, {x, 1, h})});
+    const int edgeCode = edgeKind == kKindSegment ? 10015 : 10020;
     for (const auto& [a, b] : edges) {
-        auto* edge = Make(list, new CStraightElement(10015, Row(), 0), {a, b});
+        auto* edge = Make(list, new CStraightElement(edgeCode, Row(), 0), {a, b});
         Make(list, new CIntersectionPoint(11100, Row(), 0), {edge, plane});
     }
 }
@@ -80,8 +82,8 @@ void BuildFigures(CElementList* list)
 {
     for (int k = 0; k < 100; ++k) {
         const double x = 4.0 * k;
-        // A dodecahedron on V0 with its axis along z; its belt of edges
-        // (V5..V9 to V10..V14) crosses z at about half its height.
+        // A dodecahedron on V0 with its axis along z; the ten edges of its belt
+        // (V5..V9 to V10..V14) cross z = 1.3, about half its height.
         CElement* v0 = Free(list, {x + 1, 0, 0});
         auto* axis = Make(list, new CStraightElement(10015, Row(), 0),
                           {Free(list, {x, 0, 0}), Free(list, {x, 0, 1})});
@@ -92,14 +94,17 @@ void BuildFigures(CElementList* list)
         std::vector<CElement*> subs;
         AppendChain(list, solid, &subs);
         std::vector<std::pair<CElement*, CElement*>> edges;
+        const auto vertex = [&subs](int j) { return subs[static_cast<std::size_t>(j - 1)]; };
         for (int i = 0; i < 5; ++i) {
-            edges.emplace_back(subs[static_cast<std::size_t>(4 + i)], subs[static_cast<std::size_t>(9 + i)]);
-            edges.emplace_back(subs[static_cast<std::size_t>(9 + i)], subs[static_cast<std::size_t>(14 + (i + 1) % 5)]);
+            edges.emplace_back(vertex(5 + i), vertex(10 + i));
+            edges.emplace_back(vertex(5 + i), vertex(10 + (i + 1) % 5));
         }
         AddPointsOnFaces(list, std::vector<CElement*>(subs.begin() + 19, subs.end()));
-        AddCrossings(list, x, 1.1, edges);
+        AddCrossings(list, x, 1.3, kKindSegment, edges);
 
-        // A regular 12-gon about a tilted axis, crossed by a plane through its centre.
+        // A regular 12-gon about a tilted axis and a plane through its centre. A
+        // plane meets at most two sides of a convex polygon, so the crossings are
+        // those of the lines through ten of its sides.
         CElement* first = Free(list, {x + 1, 5, 0});
         auto* tilted = Make(list, new CStraightElement(10015, Row(), 0),
                             {Free(list, {x, 5, 0}), Free(list, {x + 1, 5, 1})});
@@ -112,7 +117,7 @@ void BuildFigures(CElementList* list)
         for (int i = 0; i < 10; ++i)
             edges.emplace_back(i == 0 ? first : subs[static_cast<std::size_t>(i - 1)], subs[static_cast<std::size_t>(i)]);
         AddPointsOnFaces(list, {subs.back()});
-        AddCrossings(list, x, 0.3, edges);
+        AddCrossings(list, x, 0.5, kKindLine, edges);
     }
 }
 
@@ -128,6 +133,8 @@ void BM_RecomputeRegularFigures(benchmark::State& state)
         list.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
         benchmark::ClobberMemory();
     }
+    if (defined != list.Count())
+        state.SkipWithError("not every element is defined");
     state.counters["elements"] = list.Count();
     state.counters["defined"] = defined;
 }

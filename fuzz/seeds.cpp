@@ -11,6 +11,7 @@
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
 #include "model/elements/intersection_point.h"
+#include "model/elements/iteration.h"
 #include "model/elements/locus.h"
 #include "model/elements/measure.h"
 #include "model/elements/number.h"
@@ -316,6 +317,32 @@ QByteArray TracedConstruction()
     return RecomputedBytes(&doc);
 }
 
+// A triangle iterated on its three corner triangles, to depth 3.
+QByteArray IterationConstruction()
+{
+    int result = 0;
+    CConstructionDoc doc(1, "seed", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    CElement* parts[9] = {MakeFreePoint({-4, -3, 0}, kPointRow), MakeFreePoint({4, -3, 0}, kPointRow),
+                          MakeFreePoint({0, 4, 0}, kPointRow)};
+    for (int i = 0; i < 3; ++i) {
+        auto* m = new CPointElement(10070, kPointRow, 2);
+        m->parents[0] = parts[i];
+        m->parents[1] = parts[(i + 1) % 3];
+        parts[3 + i] = m;
+        parts[6 + i] = MakeStraight(10015, parts[i], parts[(i + 1) % 3], kStraightRow);
+    }
+    for (CElement* e : parts)
+        doc.elements->Append(e);
+    auto* it = new CIteration(KindDefaultStyle{}, 9, nullptr);
+    for (int i = 0; i < 9; ++i)
+        it->parents[i] = parts[i];
+    it->rows = 3;
+    it->initialCount = 3;
+    it->imageTable = {0, 3, 5, 3, 1, 4, 5, 4, 2};
+    doc.elements->Append(it);
+    return RecomputedBytes(&doc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -337,6 +364,7 @@ int main(int argc, char** argv)
     ok &= Save(c, "numbers.z3d", NumbersConstruction());
     ok &= Save(c, "regular.z3d", RegularFigures());
     ok &= Save(c, "traced.z3d", TracedConstruction());
+    ok &= Save(c, "iteration.z3d", IterationConstruction());
 
     MacroSlot m = SegmentMacro();
     QByteArray macro;

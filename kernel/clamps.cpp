@@ -62,6 +62,21 @@ int PointInPolygon2D(double x, double y, int n, const double* pairs)
     // Side i runs from vertex i to the next one; the last side closes the polygon.
     auto next = [n](int i) { return i + 1 < n ? i + 1 : 0; };
 
+    // Inside by the crossings, or on the boundary: the crossings come first,
+    // they need no roots.
+    int count = 0;
+    for (int l = 0; l < n; ++l) {
+        int m = next(l);
+        double dx = vx(m) - vx(l);
+        if (dx == 0.0)
+            continue;
+        bool spans = (vx(l) <= x && x < vx(m)) || (vx(m) <= x && x < vx(l));
+        if (spans && vy(l) + (x - vx(l)) * (vy(m) - vy(l)) / dx > y)
+            ++count;
+    }
+    if (count % 2 == 1)
+        return 1;
+
     // Each side's far-end distance is the next side's near-end one.
     const double toFirst = Distance2D(x, y, vx(0), vy(0));
     double toStart = toFirst;
@@ -73,47 +88,35 @@ int PointInPolygon2D(double x, double y, int n, const double* pairs)
             return 1;
         toStart = toEnd;
     }
+    return 0;
+}
 
-    int count = 0;
-    for (int l = 0; l < n; ++l) {
-        int m = next(l);
-        double dx = vx(m) - vx(l);
-        if (dx == 0.0)
-            continue;
-        bool spans = (vx(l) <= x && x < vx(m)) || (vx(m) <= x && x < vx(l));
-        if (spans && vy(l) + (x - vx(l)) * (vy(m) - vy(l)) / dx > y)
-            ++count;
+int PointInPolygonOnBasis(Point3 p, int n, const Point3* vertices, const PlaneBasis& basis)
+{
+    if (n < 1)
+        return 0;
+    // Small polygons stay on the stack.
+    constexpr int kLocal = 32;
+    double localPairs[2 * (kLocal + 1)];
+    std::vector<double> heapPairs;
+    double* pairs = localPairs;
+    if (n > kLocal) {
+        heapPairs.resize(2 * (static_cast<std::size_t>(n) + 1));
+        pairs = heapPairs.data();
     }
-    return count % 2 == 1 ? 1 : 0;
+    for (int i = 0; i <= n; ++i) {
+        const Point3 q = ChangeBasis(i < n ? vertices[i] : p, basis.X, basis.Y, basis.Z, 0);
+        pairs[2 * i] = q.x;
+        pairs[2 * i + 1] = q.y;
+    }
+    return PointInPolygon2D(pairs[2 * n], pairs[2 * n + 1], n, pairs);
 }
 
 int PointInPolygon(Point3 p, int n, const Point3* vertices, Point3 a, Point3 b, Point3 c)
 {
     if (n < 1 || !PointsFormTriangle(a, b, c))
         return 0;
-    // Small polygons stay on the stack.
-    constexpr int kLocal = 32;
-    Point3 localPoints[kLocal + 1];
-    double localPairs[2 * (kLocal + 1)];
-    std::vector<Point3> heapPoints;
-    std::vector<double> heapPairs;
-    Point3* points = localPoints;
-    double* pairs = localPairs;
-    if (n > kLocal) {
-        heapPoints.resize(static_cast<std::size_t>(n) + 1);
-        heapPairs.resize(2 * (static_cast<std::size_t>(n) + 1));
-        points = heapPoints.data();
-        pairs = heapPairs.data();
-    }
-    for (int i = 0; i < n; ++i)
-        points[i] = vertices[i];
-    points[n] = p;
-    ToPlaneCoordinates(n + 1, points, a, b, c);
-    for (int i = 0; i <= n; ++i) {
-        pairs[2 * i] = points[i].x;
-        pairs[2 * i + 1] = points[i].y;
-    }
-    return PointInPolygon2D(pairs[2 * n], pairs[2 * n + 1], n, pairs);
+    return PointInPolygonOnBasis(p, n, vertices, PlaneBasisOf(a, b, c));
 }
 
 void RegularPolygonVertices(int n, Point3 centre, Point3 first, BoundVector axis, Point3* out)

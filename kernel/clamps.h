@@ -2,6 +2,7 @@
 // polygon helpers.
 #pragma once
 
+#include "kernel/planes.h"
 #include "kernel/types.h"
 
 // 1 when left <= x <= right and top <= y <= bottom (edges included).
@@ -26,6 +27,9 @@ int PointInPolygon2D(double x, double y, int n, const double* pairs);
 // PointInPolygon2D in the plane coordinates of a, b, c; p is projected along the
 // plane's normal. 0 when n < 1 or a, b, c form no triangle.
 int PointInPolygon(Point3 p, int n, const Point3* vertices, Point3 a, Point3 b, Point3 c);
+// The same for a plane whose three points are known to form a triangle, with
+// its basis (PlaneBasisOf) worked out already.
+int PointInPolygonOnBasis(Point3 p, int n, const Point3* vertices, const PlaneBasis& basis);
 
 // out[i] = first turned about the axis moved to the centre by i * 2pi / n. A
 // degenerate axis leaves out unwritten.

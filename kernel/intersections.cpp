@@ -67,17 +67,35 @@ int IntersectThreePlanes(PlaneCoeffs p1, PlaneCoeffs p2, PlaneCoeffs p3, Point3*
     return 1;
 }
 
-int IntersectLinePlane(BoundVector line, Point3 a, Point3 b, Point3 c, Point3* out)
+CrossingPlane PrepareCrossingPlane(Point3 a, Point3 b, Point3 c)
 {
-    if (LineDegenerate(line) || !PointsFormTriangle(a, b, c))
+    CrossingPlane p;
+    p.triangle = PointsFormTriangle(a, b, c);
+    if (p.triangle) {
+        p.normal = PlaneUnitNormal(a, b, c);
+        p.coeffs = PlaneOfTriangle(a, b, c);
+    }
+    return p;
+}
+
+int IntersectLineCrossingPlane(BoundVector line, const CrossingPlane& plane, Point3* out)
+{
+    if (LineDegenerate(line) || !plane.triangle)
         return 0;
-    if (VectorsPerpendicular(line, PlaneUnitNormal(a, b, c)))
+    if (VectorsPerpendicular(line, plane.normal))
         return 0;
     // The line and the triangle have passed their tests above.
     PlaneCoeffs q1, q2;
     if (!PlanesThroughLine(line.origin, line.end, &q1, &q2))
         return 0;
-    return IntersectThreePlanes(q1, q2, PlaneOfTriangle(a, b, c), out);
+    return IntersectThreePlanes(q1, q2, plane.coeffs, out);
+}
+
+int IntersectLinePlane(BoundVector line, Point3 a, Point3 b, Point3 c, Point3* out)
+{
+    if (LineDegenerate(line))
+        return 0;
+    return IntersectLineCrossingPlane(line, PrepareCrossingPlane(a, b, c), out);
 }
 
 int IntersectLinePlaneCoeffs(BoundVector line, PlaneCoeffs plane, Point3* out)

@@ -17,6 +17,16 @@ int IntersectThreePlanes(PlaneCoeffs p1, PlaneCoeffs p2, PlaneCoeffs p3, Point3*
 // to the plane.
 int IntersectLinePlane(BoundVector line, Point3 a, Point3 b, Point3 c, Point3* out);
 
+// The plane a, b, c made ready for many lines: IntersectLineCrossingPlane
+// gives exactly what IntersectLinePlane gives for the same three points.
+struct CrossingPlane {
+    int triangle = 0;  // a, b, c form a triangle; the rest is set only then
+    BoundVector normal;
+    PlaneCoeffs coeffs;
+};
+CrossingPlane PrepareCrossingPlane(Point3 a, Point3 b, Point3 c);
+int IntersectLineCrossingPlane(BoundVector line, const CrossingPlane& plane, Point3* out);
+
 // 0 when the line is degenerate or the system is singular.
 int IntersectLinePlaneCoeffs(BoundVector line, PlaneCoeffs plane, Point3* out);
 

@@ -10,6 +10,12 @@ constexpr double kPlaneScale = 100000.0;
 
 Point3 Sub(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Point3 Add(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Point3 Scale(Point3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Point3 Cross(Point3 a, Point3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 }  // namespace
 
@@ -137,9 +143,24 @@ int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame)
     }
     if (j >= n)
         return 0;
-    for (int k = j + 1; k < n; ++k)
-        if (!PointOnPlane(vertices[k], frame->p0, frame->p1, frame->p2))
+    // PointOnPlane for each further vertex, with the frame's normal found once
+    // (the frame has passed its triangle test).
+    const Point3 a = frame->p0;
+    const Point3 normal = Cross(Sub(frame->p1, a), Sub(frame->p2, a));
+    const double nn = Dot(normal, normal);
+    for (int k = j + 1; k < n; ++k) {
+        const Point3 p = vertices[k];
+        const double t = Dot(Sub(p, a), normal) / nn;
+        const Point3 d = Sub(p, Sub(p, Scale(normal, t)));
+        // Squares well clear of the tolerance decide without the root.
+        const double s = Dot(d, d);
+        if (s < 0.25 * kPointTolerance * kPointTolerance)
+            continue;
+        if (s > 4.0 * kPointTolerance * kPointTolerance && s <= 1.7976931348623157e308)
             return 0;
+        if (!PointOnPlane(p, frame->p0, frame->p1, frame->p2))
+            return 0;
+    }
     return 1;
 }
 
@@ -155,11 +176,21 @@ Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int to
             v.x * x.z + v.y * y.z + v.z * z.z};
 }
 
-void ToPlaneCoordinates(int n, Point3* points, Point3 a, Point3 b, Point3 c)
+PlaneBasis PlaneBasisWithNormal(BoundVector Z, Point3 a, Point3 b)
 {
-    const BoundVector Z = PlaneUnitNormal(a, b, c);
     const BoundVector X = UnitVector({a, b});
     const BoundVector Y = UnitVector(UnitCrossProduct(Z, {a, b}));
+    return {X, Y, Z};
+}
+
+PlaneBasis PlaneBasisOf(Point3 a, Point3 b, Point3 c)
+{
+    return PlaneBasisWithNormal(PlaneUnitNormal(a, b, c), a, b);
+}
+
+void ToPlaneCoordinates(int n, Point3* points, Point3 a, Point3 b, Point3 c)
+{
+    const PlaneBasis basis = PlaneBasisOf(a, b, c);
     for (int i = 0; i < n; ++i)
-        points[i] = ChangeBasis(points[i], X, Y, Z, 0);
+        points[i] = ChangeBasis(points[i], basis.X, basis.Y, basis.Z, 0);
 }

@@ -32,3 +32,14 @@ int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame);
 Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld);
 // Replaces each point by its coordinates in the basis of the plane a, b, c.
 void ToPlaneCoordinates(int n, Point3* points, Point3 a, Point3 b, Point3 c);
+
+// The basis ToPlaneCoordinates uses: Z the unit normal of a, b, c, X the unit
+// direction a -> b, Y the unit Z x (b - a).
+struct PlaneBasis {
+    BoundVector X;
+    BoundVector Y;
+    BoundVector Z;
+};
+PlaneBasis PlaneBasisOf(Point3 a, Point3 b, Point3 c);
+// The same basis from a normal Z already worked out as PlaneUnitNormal(a, b, c).
+PlaneBasis PlaneBasisWithNormal(BoundVector Z, Point3 a, Point3 b);

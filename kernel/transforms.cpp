@@ -49,7 +49,7 @@ int TranslatePoint(Point3 p, BoundVector v, Point3* out)
     return 1;
 }
 
-int RotatePointAboutAxis(BoundVector axis, Point3 p, double angle, Point3* out)
+int PrepareAxisTurn(BoundVector axis, Point3 p, AxisTurn* turn)
 {
     Point3 foot;
     double r = 0.0;
@@ -57,9 +57,28 @@ int RotatePointAboutAxis(BoundVector axis, Point3 p, double angle, Point3* out)
         return 0;
     const BoundVector u1 = UnitVector({foot, p});
     const BoundVector u2 = UnitCrossProduct(axis, u1);
-    const BoundVector w = VectorSum({ZeroPoint(), PointAlongVector(u1, CheckedCos(angle))},
-                                    {ZeroPoint(), PointAlongVector(u2, CheckedSin(angle))});
-    const Point3 dir = UnitVector(w).end;
-    *out = {foot.x + r * dir.x, foot.y + r * dir.y, foot.z + r * dir.z};
+    turn->foot = foot;
+    turn->radius = r;
+    turn->u = UnitVector(u1).end;
+    turn->v = UnitVector(u2).end;
+    return 1;
+}
+
+void ApplyAxisTurn(const AxisTurn& turn, double cosine, double sine, Point3* out)
+{
+    // The sum of the two unit directions, scaled, taken from the origin.
+    const Point3 a{0.0 + turn.u.x * cosine, 0.0 + turn.u.y * cosine, 0.0 + turn.u.z * cosine};
+    const Point3 b{0.0 + turn.v.x * sine, 0.0 + turn.v.y * sine, 0.0 + turn.v.z * sine};
+    const Point3 dir = UnitVector({ZeroPoint(), {a.x + b.x, a.y + b.y, a.z + b.z}}).end;
+    const double r = turn.radius;
+    *out = {turn.foot.x + r * dir.x, turn.foot.y + r * dir.y, turn.foot.z + r * dir.z};
+}
+
+int RotatePointAboutAxis(BoundVector axis, Point3 p, double angle, Point3* out)
+{
+    AxisTurn turn;
+    if (!PrepareAxisTurn(axis, p, &turn))
+        return 0;
+    ApplyAxisTurn(turn, CheckedCos(angle), CheckedSin(angle), out);
     return 1;
 }

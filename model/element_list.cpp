@@ -3,6 +3,7 @@
 #include "kernel/vectors.h"
 #include "model/document.h"
 #include "model/elements/button.h"
+#include "model/elements/iteration.h"
 #include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/elements/regular_polygon.h"
@@ -919,8 +920,7 @@ void CElementList::MakeUndefined(CElement* e) const
 void CElementList::RecomputeAll(int angleMode, double unitScale, int iterationPassOnly,
                                 CElement* iteration, const IterationValue* values)
 {
-    (void)iteration;
-    (void)values;
+    auto* passOwner = iterationPassOnly ? dynamic_cast<CIteration*>(iteration) : nullptr;
     for (CElement* e = head; e != nullptr; e = NextTopLevel(e, 0, 0)) {
         if (e->code == 12000) {
             e->defined = 1;
@@ -930,8 +930,10 @@ void CElementList::RecomputeAll(int angleMode, double unitScale, int iterationPa
             continue;
         if (CanCompute(e)) {
             e->Compute(this, angleMode, unitScale);
-            // Resetting initial objects of an iteration pass from the value
-            // records belongs to the iteration element, not built here.
+            // An owner rewrites its sub-elements, which may be initial objects
+            // of the pass: they take their level values back.
+            if (passOwner != nullptr && SubElementCount(e) > 0)
+                passOwner->ResetInitialObjects(values);
         } else {
             MakeUndefined(e);
         }
@@ -998,13 +1000,20 @@ void CElementList::CollectDragTargets(CElement* hovered, DragTargets* targets)
     if (hovered == nullptr)
         return;
     auto movedByItsPoints = [](const CElement* e) { return e->code != 11500 && !IsScreenElement(e); };
+    // The element and its ancestors, but not what a point on an object stands
+    // on: the point slides with its host, which stays where it is.
+    auto markMoved = [](CElement* e) {
+        e->mark = 1;
+        WalkAncestors(e, [](CElement* x) -> std::int32_t& { return x->mark; },
+                      [](const CElement* x) { return x->code == 11500; });
+    };
     if (!hovered->selected) {
         if (movedByItsPoints(hovered))
-            MarkAncestors(hovered, 0);
+            markMoved(hovered);
     } else {
         for (CElement* e = head; e != nullptr; e = NextTopLevel(e, 0, 0))
             if (e->selected && movedByItsPoints(e))
-                MarkAncestors(e, 0);
+                markMoved(e);
     }
     const bool bothSelected = hovered->selected != 0;
     for (CElement* q = head; q != nullptr; q = NextTopLevel(q, 0, 0)) {

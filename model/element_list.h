@@ -148,7 +148,8 @@ public:
     // Clears the marks and marks what dragging `hovered` moves by its free
     // points: the element and its ancestors when it is not selected, every
     // selected element and its ancestors when it is (points on objects and
-    // screen objects aside); then sorts the marked, hovered and selected
+    // screen objects aside; the walk stops at a point on an object, whose
+    // host stays); then sorts the marked, hovered and selected
     // top-level elements into what each kind of motion moves.
     void CollectDragTargets(CElement* hovered, DragTargets* targets);
 

@@ -6,8 +6,12 @@
 #include "platform/font_record.h"
 #include "render/text.h"
 #include "shell/cursors.h"
+#include "shell/dragging.h"
+#include "shell/hover_picking.h"
 #include "shell/main_frame.h"
 #include "shell/scene.h"
+#include "shell/tool_click.h"
+#include "shell/tool_rules.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
 
@@ -54,6 +58,31 @@ int TransparencyOf(int command)
 {
     static constexpr int kPercent[] = {0, 1, 2, 3, 4, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
     return kPercent[command - kCmdTransparencyFirst];
+}
+
+// The pixel step of an arrow key; (0, 0) for other keys.
+QPoint ArrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return QPoint(-1, 0);
+    case Qt::Key_Up: return QPoint(0, -1);
+    case Qt::Key_Right: return QPoint(1, 0);
+    case Qt::Key_Down: return QPoint(0, 1);
+    default: return QPoint();
+    }
+}
+
+// 1 for the plus keys (keypad plus, the "=/+" key), -1 for the minus keys
+// (keypad minus, the "-/_" key), 0 for others.
+int NumberStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 1;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return -1;
+    default: return 0;
+    }
 }
 
 int FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -256,7 +285,9 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     frame.h = h;
     frame.dc = &dc;
     frame.onGLWindow = dc.isWindow() ? 1 : 0;
-    const QPoint mouse = CursorClientPos();
+    // While a button is held the events carry the mouse; the pointer itself
+    // may lag behind them.
+    const QPoint mouse = ButtonHeld() ? eventPoint_ : CursorClientPos();
     frame.mouseX = mouse.x();
     frame.mouseY = mouse.y();
     DrawScene(*construction_, frame_->App(), frame);
@@ -397,14 +428,41 @@ void CChildFrame::SetToolCursor()
 
 // ---- Places of the picking, dragging and tool code
 
-// Hover picking: finds the element under the mouse (not built yet).
-void CChildFrame::PickHoverElement(int, int) {}
-// The current tool's click (not built yet).
-void CChildFrame::OnToolClick(int, int, int) {}
-// Whether the tool places automatic points at the 3D cursor (not built yet).
-bool CChildFrame::ToolAcceptsAutoPoint() const { return false; }
-// One step of an element drag (not built yet).
-void CChildFrame::DragSelection(int, int, QPoint) {}
+bool CChildFrame::PickRay(int x, int y, BoundVector* ray)
+{
+    if (construction_ == nullptr)
+        return false;
+    EnsureTarget();
+    if (!HasGLContext())
+        return false;
+    ::UnprojectPoint(*construction_, client_->width(), client_->height(), x, y, &ray->origin, &ray->end);
+    return true;
+}
+
+void CChildFrame::PickHoverElement(int x, int y)
+{
+    BoundVector ray;
+    if (construction_ == nullptr || construction_->elements == nullptr || !PickRay(x, y, &ray))
+        return;
+    CGeometryApp& app = frame_->App();
+    if (::PickHoverElement(*construction_, HoverTool{app.ToolMode, &app.pick, app.ShowHidden}, x, y, ray))
+        Redraw();
+}
+// The current tool's click.
+void CChildFrame::OnToolClick(int x, int y, int flags) { ::OnToolClick(*this, x, y, flags); }
+bool CChildFrame::ToolAcceptsAutoPoint() const
+{
+    const CGeometryApp& app = frame_->App();
+    return ::ToolAcceptsAutoPoint(app.ToolMode, app.pick, construction_ != nullptr ? construction_->hovered : nullptr);
+}
+void CChildFrame::DragSelection(int x, int y, QPoint last)
+{
+    if (construction_ == nullptr)
+        return;
+    const auto rayAt = [this, x, y](BoundVector* ray) { return PickRay(x, y, ray); };
+    if (drag_.Step(*construction_, frame_->App().pick.cursor, x, y, last.x(), last.y(), rayAt))
+        Redraw();
+}
 
 // ---- Mouse
 
@@ -412,6 +470,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
     if (construction_->hoverValid) {
         mouse_.toggleArmed = true;
     } else {
@@ -420,6 +479,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
     }
     client_->setFocus(Qt::MouseFocusReason);
     mouse_.lastPoint = QPoint(x, y);
+    drag_.Reset();
     OnToolClick(x, y, flags);
 }
 
@@ -427,6 +487,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
     CGeometryApp& app = frame_->App();
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
@@ -444,6 +505,14 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
+    // A modal dialog opened by a press may have taken its release.
+    if (!(flags & kMouseLeft)) {
+        mouse_.leftDown = false;
+        mouse_.toggleArmed = false;
+    }
+    if (!(flags & kMouseRight))
+        mouse_.rightDown = false;
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     const QPoint p(x, y);
@@ -516,6 +585,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    eventPoint_ = QPoint(x, y);
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     if (doc.hoverValid && app.ToolMode == 0) {
@@ -585,8 +655,21 @@ void CChildFrame::OnKeyDown(int key)
     } else if (app.pick.cursor.valid) {
         app.pick.cursor.vertical = 1;
     }
-    // Pointer tool: the arrows nudge selected screen objects and plus and
-    // minus step selected numbers and iterations (the drag code's steps).
+    if (app.ToolMode != 0 || mouse_.elementDrag || doc.elements == nullptr)
+        return;
+    const QPoint nudge = ArrowStep(key);
+    const int step = NumberStep(key);
+    bool changed = false;
+    if (!nudge.isNull() && doc.elements->AnySelectedScreenObject())
+        changed = NudgeScreenObjects(doc, nudge.x(), nudge.y());
+    if (step != 0) {
+        if (doc.elements->AnySelectedFreeNumber())
+            changed = StepSelectedNumbers(doc, step) || changed;
+        if (doc.elements->AnySelectedIteration())
+            changed = StepSelectedIterations(doc, step) || changed;
+    }
+    if (changed)
+        Redraw();
 }
 
 void CChildFrame::OnKeyUp(int key)
@@ -606,8 +689,7 @@ void CChildFrame::OnKeyUp(int key)
     }
     if (!mouse_.elementDrag)
         doc.dragSnapshot = 0;
-    if (app.ToolMode == 0 && !mouse_.elementDrag &&
-        (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Equal))
+    if (app.ToolMode == 0 && !mouse_.elementDrag && NumberStep(key) != 0)
         doc.UpdateViews();
 }
 

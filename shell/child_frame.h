@@ -7,6 +7,7 @@
 #include "kernel/types.h"
 #include "model/font.h"
 #include "shell/construction_window.h"
+#include "shell/dragging.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -100,12 +101,21 @@ private:
     void Undo(bool redo);
     // ---- Places of hover picking, element dragging and the tool clicks.
     void PickHoverElement(int x, int y);
+    // The pick ray of a client pixel; false without an OpenGL context.
+    bool PickRay(int x, int y, BoundVector* ray);
     void OnToolClick(int x, int y, int flags);
     bool ToolAcceptsAutoPoint() const;
     void DragSelection(int x, int y, QPoint last);
 
+    bool ButtonHeld() const
+    {
+        return mouse_.leftDown || mouse_.rightDown || mouse_.toggleArmed || mouse_.elementDrag;
+    }
+
     ClientView* client_ = nullptr;
     MouseState mouse_;
+    ElementDrag drag_;
+    QPoint eventPoint_;  // client point of the latest mouse event
     int sizeState_ = kNotSized;
     int framesDrawn_ = 0;
 };

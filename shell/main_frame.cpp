@@ -8,6 +8,7 @@
 #include "platform/message_hook.h"
 #include "shell/construction_window.h"
 #include "shell/file_commands.h"
+#include "shell/tool_click.h"
 #include "shell/tool_modes.h"
 
 #include <QApplication>
@@ -542,7 +543,8 @@ void CMainFrame::RegisterFrameCommands()
               [this, command](CommandState& s) {
                   s.enabled = app_->ActiveConstruction != nullptr;
                   s.checked = s.enabled && command == ToolModeCommand(app_->ToolMode) ? 1 : 0;
-                  // Tools whose dialog does not exist yet stay disabled.
+                  // Tools whose clicks or dialog do not exist yet stay disabled.
+                  s.enabled = s.enabled && ToolCommandAvailable(ToolModeOfCommand(command));
                   switch (command) {
                   case kCmdMacro: s.enabled = s.enabled && bool(toolDialogs_.macroDialog); break;
                   case kCmdIteration: s.enabled = s.enabled && bool(toolDialogs_.iterationDialog); break;

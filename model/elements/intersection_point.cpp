@@ -17,6 +17,8 @@
 #include "model/elements/straight.h"
 #include "platform/binary_io.h"
 
+#include <cstring>
+
 namespace {
 
 // The candidates of one intersection: a count and the kernel's first and
@@ -76,10 +78,26 @@ Crossing Single(int status, Point3 p)
     return c;
 }
 
+// The last plane a line was crossed with: the edges that cross one plane
+// come one after another, and the plane's part of the work is the same for
+// all of them. Keyed by the frame's bits, so it never outlives a change.
+const CrossingPlane& CrossingPlaneOf(const ElementFrame& f)
+{
+    thread_local ElementFrame frame;
+    thread_local CrossingPlane plane;
+    thread_local bool ready = false;
+    if (!ready || std::memcmp(&frame, &f, sizeof f) != 0) {
+        plane = PrepareCrossingPlane(f.p0, f.p1, f.p2);
+        frame = f;
+        ready = true;
+    }
+    return plane;
+}
+
 Crossing LinePlane(BoundVector line, const ElementFrame& f)
 {
     Point3 p;
-    return Single(IntersectLinePlane(line, f.p0, f.p1, f.p2, &p), p);
+    return Single(IntersectLineCrossingPlane(line, CrossingPlaneOf(f), &p), p);
 }
 
 Crossing Lines(BoundVector l1, BoundVector l2)
@@ -194,9 +212,7 @@ bool OnBoundedPart(const CElement* e, Point3 p)
     switch (e->kind) {
     case kKindPolygon: {
         const auto* poly = dynamic_cast<const CPolygon*>(e);
-        return poly == nullptr ||
-               PointInPolygon(p, poly->vertexCount, poly->vertices.data(), poly->frame.p0,
-                              poly->frame.p1, poly->frame.p2) != 0;
+        return poly == nullptr || poly->Contains(p) != 0;
     }
     case kKindVector:
     case kKindSegment: {

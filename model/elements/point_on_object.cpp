@@ -88,8 +88,7 @@ void PointOnHostAt(CElement* host, double u, double v, Point3* out)
         const ElementFrame f = host->GetFrame();
         const Point3 p = FramePointAt(f, u, v);
         const auto* poly = host->kind == kKindPolygon ? dynamic_cast<const CPolygon*>(host) : nullptr;
-        if (poly != nullptr && poly->vertexCount >= 2 &&
-            !PointInPolygon(p, poly->vertexCount, poly->vertices.data(), f.p0, f.p1, f.p2)) {
+        if (poly != nullptr && poly->vertexCount >= 2 && !poly->Contains(p)) {
             *out = Midpoint(poly->vertices[0], poly->vertices[1]);
             return;
         }

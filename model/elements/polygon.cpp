@@ -16,6 +16,8 @@
 #include "render/styles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 
 CPolygon::CPolygon(int code_, KindDefaultStyle row, int count, int build)
@@ -77,6 +79,26 @@ void CPolygon::Compute(CElementList*, int angleMode, double)
     UpdatePick();
 }
 
+namespace {
+
+double Dot3(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Point3 Sub3(Point3 a, Point3 b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+}  // namespace
+
+int CPolygon::Contains(Point3 p) const
+{
+    const int n = vertexCount;
+    if (n < 1 || static_cast<std::size_t>(n) > vertices.size())
+        return 0;
+    if (std::memcmp(&pick_.frame, &frame, sizeof frame) != 0)
+        return PointInPolygon(p, n, vertices.data(), frame.p0, frame.p1, frame.p2);
+    if (!pick_.triangle)
+        return 0;
+    const PlaneBasis basis = PlaneBasisWithNormal({Point3{}, pick_.normal}, frame.p0, frame.p1);
+    return PointInPolygonOnBasis(p, n, vertices.data(), basis);
+}
+
 void CPolygon::UpdatePick()
 {
     pick_ = MakeFramePick(frame);
@@ -91,6 +113,18 @@ void CPolygon::UpdatePick()
     }
     const double k = 1.0 / static_cast<double>(vertices.size());
     centre_ = Point3{centre_.x * k, centre_.y * k, centre_.z * k};
+    // The largest distance is the root of the largest square; squares that
+    // overflow take each distance as it is.
+    double most = 0.0;
+    for (const Point3& p : vertices) {
+        const Point3 d = Sub3(centre_, p);
+        most = std::max(most, Dot3(d, d));
+    }
+    if (most <= 1.7976931348623157e308) {
+        const double r = std::sqrt(most);
+        radius_ = r < kSnapTolerance ? 0.0 : r;
+        return;
+    }
     radius_ = 0.0;
     for (const Point3& p : vertices)
         radius_ = std::max(radius_, Distance(centre_, p));
@@ -121,13 +155,6 @@ void CPolygon::DrawLabel(const RenderTarget* dc, int onGLWindow, int labelListBa
     DrawElementLabel(this, Midpoint(Midpoint(frame.p0, frame.p1), frame.p2), 0.1, dc, onGLWindow,
                      labelListBase, labelFont, labelColour);
 }
-
-namespace {
-
-double Dot3(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point3 Sub3(Point3 a, Point3 b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-}  // namespace
 
 Point3 CPolygon::NearestOnBoundary(Point3 m) const
 {
@@ -180,9 +207,7 @@ int CPolygon::HitTest(int, int, BoundVector ray, int, Point3* hit)
     if (!ClampToRay(meet, ray.origin, ray.end, &behind))
         return 0;
     // A point outside the sphere around the vertices is outside the polygon.
-    const int inside =
-        Distance(meet, centre_) <= radius_ + kPointTolerance &&
-        PointInPolygon(meet, vertexCount, vertices.data(), frame.p0, frame.p1, frame.p2);
+    const int inside = Distance(meet, centre_) <= radius_ + kPointTolerance && Contains(meet);
     Point3 out = meet;
     if (!inside) {
         out = NearestOnBoundary(meet);

@@ -29,6 +29,9 @@ public:
 
     // Four vertices a, b, c, d with a + (b - a) + (d - a) within 1e-8 of c.
     int IsParallelogram() const;
+    // PointInPolygon of p with the vertices and the frame; the frame's normal
+    // and triangle test come from the last Compute while the frame is the same.
+    int Contains(Point3 p) const;
 
     std::int32_t vertexCount = 0;
     std::vector<Point3> vertices;  // vertexCount entries

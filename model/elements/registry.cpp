@@ -28,4 +28,5 @@ void EnsureElementClassesRegistered()
     RegisterRegularPolyhedronClass();
     RegisterLocusClass();
     RegisterPointSurfaceClass();
+    RegisterIterationClass();
 }

@@ -27,3 +27,4 @@ void RegisterRegularPolygonClass();
 void RegisterRegularPolyhedronClass();
 void RegisterLocusClass();
 void RegisterPointSurfaceClass();
+void RegisterIterationClass();

@@ -2,6 +2,7 @@
 #include "model/elements/registry.h"
 #include "model/files/factory.h"
 
+#include "kernel/checked_math.h"
 #include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "model/elements/point.h"
@@ -16,6 +17,26 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 // Largest side count a file may give; the tools make 3 to 20.
 constexpr int kMaxSides = 1000;
+
+struct AngleTurn {
+    double cosine, sine;
+};
+
+// Cosine and sine of i (2 pi / n) for i = 0 .. n-1; the last n asked for is kept.
+const std::vector<AngleTurn>& TurnsOf(int n)
+{
+    thread_local std::vector<AngleTurn> turns;
+    thread_local int count = 0;
+    if (count != n) {
+        turns.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double angle = i * (kTwoPi / n);
+            turns[static_cast<std::size_t>(i)] = {CheckedCos(angle), CheckedSin(angle)};
+        }
+        count = n;
+    }
+    return turns;
+}
 }  // namespace
 
 CRegularPolygon::CRegularPolygon(int code_, KindDefaultStyle row, KindDefaultStyle vertexRow,
@@ -90,9 +111,15 @@ void CRegularPolygon::Compute(CElementList* list, int angleMode, double unitScal
         polygon->defined = 0;
         return;
     }
+    AxisTurn turn;
+    const int ready = PrepareAxisTurn(line, first, &turn);
+    const std::vector<AngleTurn>& turns = TurnsOf(sideCount);
     for (int i = 1; i < sideCount; ++i) {
         Point3 p = vertices[i]->position;
-        RotatePointAboutAxis(line, first, i * (kTwoPi / sideCount), &p);
+        if (ready) {
+            const AngleTurn& t = turns[static_cast<std::size_t>(i)];
+            ApplyAxisTurn(turn, t.cosine, t.sine, &p);
+        }
         // An overflowing vertex keeps its last finite position.
         vertices[i]->defined = PointIsFinite(p);
         if (vertices[i]->defined)

@@ -3,6 +3,7 @@
 #include "model/files/factory.h"
 #include "model/files/parent_kinds.h"
 
+#include "kernel/checked_math.h"
 #include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "model/elements/point.h"
@@ -10,6 +11,7 @@
 #include "model/elements/straight.h"
 #include "platform/binary_io.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -112,6 +114,22 @@ double AngleValue(int angle)
     case kAcosMinusRoot5By5: return std::acos(-std::sqrt(5.0) / 5.0);
     default: return std::acos(-std::sqrt(5.0) / 3.0);
     }
+}
+
+// Cosine and sine of every angle of the programmes.
+struct AngleTurn {
+    double cosine, sine;
+};
+
+const AngleTurn& TurnOf(int angle)
+{
+    static const auto table = [] {
+        std::array<AngleTurn, kAcosMinusRoot5By3 + 1> t{};
+        for (int k = 0; k <= kAcosMinusRoot5By3; ++k)
+            t[static_cast<std::size_t>(k)] = {CheckedCos(AngleValue(k)), CheckedSin(AngleValue(k))};
+        return t;
+    }();
+    return table[static_cast<std::size_t>(angle)];
 }
 
 bool CountsMatchCode(const CRegularPolyhedron* p)
@@ -232,10 +250,21 @@ void CRegularPolyhedron::Compute(CElementList* list, int angleMode, double unitS
     if (r >= 1e-6) {
         const Solid* solid = SolidOf(code);
         auto point = [&](int k) { return k == kA ? a : k == kB ? b : at[k]; };
+        // Runs of steps turning one source about one axis share its turn.
+        AxisTurn turn;
+        int ready = 0;
         for (int k = 0; k < solid->stepCount; ++k) {
             const Step& s = solid->steps[k];
-            RotatePointAboutAxis(BoundVector{point(s.from), point(s.to)}, at[s.source],
-                                 AngleValue(s.angle), &at[s.target]);
+            const Step* before = k > 0 ? &solid->steps[k - 1] : nullptr;
+            const bool same = before != nullptr && before->source == s.source &&
+                              before->from == s.from && before->to == s.to &&
+                              before->target != s.source && before->target != s.from &&
+                              before->target != s.to;
+            if (!same)
+                ready = PrepareAxisTurn(BoundVector{point(s.from), point(s.to)}, at[s.source],
+                                        &turn);
+            if (ready)
+                ApplyAxisTurn(turn, TurnOf(s.angle).cosine, TurnOf(s.angle).sine, &at[s.target]);
         }
     }
     for (int j = 1; j <= vertexPointCount; ++j) {

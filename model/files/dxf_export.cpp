@@ -12,6 +12,7 @@
 #include "model/elements/circle.h"
 #include "model/elements/conic.h"
 #include "model/elements/cylinder_cone.h"
+#include "model/elements/iteration.h"
 #include "model/elements/locus.h"
 #include "model/elements/number.h"
 #include "model/elements/plane.h"
@@ -32,7 +33,13 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,54 +82,228 @@ Point3 Plus(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Point3 Times(Point3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 Point3 UnitOf(Point3 from, Point3 to) { return UnitVector({from, to}).end; }
 
+// Decimal digits of a real: `digits` significant digits (no leading zero) of
+// the value d.ddd x 10^exponent.
+struct RealDigits {
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+constexpr unsigned __int128 Pow10(int k)
+{
+    unsigned __int128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+template <std::size_t... I>
+constexpr std::array<unsigned __int128, sizeof...(I)> Pow10Table(std::index_sequence<I...>)
+{
+    return {Pow10(static_cast<int>(I))...};
+}
+
+// 10^0 .. 10^22: 2^53 * 10^22 still fits in 128 bits.
+constexpr auto kPow10 = Pow10Table(std::make_index_sequence<23>());
+constexpr std::uint64_t kTwelveDigits = 1000000000000ULL;  // 10^12
+constexpr std::uint64_t kElevenDigits = 100000000000ULL;   // 10^11
+
+// The value rounded to 12 significant digits, exactly as a correctly rounded
+// print would give them (halfway cases to even). Integer arithmetic for
+// 1e-11 <= |v| < 1e12; anything else goes through the library.
+void TwelveDigits(double v, RealDigits* out)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    out->negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int q = biased - 1075;  // |v| = m * 2^q
+    const int binaryExponent = biased - 1023;
+    // floor(log10(2^b)); the decimal exponent is this or one more.
+    int e = (binaryExponent * 78913) >> 18;
+    if (biased != 0 && q < 0 && e >= -11 && e <= 11) {
+        for (int tries = 0; tries < 3 && e >= -11 && e <= 11; ++tries) {
+            const int k = 11 - e;
+            const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10[static_cast<std::size_t>(k)];
+            const int s = -q;
+            if (s >= 128)
+                break;
+            unsigned __int128 r = n >> s;
+            const unsigned __int128 rest = n - (r << s);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+            if (rest > half || (rest == half && (r & 1) != 0))
+                ++r;
+            if (r < kElevenDigits) {
+                --e;
+                continue;
+            }
+            if (r >= kTwelveDigits) {
+                ++e;
+                continue;
+            }
+            auto digits = static_cast<std::uint64_t>(r);
+            for (int i = 11; i >= 0; --i) {
+                out->digits[i] = static_cast<char>('0' + digits % 10);
+                digits /= 10;
+            }
+            out->count = 12;
+            out->exponent = e;
+            return;
+        }
+    }
+    char sci[40];
+    const auto r = std::to_chars(sci, sci + sizeof sci, std::abs(v), std::chars_format::scientific, 11);
+    const char* c = sci;
+    int n = 0;
+    for (; *c != 'e'; ++c)
+        if (*c != '.')
+            out->digits[n++] = *c;
+    out->count = n;
+    int exponent = 0;
+    for (const char* d = c + 2; d < r.ptr; ++d)
+        exponent = exponent * 10 + (*d - '0');
+    out->exponent = c[1] == '-' ? -exponent : exponent;
+}
+
+// Writes the real of the drawing's format at `to` (room for 32 bytes) and
+// returns its end.
+char* FormatReal(double v, char* to)
+{
+    if (v == 0.0 || !std::isfinite(v)) {
+        *to++ = '0';
+        *to++ = '.';
+        return to;
+    }
+    RealDigits d;
+    TwelveDigits(v, &d);
+    int last = d.count;
+    while (last > 1 && d.digits[last - 1] == '0')
+        --last;
+    if (d.negative)
+        *to++ = '-';
+    const int e = d.exponent;
+    if (e >= -1 && e <= 11) {
+        if (e == -1) {
+            *to++ = '0';
+            *to++ = '.';
+            std::memcpy(to, d.digits, static_cast<std::size_t>(last));
+            return to + last;
+        }
+        std::memcpy(to, d.digits, static_cast<std::size_t>(e + 1));
+        to += e + 1;
+        *to++ = '.';
+        if (last > e + 1) {
+            std::memcpy(to, d.digits + e + 1, static_cast<std::size_t>(last - e - 1));
+            to += last - e - 1;
+        }
+        return to;
+    }
+    *to++ = d.digits[0];
+    *to++ = '.';
+    std::memcpy(to, d.digits + 1, static_cast<std::size_t>(last - 1));
+    to += last - 1;
+    *to++ = 'e';
+    *to++ = e < 0 ? '-' : '+';
+    const int a = std::abs(e);
+    *to++ = static_cast<char>('0' + a / 100);
+    *to++ = static_cast<char>('0' + a / 10 % 10);
+    *to++ = static_cast<char>('0' + a % 10);
+    return to;
+}
+
+// Writes an int and returns the end.
+char* FormatInt(int value, char* to)
+{
+    // Group codes and most values have one to three digits.
+    if (value >= 0 && value < 1000) {
+        if (value >= 100)
+            *to++ = static_cast<char>('0' + value / 100);
+        if (value >= 10)
+            *to++ = static_cast<char>('0' + value / 10 % 10);
+        *to++ = static_cast<char>('0' + value % 10);
+        return to;
+    }
+    return std::to_chars(to, to + 12, value).ptr;
+}
+
 // The drawing being built. Each element's entities are dropped again when
 // any of its numbers is not finite.
 class DxfWriter {
 public:
-    explicit DxfWriter(double scale) : scale_(scale) { out_.reserve(1 << 16); }
+    explicit DxfWriter(double scale) : scale_(scale), buffer_(new char[1 << 20]), capacity_(1 << 20) {}
 
-    std::string out_;
     bool bad_ = false;
 
+    const char* Data() const { return buffer_.get(); }
+    std::size_t Size() const { return size_; }
+    void Truncate(std::size_t size) { size_ = size; }
+
+    // Room for at least n more bytes at the end.
+    char* Room(std::size_t n)
+    {
+        if (size_ + n > capacity_) {
+            const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            std::memcpy(grown.get(), buffer_.get(), size_);
+            buffer_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        return buffer_.get() + size_;
+    }
+    void Advance(const char* end) { size_ = static_cast<std::size_t>(end - buffer_.get()); }
+
+    void Append(const char* text, std::size_t n)
+    {
+        std::memcpy(Room(n), text, n);
+        size_ += n;
+    }
+    template <std::size_t N>
+    void Literal(const char (&text)[N])
+    {
+        Append(text, N - 1);
+    }
     void Line(const char* text)
     {
-        out_ += text;
-        out_ += "\r\n";
-    }
-    void Text(const std::string& text)
-    {
-        out_ += text;
-        out_ += "\r\n";
+        Append(text, std::strlen(text));
+        Literal("\r\n");
     }
     void Int(int code, int value)
     {
-        Code(code);
-        char buf[16];
-        auto r = std::to_chars(buf, buf + sizeof buf, value);
-        out_.append(buf, r.ptr);
-        out_ += "\r\n";
+        char* to = FormatInt(code, Room(32));
+        *to++ = '\r';
+        *to++ = '\n';
+        to = FormatInt(value, to);
+        *to++ = '\r';
+        *to++ = '\n';
+        Advance(to);
     }
     void Real(int code, double value)
     {
         if (!std::isfinite(value))
             bad_ = true;
-        Code(code);
-        AppendReal(value);
-        out_ += "\r\n";
+        char* to = FormatInt(code, Room(48));
+        *to++ = '\r';
+        *to++ = '\n';
+        to = FormatReal(value, to);
+        *to++ = '\r';
+        *to++ = '\n';
+        Advance(to);
     }
     void Code(int code)
     {
-        char buf[16];
-        auto r = std::to_chars(buf, buf + sizeof buf, code);
-        out_.append(buf, r.ptr);
-        out_ += "\r\n";
+        char* to = FormatInt(code, Room(16));
+        *to++ = '\r';
+        *to++ = '\n';
+        Advance(to);
     }
     void Start(const char* type)
     {
-        Line("0");
+        Literal("0\r\n");
         Line(type);
-        Line("8");
-        Line("0");
+        Literal("8\r\n0\r\n");
     }
     void Point(int code, Point3 p)
     {
@@ -130,51 +311,14 @@ public:
         Real(code + 10, p.y);
         Real(code + 20, p.z);
     }
-
-    void AppendReal(double v)
+    // NearestAciColor, remembering the last colour asked for.
+    int Aci(COLORREF colour)
     {
-        if (v == 0.0 || !std::isfinite(v)) {
-            out_ += "0.";
-            return;
+        if (colour != lastColour_ || lastAci_ < 0) {
+            lastColour_ = colour;
+            lastAci_ = NearestAciColor(colour);
         }
-        char sci[40];
-        auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 11);
-        const char* e = sci;
-        while (*e != 'e')
-            ++e;
-        int exponent = 0;
-        for (const char* c = e + 2; c < r.ptr; ++c)
-            exponent = exponent * 10 + (*c - '0');
-        if (e[1] == '-')
-            exponent = -exponent;
-        char buf[40];
-        char* end;
-        if (exponent >= -1 && exponent <= 11) {
-            end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 11 - exponent).ptr;
-            bool point = false;
-            for (char* c = buf; c < end; ++c)
-                point = point || *c == '.';
-            if (!point)
-                *end++ = '.';
-            while (end[-1] == '0')
-                --end;
-        } else {
-            end = buf;
-            for (const char* c = sci; c < e; ++c)
-                *end++ = *c;
-            while (end[-1] == '0')
-                --end;
-            *end++ = 'e';
-            *end++ = exponent < 0 ? '-' : '+';
-            const int a = std::abs(exponent);
-            *end++ = static_cast<char>('0' + a / 100);
-            *end++ = static_cast<char>('0' + a / 10 % 10);
-            *end++ = static_cast<char>('0' + a % 10);
-        }
-        std::string_view text(buf, static_cast<std::size_t>(end - buf));
-        if (text == "-0.")
-            text = "0.";
-        out_ += text;
+        return lastAci_;
     }
 
     // ---- Entities.
@@ -183,7 +327,7 @@ public:
         Start("LINE");
         Point(10, Times(a, scale_));
         Point(11, Times(b, scale_));
-        Int(62, NearestAciColor(colour));
+        Int(62, Aci(colour));
     }
     void CircleHead(const char* type, Point3 centre, double radius, Point3 n)
     {
@@ -199,7 +343,7 @@ public:
     {
         CircleHead("CIRCLE", centre, radius, n);
         Point(210, n);
-        Int(62, NearestAciColor(colour));
+        Int(62, Aci(colour));
     }
     void ArcEntity(Point3 first, Point3 last, BoundVector axis, double radius, COLORREF colour)
     {
@@ -226,14 +370,14 @@ public:
         Real(50, a * kDegreesPerRadian);
         Real(51, b * kDegreesPerRadian);
         Point(210, n);
-        Int(62, NearestAciColor(colour));
+        Int(62, Aci(colour));
     }
     void PolylineHead(int flags, COLORREF colour)
     {
         Start("POLYLINE");
         Int(66, 1);
         Int(70, flags);
-        Int(62, NearestAciColor(colour));
+        Int(62, Aci(colour));
     }
     void Vertex(int flags, Point3 p)
     {
@@ -260,10 +404,13 @@ public:
         Real(40, height * scale_);
         Code(1);
         // One line of Windows-1252 bytes: line breaks would end the value.
+        char* to = Room(text.size() + 2);
         for (char ch : text)
-            out_ += ch == '\r' || ch == '\n' ? ' ' : ch;
-        out_ += "\r\n";
-        Int(62, NearestAciColor(colour));
+            *to++ = ch == '\r' || ch == '\n' ? ' ' : ch;
+        *to++ = '\r';
+        *to++ = '\n';
+        Advance(to);
+        Int(62, Aci(colour));
     }
 
     // ---- Meshes.
@@ -275,14 +422,7 @@ public:
     }
     void Face(int i1, int i2, int i3, int i4, int aci)
     {
-        Start("VERTEX");
-        Int(70, 128);
-        Line("10");
-        Line("0.");
-        Line("20");
-        Line("0.");
-        Line("30");
-        Line("0.");
+        Literal("0\r\nVERTEX\r\n8\r\n0\r\n70\r\n128\r\n10\r\n0.\r\n20\r\n0.\r\n30\r\n0.\r\n");
         Int(71, i1);
         Int(72, i2);
         Int(73, i3);
@@ -292,7 +432,7 @@ public:
     }
     void GridFaces(int rows, int n, bool closed, COLORREF colour)
     {
-        const int aci = NearestAciColor(colour);
+        const int aci = Aci(colour);
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < n; ++j) {
                 const int d = i * (n + 1) + j + 1;
@@ -428,7 +568,7 @@ public:
         Int(70, 16);
         Int(71, m);
         Int(72, n);
-        Int(62, NearestAciColor(colour));
+        Int(62, Aci(colour));
     }
     void SegmentSweep(const CLocus& l, COLORREF colour)
     {
@@ -529,6 +669,13 @@ public:
     }
 
     double scale_;
+
+private:
+    std::unique_ptr<char[]> buffer_;  // the first size_ bytes are the drawing
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+    COLORREF lastColour_ = 0;
+    int lastAci_ = -1;
 };
 
 DxfWriter* g_writer = nullptr;
@@ -581,6 +728,14 @@ void WriteScreenText(DxfWriter& w, const CScreenObject& s, const std::string& te
 {
     w.TextEntity(text, {s.x / kPixelsPerUnit, -s.y / kPixelsPerUnit, 0.0},
                  std::abs(static_cast<double>(s.font.height)) / kPixelsPerUnit, colour);
+}
+
+// The elements of every pass, through WriteDxfElement, whether or not the
+// iteration is selected.
+void WriteIteration(CElement* e, COLORREF colour)
+{
+    if (auto* it = dynamic_cast<CIteration*>(e))
+        it->WriteDxf(colour);
 }
 
 void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
@@ -687,7 +842,10 @@ void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
             w.PointSurface(*p, colour);
         }
         break;
-    default:  // points, buttons; iterations are not written yet
+    case kKindIteration:
+        WriteIteration(e, colour);
+        break;
+    default:  // points, buttons
         break;
     }
 }
@@ -695,11 +853,11 @@ void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
 // One element's entities, or none when any of its numbers is not finite.
 void WriteChecked(DxfWriter& w, CElement* e, COLORREF colour)
 {
-    const std::size_t before = w.out_.size();
+    const std::size_t before = w.Size();
     w.bad_ = false;
     WriteElementTo(w, e, colour);
     if (w.bad_)
-        w.out_.resize(before);
+        w.Truncate(before);
     w.bad_ = false;
 }
 
@@ -735,9 +893,8 @@ void DxfObjectAxes(Point3 n, Point3* ax, Point3* ay)
 
 std::string DxfReal(double v)
 {
-    DxfWriter w(1.0);
-    w.AppendReal(v);
-    return w.out_;
+    char text[32];
+    return std::string(text, FormatReal(v, text));
 }
 
 int DxfExportInProgress() { return g_writer != nullptr ? 1 : 0; }
@@ -748,11 +905,12 @@ void WriteDxfElement(CElement* element, COLORREF colour)
         WriteChecked(*g_writer, element, colour);
 }
 
-std::string DxfDrawing(CConstructionDoc* document)
+namespace {
+
+void BuildDrawing(CConstructionDoc* document, DxfWriter& w)
 {
-    DxfWriter w(document->unitScale);
-    w.out_ = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n0\r\nENDSEC\r\n"
-             "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    w.Literal("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n0\r\nENDSEC\r\n"
+              "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
     DxfWriter* outer = g_writer;
     g_writer = &w;
     if (CElementList* list = document->elements)
@@ -760,14 +918,21 @@ std::string DxfDrawing(CConstructionDoc* document)
             if (Visible(e))
                 WriteChecked(w, e, e->style.colour);
     g_writer = outer;
-    w.out_ += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-    return std::move(w.out_);
+    w.Literal("0\r\nENDSEC\r\n0\r\nEOF\r\n");
+}
+
+}  // namespace
+
+std::string DxfDrawing(CConstructionDoc* document)
+{
+    DxfWriter w(document->unitScale);
+    BuildDrawing(document, w);
+    return std::string(w.Data(), w.Size());
 }
 
 int ExportDxf(CConstructionDoc* document, const std::string& path)
 {
-    const std::string drawing = DxfDrawing(document);
-    return SaveFileAtomically(path, QByteArray::fromRawData(drawing.data(), static_cast<qsizetype>(drawing.size())))
-               ? 0
-               : 1;
+    DxfWriter w(document->unitScale);
+    BuildDrawing(document, w);
+    return SaveFileAtomically(path, QByteArray::fromRawData(w.Data(), static_cast<qsizetype>(w.Size()))) ? 0 : 1;
 }

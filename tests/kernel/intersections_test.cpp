@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "kernel/checked_math.h"
+#include "kernel/planes.h"
+#include "kernel/vectors.h"
 
 namespace {
 
@@ -75,6 +79,51 @@ TEST(IntersectLinePlane, CrossingAndFailures)
     EXPECT_TRUE(Untouched(out));
     ASSERT_EQ(1, IntersectLinePlane(Line({0, 0, 0}, {1, 0, 2e-3}), a, b, c, &out));
     EXPECT_TRUE(Near(out, {1000, 0, 2}, 1e-6));
+}
+
+// The crossing spelt out in the kernel's plane steps.
+int StepwiseLinePlane(BoundVector line, Point3 a, Point3 b, Point3 c, Point3* out)
+{
+    if (!PointsDiffer(line.origin, line.end) || !PointsFormTriangle(a, b, c))
+        return 0;
+    if (VectorsPerpendicular(line, PlaneUnitNormal(a, b, c)))
+        return 0;
+    PlaneCoeffs q1, q2, q3;
+    if (!PlanesThroughLine(line.origin, line.end, &q1, &q2) || !PlaneThroughPoints(a, b, c, &q3))
+        return 0;
+    return IntersectThreePlanes(q1, q2, q3, out);
+}
+
+TEST(IntersectLinePlane, PreparedPlaneMatchesTheStepsBitForBit)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> coordinate(-4.0, 4.0);
+    auto point = [&] { return Point3{coordinate(random), coordinate(random), coordinate(random)}; };
+    struct Plane {
+        Point3 a, b, c;
+    };
+    std::vector<Plane> planes = {{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+                                 {{-0.0, 0, 0}, {1, -0.0, 0}, {0, 1, -0.0}},
+                                 {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},  // no triangle
+                                 {{0, 0, 0}, {1e-7, 0, 0}, {0, 1, 0}}};
+    for (int i = 0; i < 20; ++i)
+        planes.push_back({point(), point(), point()});
+    std::vector<BoundVector> lines = {{{0, 0, 0}, {0, 0, 1}},
+                                      {{0, 0, 5}, {1, 0, 5}},  // parallel to z = 1
+                                      {{1, 1, 1}, {1, 1, 1 + 1e-8}}};
+    for (int i = 0; i < 20; ++i)
+        lines.push_back({point(), point()});
+    for (const Plane& p : planes) {
+        const CrossingPlane prepared = PrepareCrossingPlane(p.a, p.b, p.c);
+        for (const BoundVector& line : lines) {
+            Point3 expected = kSentinel, direct = kSentinel, reused = kSentinel;
+            const int status = StepwiseLinePlane(line, p.a, p.b, p.c, &expected);
+            ASSERT_EQ(IntersectLinePlane(line, p.a, p.b, p.c, &direct), status);
+            ASSERT_EQ(IntersectLineCrossingPlane(line, prepared, &reused), status);
+            EXPECT_EQ(std::memcmp(&direct, &expected, sizeof expected), 0);
+            EXPECT_EQ(std::memcmp(&reused, &expected, sizeof expected), 0);
+        }
+    }
 }
 
 TEST(IntersectLinePlaneCoeffs, CrossingAndParallel)

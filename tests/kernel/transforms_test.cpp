@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+
+#include "kernel/checked_math.h"
+#include "kernel/vectors.h"
 
 namespace {
 
@@ -111,6 +116,57 @@ TEST(TransformsRotate, DegenerateAxisLeavesOutput)
     Point3 out = kSentinel;
     EXPECT_EQ(RotatePointAboutAxis({{1, 1, 1}, {1, 1, 1 + 1e-7}}, {3, 0, 0}, 1.0, &out), 0);
     EXPECT_TRUE(Near(out, kSentinel, 0));
+}
+
+bool SameBits(Point3 a, Point3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The rotation spelt out in the kernel's vector steps.
+int StepwiseRotation(BoundVector axis, Point3 p, double angle, Point3* out)
+{
+    Point3 foot;
+    double r = 0.0;
+    if (!ProjectPointOnLine(p, axis, &foot, &r))
+        return 0;
+    const BoundVector u1 = UnitVector({foot, p});
+    const BoundVector u2 = UnitCrossProduct(axis, u1);
+    const BoundVector w = VectorSum({ZeroPoint(), PointAlongVector(u1, CheckedCos(angle))},
+                                    {ZeroPoint(), PointAlongVector(u2, CheckedSin(angle))});
+    const Point3 dir = UnitVector(w).end;
+    *out = {foot.x + r * dir.x, foot.y + r * dir.y, foot.z + r * dir.z};
+    return 1;
+}
+
+TEST(TransformsRotate, PreparedTurnsMatchTheStepsBitForBit)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+    auto point = [&] { return Point3{coordinate(random), coordinate(random), coordinate(random)}; };
+    std::vector<std::pair<BoundVector, Point3>> cases = {
+        {{{0, 0, 0}, {0, 0, 1}}, {1, 0, 0}},
+        {{{-0.0, 0, 0}, {0, -0.0, 2}}, {0, -0.0, -0.0}},  // on the axis, signed zeros
+        {{{0, 0, 0}, {1e-3, 0, 0}}, {0, 1e6, -1e6}},
+        {{{1, 1, 1}, {1, 1, 1 + 1e-7}}, {3, 0, 0}},  // degenerate axis
+    };
+    for (int i = 0; i < 200; ++i)
+        cases.push_back({{point(), point()}, point()});
+    for (const auto& [axis, p] : cases) {
+        AxisTurn turn;
+        const int ready = PrepareAxisTurn(axis, p, &turn);
+        for (double angle : {0.0, 1.2566370614359172, 2.5, -4.0, 3.141592653589793}) {
+            Point3 expected = kSentinel;
+            Point3 turned = kSentinel;
+            Point3 applied = kSentinel;
+            const int status = StepwiseRotation(axis, p, angle, &expected);
+            ASSERT_EQ(RotatePointAboutAxis(axis, p, angle, &turned), status);
+            ASSERT_EQ(ready, status);
+            if (ready)
+                ApplyAxisTurn(turn, CheckedCos(angle), CheckedSin(angle), &applied);
+            else
+                applied = expected;
+            EXPECT_TRUE(SameBits(turned, expected)) << angle;
+            EXPECT_TRUE(SameBits(applied, expected)) << angle;
+        }
+    }
 }
 
 }  // namespace

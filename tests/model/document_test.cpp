@@ -2,6 +2,7 @@
 
 #include "model/camera.h"
 #include "model/elements/button.h"
+#include "model/elements/iteration.h"
 #include "model/elements/text.h"
 #include "model_fakes.h"
 
@@ -317,7 +318,7 @@ TEST_F(Document, DeletingASubElementTakesItsOwner)
     auto* owner = new CCoordinates(Row(), 1, 0x000000, nullptr, 2);
     owner->parents[0] = p;
     doc->AddElementChain(owner, 3);
-    auto* user = new FakeElement(11900, 3);  // an iteration of the three numbers
+    auto* user = new CIteration(Row(), 3, nullptr);  // an iteration of the three numbers
     ASSERT_EQ(Count(), 5);
     user->parents[0] = At(2);
     user->parents[1] = At(3);

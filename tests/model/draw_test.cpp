@@ -60,21 +60,6 @@ protected:
             }
         return n;
     }
-    // Pixels whose channel (0 red, 1 green, 2 blue) stands out: elements are
-    // lit, so their colour is only roughly the given one.
-    static int CountDominant(const QImage& image, int channel)
-    {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                const int c[3] = {p.red(), p.green(), p.blue()};
-                if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 &&
-                    c[channel] > c[(channel + 2) % 3] + 60)
-                    ++n;
-            }
-        return n;
-    }
     static int CountNonWhite(const QImage& image)
     {
         return image.width() * image.height() - CountNear(image, QColor(255, 255, 255));

@@ -14,8 +14,7 @@
 #include "child_process.h"
 #include "model_fakes.h"
 
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
+#include "dxf_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,40 +33,6 @@ namespace {
 constexpr char kEmpty[] =
     "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n0\r\nENDSEC\r\n"
     "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
-
-// What dxflib reads from a drawing.
-struct Reader : DL_CreationAdapter {
-    struct Poly {
-        int flags = 0, m = 0, n = 0, colour = -1;
-        std::vector<DL_VertexData> vertices;
-    };
-    void Note()
-    {
-        layers.push_back(attributes.getLayer());
-        colours.push_back(attributes.getColor());
-    }
-    void addLine(const DL_LineData& d) override { lines.push_back(d), Note(); }
-    void addCircle(const DL_CircleData& d) override { circles.push_back(d), Note(); }
-    void addArc(const DL_ArcData& d) override { arcs.push_back(d), Note(); }
-    void addText(const DL_TextData& d) override { texts.push_back(d), Note(); }
-    void addPolyline(const DL_PolylineData& d) override
-    {
-        polys.push_back({d.flags, static_cast<int>(d.m), static_cast<int>(d.n), attributes.getColor(), {}});
-        Note();
-    }
-    void addVertex(const DL_VertexData& d) override
-    {
-        if (!polys.empty())
-            polys.back().vertices.push_back(d);
-    }
-    std::vector<DL_LineData> lines;
-    std::vector<DL_CircleData> circles;
-    std::vector<DL_ArcData> arcs;
-    std::vector<DL_TextData> texts;
-    std::vector<Poly> polys;
-    std::vector<std::string> layers;
-    std::vector<int> colours;
-};
 
 class DxfExport : public ::testing::Test {
 protected:
@@ -109,13 +74,12 @@ protected:
         l->parents[1] = Traced();
         return Add(l);
     }
-    Reader Read()
+    DxfReadBack Read()
     {
         const std::string path = Path("read.dxf");
         EXPECT_EQ(ExportDxf(doc.get(), path), 0);
-        Reader r;
-        DL_Dxf dxf;
-        EXPECT_TRUE(dxf.in(path, &r));
+        DxfReadBack r;
+        EXPECT_TRUE(ReadDxf(path, &r));
         return r;
     }
 
@@ -190,7 +154,7 @@ TEST_F(DxfExport, SegmentLinesScaledByTheUnit)
               head + "0\r\nLINE\r\n8\r\n0\r\n10\r\n0.\r\n20\r\n0.\r\n30\r\n0.\r\n11\r\n1.\r\n21\r\n2.\r\n31\r\n3.\r\n62\r\n1\r\n"
                      "0\r\nENDSEC\r\n0\r\nEOF\r\n");
     doc->unitScale = 2;
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0].x2, 2);
     EXPECT_EQ(r.lines[0].y2, 4);
@@ -213,7 +177,7 @@ TEST_F(DxfExport, OnlyVisibleDefinedFiniteElementsAndTheirKindsAndCodes)
     Add(fakes::FreePoint(1, 2, 3));
     EXPECT_EQ(Read().lines.size(), 3u);
     ModelApp().showHiddenElements = 1;
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.lines.size(), 4u);
     EXPECT_EQ(r.lines[3].x1, 5);
 }
@@ -236,7 +200,7 @@ TEST_F(DxfExport, CirclesAndArcsInObjectCoordinates)
     flat->lastPoint = {4, 0, 0};
     auto* none = Add(new CArc(10045, fakes::Row(), 0));
     none->arcShape = kArcDegenerate;
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.circles.size(), 1u);
     // Ax = (0,1,0), Ay = (0,0,1), N = (1,0,0).
     EXPECT_DOUBLE_EQ(r.circles[0].cx, 2);
@@ -260,7 +224,7 @@ TEST_F(DxfExport, PlanesAndPolygonsAreClosedPolylines)
     auto* g = Add(new CPolygon(10055, fakes::Row(1, 0x00FFFF), 3, 0));
     g->vertexCount = 3;
     g->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 2u);
     EXPECT_EQ(r.polys[0].flags, 9);
     ASSERT_EQ(r.polys[0].vertices.size(), 4u);
@@ -289,7 +253,7 @@ TEST_F(DxfExport, SolidsAreMeshesWithTheirVertexAndFaceCounts)
     k->axisEnd = {0, 0, 4};
     k->basePoint = {3, 0, 0};
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 3u);
     for (const auto& p : r.polys)
         EXPECT_EQ(p.flags, 64);
@@ -328,7 +292,7 @@ TEST_F(DxfExport, NumbersAreTextsAtTheirScreenPlace)
     const std::string text = DxfDrawing(doc.get());
     EXPECT_NE(text.find("10\r\n1.\r\n20\r\n-2.\r\n30\r\n0.\r\n40\r\n0.111111111111\r\n1\r\n" + expected + "\r\n"),
               std::string::npos);
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.texts.size(), 1u);
     EXPECT_EQ(r.texts[0].text, expected);
 }
@@ -374,7 +338,7 @@ TEST_F(DxfExport, CurveLeavesOutUndefinedSamplesAndJumps)
     l->samples[10].defined = 0;
     l->samples[20].pointA = {25.19, 0, 1};  // 25 units away from sample 19
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 1u);
     EXPECT_EQ(r.polys[0].flags, 8);
     EXPECT_EQ(r.polys[0].colour, 1);
@@ -401,7 +365,7 @@ TEST_F(DxfExport, CurveOfANonPointAndNonFiniteCurvesAreNotWritten)
         s.defined = 1;
     bad->samples[3].pointA.y = std::numeric_limits<double>::quiet_NaN();
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     EXPECT_TRUE(r.polys.empty());
     EXPECT_EQ(text.find("nan"), std::string::npos);
 }
@@ -416,7 +380,7 @@ TEST_F(DxfExport, SegmentSweepIsATwoColumnPolygonMeshOfDefinedSamples)
         l->samples[i].pointB = {static_cast<double>(i), 1, 0};
     }
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 1u);
     EXPECT_EQ(r.polys[0].flags, 16);
     EXPECT_EQ(r.polys[0].m, 150);
@@ -438,7 +402,7 @@ TEST_F(DxfExport, CircleSweepWritesFourRingPointsPerStepOfDefinedPairs)
             l->Ring(i)[r] = {std::cos(r * 0.1), std::sin(r * 0.1), static_cast<double>(i)};
     }
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 1u);
     const int pairs = n - 1 - 2;  // the pairs (4, 5) and (5, 6) are left out
     EXPECT_EQ(r.polys[0].m, 100 * pairs);
@@ -464,7 +428,7 @@ TEST_F(DxfExport, ArcSweepWritesEveryRingWithUndefinedRingsRepeated)
     l->Ring(7)[3].x = std::numeric_limits<double>::quiet_NaN();
     l->Ring(0)[0].x = 1e300;
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 1u);
     EXPECT_EQ(r.polys[0].flags, 64);
     ASSERT_EQ(r.polys[0].vertices.size(), static_cast<std::size_t>(n * kRingPoints));
@@ -494,7 +458,7 @@ TEST_F(DxfExport, CurveSweepIsAGridOfRowsOfThreeTimesTheNodes)
         for (int j = 0; j < 3 * n; ++j)
             l->CellRow(i)[j] = {{static_cast<double>(j), static_cast<double>(i), 0}, j != 4};
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 1u);
     const auto& v = r.polys[0].vertices;
     ASSERT_EQ(v.size(), static_cast<std::size_t>(n * 3 * n));
@@ -515,7 +479,7 @@ TEST_F(DxfExport, PointSurfaceOfSide45Writes2025VerticesAnd1936Faces)
         for (int j = 0; j < 45; ++j)
             s->Cell(i, j) = {{static_cast<double>(i), static_cast<double>(j), 0.5}, i != 0 || j != 0};
     const std::string text = DxfDrawing(doc.get());
-    const Reader r = Read();
+    const DxfReadBack r = Read();
     ASSERT_EQ(r.polys.size(), 1u);
     EXPECT_EQ(r.polys[0].flags, 64);
     const auto& v = r.polys[0].vertices;

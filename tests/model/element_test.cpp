@@ -1,5 +1,6 @@
 #include "model/element.h"
 #include "model/element_pool.h"
+#include "model/elements/registry.h"
 
 #include "model_fakes.h"
 #include "platform/binary_io.h"
@@ -161,10 +162,11 @@ TEST(ElementConstruction, CloneRefusesUnknownAndUnbuiltClasses)
     FakeElement locus(11900, 2);
     EXPECT_EQ(CloneElement(&unknown), nullptr);
     EXPECT_EQ(CloneElement(&locus), nullptr);
-    RegisterFakes();
+    RegisterCloneFunction(ElementClass::Iteration, &CloneFake);
     CElement* c = CloneElement(&locus);
     EXPECT_NE(c, nullptr);
     delete c;
+    RegisterIterationClass();
 }
 
 TEST(ElementUtilities, StringsDiffer)

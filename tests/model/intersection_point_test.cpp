@@ -265,3 +265,49 @@ TEST_F(IntersectionTest, AnUndefinedPointKeepsItsLastPosition)
     EXPECT_FALSE(x->defined);
     ExpectNear(x->position, {0, 0, 0});
 }
+
+// Edges crossing one plane share its prepared part; every change of a plane
+// between or within recomputes must still reach the points.
+TEST_F(IntersectionTest, PlanesThatMoveOrFailBetweenRecomputesReachEveryCrossing)
+{
+    auto* low = RealPlane({0, 0, 1}, {1, 0, 1}, {0, 1, 1});
+    auto* high = RealPlane({0, 0, 2}, {1, 0, 2}, {0, 1, 2});
+    std::vector<CIntersectionPoint*> onLow, onHigh;
+    for (int i = 0; i < 3; ++i) {
+        auto* edge = Line(10020, {double(i), 0, 0}, {double(i), 1, 3});
+        onLow.push_back(X(11100, {edge, low}));
+        onHigh.push_back(X(11100, {edge, i == 1 ? static_cast<CElement*>(low) : high}));
+    }
+    auto heights = [&](double lowZ, double highZ) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(onLow[static_cast<std::size_t>(i)]->defined);
+            ASSERT_TRUE(onHigh[static_cast<std::size_t>(i)]->defined);
+            ExpectNear(onLow[static_cast<std::size_t>(i)]->position, {double(i), lowZ / 3, lowZ});
+            const double z = i == 1 ? lowZ : highZ;
+            ExpectNear(onHigh[static_cast<std::size_t>(i)]->position, {double(i), z / 3, z});
+        }
+    };
+    Recompute();
+    heights(1, 2);
+    // The plane moves: the points follow.
+    for (int k = 0; k < 3; ++k)
+        static_cast<CPointElement*>(low->parents[k])->position.z = 1.5;
+    Recompute();
+    heights(1.5, 2);
+    // The low plane becomes its points on a line: its crossings are undefined
+    // and keep their last places; the other plane's are unchanged.
+    static_cast<CPointElement*>(low->parents[2])->position = Point3{2, 0, 1.5};
+    Recompute();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(onLow[static_cast<std::size_t>(i)]->defined);
+        ExpectNear(onLow[static_cast<std::size_t>(i)]->position, {double(i), 0.5, 1.5});
+    }
+    EXPECT_TRUE(onHigh[0]->defined);
+    ExpectNear(onHigh[0]->position, {0, 2.0 / 3, 2});
+    // Back to a plane, at a new height.
+    static_cast<CPointElement*>(low->parents[2])->position = Point3{0, 1, 0.75};
+    for (int k = 0; k < 2; ++k)
+        static_cast<CPointElement*>(low->parents[k])->position.z = 0.75;
+    Recompute();
+    heights(0.75, 2);
+}

@@ -10,6 +10,7 @@
 #include "model/elements/registry.h"
 
 #include "model_fakes.h"
+#include "list_snapshot.h"
 #include "record_helpers.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using fakes::Snapshot;
 
 constexpr double kTwoPi = 6.283185307179586;
 const KindDefaultStyle kRow{0, 1, 0, 0, 0, 0, 0};
@@ -87,24 +90,6 @@ struct CircleScene {
     }
     void Recompute() { list.RecomputeAll(0, 1.0, 0, nullptr, nullptr); }
 };
-
-// Every element's record and flags, to compare the whole list.
-std::vector<QByteArray> Snapshot(CElementList* list)
-{
-    std::vector<QByteArray> out;
-    for (CElement* e = list->head; e != nullptr; e = e->next) {
-        if (e->kind == kKindCurve || e->kind == kKindSurface)
-            continue;
-        QByteArray r = fakes::ElementRecord(e);
-        Point3 p;
-        if (ElementPosition(e, &p))
-            r.append(reinterpret_cast<const char*>(&p), sizeof p);
-        r.append(static_cast<char>(e->defined));
-        r.append(static_cast<char>(e->mark));
-        out.push_back(r);
-    }
-    return out;
-}
 
 }  // namespace
 

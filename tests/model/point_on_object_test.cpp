@@ -1,6 +1,7 @@
 // Points on objects: the meaning of u and v on every host kind, through a
 // host's own parameters, a file and a recomputation.
 #include "fuzz/builders.h"
+#include "kernel/clamps.h"
 #include "model/document.h"
 #include "model/elements/arc.h"
 #include "model/elements/circle.h"
@@ -220,4 +221,62 @@ TEST(PointOnObject, ZeroSizedHostsGiveFiniteParameters)
             EXPECT_EQ(u, 0.0);
         }
     }
+}
+
+// A polygon answers whether a point lies in it from the data of its last
+// Compute only while its frame is that Compute's; a frame changed by hand,
+// a polygon that lost its plane and one that found it again all answer as
+// the kernel does for the frame they hold.
+TEST(PointOnObject, PolygonsAnswerForTheFrameTheyHold)
+{
+    auto doc = NewDoc();
+    CElementList* l = doc->elements;
+    std::vector<CPointElement*> corners;
+    auto* poly = new CPolygon(10055, KindDefaultStyle{}, 5, 1);
+    const Point3 at[5] = {{0, 0, 0}, {2, 0, 0}, {2.5, 1.5, 0}, {1, 2.5, 0}, {-0.5, 1.5, 0}};
+    for (int i = 0; i < 5; ++i) {
+        corners.push_back(static_cast<CPointElement*>(MakeFreePoint(at[i])));
+        l->Append(corners.back());
+        poly->parents[i] = corners.back();
+    }
+    l->Append(poly);
+    std::vector<Point3> probes;
+    for (int i = -2; i <= 7; ++i)
+        for (int j = -2; j <= 7; ++j)
+            probes.push_back({0.4 * i, 0.4 * j, 0.3 * (i - j)});
+    probes.push_back({1, 0, 0});      // on a side
+    probes.push_back({2.5, 1.5, 0});  // a vertex
+    auto expectKernel = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const ElementFrame& f = poly->frame;
+        for (Point3 p : probes)
+            EXPECT_EQ(poly->Contains(p), PointInPolygon(p, poly->vertexCount, poly->vertices.data(),
+                                                        f.p0, f.p1, f.p2))
+                << p.x << ", " << p.y << ", " << p.z;
+    };
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    ASSERT_TRUE(poly->defined);
+    expectKernel("computed");
+    EXPECT_EQ(poly->Contains({1, 1, 4}), 1);
+    EXPECT_EQ(poly->Contains({3, 3, 0}), 0);
+    // A frame tilted by hand: the polygon is seen along another normal.
+    poly->frame.p2 = Point3{0, 1, 1};
+    expectKernel("tilted by hand");
+    EXPECT_EQ(poly->Contains({0.2, 0.2, 5}), 0);
+    poly->frame.p2 = Point3{4, 0, 0};  // no triangle
+    expectKernel("collinear frame by hand");
+    EXPECT_EQ(poly->Contains({1, 1, 0}), 0);
+    // The corners leave the plane, then come back somewhere else.
+    corners[3]->position.z = 1;
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    EXPECT_FALSE(poly->defined);
+    expectKernel("off the plane");
+    for (CPointElement* c : corners)
+        c->position = Point3{c->position.z, c->position.x, c->position.y - 1};
+    corners[3]->position = Point3{0, 1, 1.5};
+    l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    ASSERT_TRUE(poly->defined);
+    expectKernel("in the plane x = 0");
+    EXPECT_EQ(poly->Contains({7, 1, 1}), 1);
+    EXPECT_EQ(poly->Contains({0, 3, 1}), 0);
 }

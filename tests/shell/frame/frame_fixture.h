@@ -10,6 +10,7 @@
 #include "shell/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
+#include "shell/tool_click.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -61,6 +63,25 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
     }
     return condition();
 }
+
+// Click steps for tools that are not built yet, so that their commands are
+// enabled while a test looks at the tool change itself.
+class PlaceholderToolSteps {
+public:
+    PlaceholderToolSteps(std::initializer_list<int> modes) : modes_(modes)
+    {
+        for (int mode : modes_)
+            InstallToolStep(mode, [](ToolClick&) {});
+    }
+    ~PlaceholderToolSteps()
+    {
+        for (int mode : modes_)
+            InstallToolStep(mode, nullptr);
+    }
+
+private:
+    std::vector<int> modes_;
+};
 
 class FrameTest : public ::testing::Test {
 protected:

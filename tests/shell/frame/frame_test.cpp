@@ -166,6 +166,7 @@ TEST_F(FrameTest, EscapeStopsTheAutomaticRotation)
 
 TEST_F(FrameTest, ModelessDialogsHideBeforeMostCommands)
 {
+    PlaceholderToolSteps steps{44};
     FakeDialog calculator, animation;
     frame->SetModelessDialogs(&calculator, &animation);
     calculator.shown = animation.shown = true;
@@ -263,6 +264,7 @@ TEST_F(FrameTest, MacrosMenuWithoutAConstructionHoldsOnlyAGreyItem)
 TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
 {
     // With a construction: tool commands enabled, the current one checked.
+    PlaceholderToolSteps steps{50};
     QMenu* edit = OpenPopup(kMenuEdit);
     EXPECT_TRUE(frame->Menus().Action(5960)->isEnabled());
     EXPECT_FALSE(frame->Menus().Action(5960)->isChecked());
@@ -323,6 +325,7 @@ TEST_F(FrameTest, ActivatingAWindowShowsHiddenOffAndThePointer)
 
 TEST_F(FrameTest, StatusPaneShowsToolHoverAndDescription)
 {
+    PlaceholderToolSteps steps{38};
     QLabel* pane = frame->StatusPane();
     EXPECT_EQ(frame->StatusPaneText(), "A10500");
     frame->OnCommand(5050);

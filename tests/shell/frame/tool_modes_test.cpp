@@ -242,6 +242,7 @@ TEST_F(FrameTest, ChoosingAToolDeselectsButThePointerAgainChangesNothing)
 
 TEST_F(FrameTest, HideShowButtonToolTakesTheSelectionAsInputs)
 {
+    PlaceholderToolSteps steps{53};
     CConstructionDoc* doc = Active();
     CElement* p = AddPoint(doc);
     p->selected = 1;
@@ -254,6 +255,7 @@ TEST_F(FrameTest, HideShowButtonToolTakesTheSelectionAsInputs)
 
 TEST_F(FrameTest, HideShowCommandWithASelectionTogglesVisibilityInstead)
 {
+    PlaceholderToolSteps steps{52};
     CConstructionDoc* doc = Active();
     AddPoint(doc)->selected = 1;
     frame->OnCommand(5945);

@@ -1,0 +1,118 @@
+// A real main window with one maximised construction window, driven by
+// mouse events: tools are chosen through their commands, the mouse is moved
+// so that hover picking and the 3D cursor follow it, and clicks build the
+// construction.
+#pragma once
+
+#include "shell/picking/picking_fixture.h"
+
+#include "model/element_list.h"
+#include "model/elements/circle.h"
+#include "model/elements/conic.h"
+#include "model/elements/cylinder_cone.h"
+#include "model/elements/sphere.h"
+
+#include <QMouseEvent>
+
+#include <initializer_list>
+#include <vector>
+
+class ToolsTest : public PickingTest {
+protected:
+    CElementList& List() { return *Active()->elements; }
+
+    // Chooses a tool through its command, as its menu item and button do.
+    void Choose(int command)
+    {
+        ASSERT_TRUE(frame->OnCommand(static_cast<std::uint32_t>(command))) << command;
+        QApplication::processEvents();
+    }
+
+    // Moves the real pointer and sends the move, so the 3D cursor and the
+    // hover follow it.
+    void MoveTo(QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        QWidget* client = Client();
+        QCursor::setPos(client->mapToGlobal(p));
+        // Two steps: the first leaves the last position, the second arrives.
+        for (QPoint q : {p + QPoint(1, 0), p}) {
+            QMouseEvent move(QEvent::MouseMove, q, client->mapToGlobal(q), Qt::NoButton, Qt::NoButton, mods);
+            QApplication::sendEvent(client, &move);
+        }
+    }
+
+    void ClickAt(QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        MoveTo(p);
+        QTest::mouseClick(Client(), Qt::LeftButton, mods, p);
+        QApplication::processEvents();
+    }
+
+    // A click where the space point is drawn.
+    void ClickAt(Point3 p, Qt::KeyboardModifiers mods = {}) { ClickAt(Screen(p), mods); }
+
+    // A new element of a code with fixed parents, built into the list.
+    CElement* Made(int code, std::initializer_list<CElement*> parents)
+    {
+        const int kind = KindOfCode(code);
+        const KindDefaultStyle row = RowOf(kind);
+        CElement* e = nullptr;
+        switch (ElementClassOf(kind, code)) {
+        case ElementClass::PointElement: e = new CPointElement(code, row, 0); break;
+        case ElementClass::StraightElement: e = new CStraightElement(code, row, 0); break;
+        case ElementClass::Circle: e = new CCircle(code, row, 0); break;
+        case ElementClass::Conic: e = new CConic(code, row, 0); break;
+        case ElementClass::Plane: e = new CPlane(code, row, 0); break;
+        case ElementClass::Sphere: e = new CSphere(code, row, 0); break;
+        case ElementClass::Cylinder: e = new CCylinder(code, row, 0); break;
+        case ElementClass::Cone: e = new CCone(code, row, 0); break;
+        default: ADD_FAILURE() << code; return nullptr;
+        }
+        int i = 0;
+        for (CElement* p : parents)
+            e->parents[i++] = p;
+        return Add(e);
+    }
+
+    std::vector<int> Codes()
+    {
+        std::vector<int> codes;
+        for (CElement* e = List().head; e != nullptr; e = e->next)
+            codes.push_back(e->code);
+        return codes;
+    }
+
+    // List position of each parent of e.
+    std::vector<int> ParentPositions(const CElement* e)
+    {
+        List().NumberElements();
+        std::vector<int> positions;
+        for (int i = 0; i < e->parentCount; ++i)
+            positions.push_back(e->parents[i] != nullptr ? e->parents[i]->index : -1);
+        return positions;
+    }
+
+    CElement* Last() { return List().tail; }
+
+    // A client pixel whose pick ray meets the target and none of the others
+    // (for overlapping surfaces); (-1, -1) when there is none.
+    QPoint OnlyHit(CElement* target, std::initializer_list<CElement*> others)
+    {
+        const int projection = Active()->projection;
+        for (int y = 8; y < Client()->height(); y += 8) {
+            for (int x = 8; x < Client()->width(); x += 8) {
+                BoundVector ray;
+                Window()->UnprojectPoint(x, y, &ray.origin, &ray.end);
+                Point3 at;
+                if (!target->HitTest(x, y, ray, projection, &at))
+                    continue;
+                bool alone = true;
+                for (CElement* e : others)
+                    alone = alone && !e->HitTest(x, y, ray, projection, &at);
+                if (alone)
+                    return QPoint(x, y);
+            }
+        }
+        return QPoint(-1, -1);
+    }
+};
