@@ -19,10 +19,11 @@ Point3 Cross(Point3 a, Point3 b)
 
 }  // namespace
 
-int SolveLinearSystem(int n, double (*m)[6], double* x)
+// Gaussian elimination with partial pivoting; the size is a constant so
+// that the loops unroll.
+template <int n>
+int SolveFixed(double (*m)[6], double* x)
 {
-    if (n < 1 || n > 5)
-        return 0;
     for (int i = 0; i < n - 1; ++i) {
         int p = i;
         for (int j = i + 1; j < n; ++j)
@@ -52,6 +53,18 @@ int SolveLinearSystem(int n, double (*m)[6], double* x)
     for (int i = 0; i < n; ++i)
         x[i] = r[i];
     return 1;
+}
+
+int SolveLinearSystem(int n, double (*m)[6], double* x)
+{
+    switch (n) {
+    case 1: return SolveFixed<1>(m, x);
+    case 2: return SolveFixed<2>(m, x);
+    case 3: return SolveFixed<3>(m, x);
+    case 4: return SolveFixed<4>(m, x);
+    case 5: return SolveFixed<5>(m, x);
+    default: return 0;
+    }
 }
 
 PlaneCoeffs PlaneOfTriangle(Point3 a, Point3 b, Point3 c)
