@@ -177,18 +177,6 @@ int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame)
     return 1;
 }
 
-Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld)
-{
-    const Point3 x = X.end;
-    const Point3 y = Y.end;
-    const Point3 z = Z.end;
-    if (toWorld == 0)
-        return {v.x * x.x + v.y * x.y + v.z * x.z, v.x * y.x + v.y * y.y + v.z * y.z,
-                v.x * z.x + v.y * z.y + v.z * z.z};
-    return {v.x * x.x + v.y * y.x + v.z * z.x, v.x * x.y + v.y * y.y + v.z * z.y,
-            v.x * x.z + v.y * y.z + v.z * z.z};
-}
-
 PlaneBasis PlaneBasisWithNormal(BoundVector Z, Point3 a, Point3 b)
 {
     const BoundVector X = UnitVector({a, b});

@@ -171,18 +171,6 @@ int ProjectPointOnPlane(Point3 p, Point3 a, Point3 b, Point3 c, Point3* foot, do
     return 1;
 }
 
-int ProjectPointOnLine(Point3 p, BoundVector line, Point3* foot, double* dist)
-{
-    if (!PointsDiffer(line.origin, line.end))
-        return 0;
-    const Point3 d = Dir(line);
-    const double t = Dot(Sub(p, line.origin), d) / Dot(d, d);
-    const Point3 f = Add(line.origin, Scale(d, t));
-    *foot = f;
-    *dist = Distance(p, f);
-    return 1;
-}
-
 int ClosestPointsOfLines(BoundVector l1, BoundVector l2, Point3* p1, Point3* p2, double* dist)
 {
     if (!PointsDiffer(l1.origin, l1.end) || !PointsDiffer(l2.origin, l2.end))

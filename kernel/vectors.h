@@ -44,7 +44,7 @@ void SnapToZero(double* x);
 
 // Projections and closest points. Outputs are written only on success.
 int ProjectPointOnPlane(Point3 p, Point3 a, Point3 b, Point3 c, Point3* foot, double* dist);
-int ProjectPointOnLine(Point3 p, BoundVector line, Point3* foot, double* dist);
+inline int ProjectPointOnLine(Point3 p, BoundVector line, Point3* foot, double* dist);
 // 0 degenerate, 1 skew or crossing, 2 parallel.
 int ClosestPointsOfLines(BoundVector l1, BoundVector l2, Point3* p1, Point3* p2, double* dist);
 int ClosestPointOnCircle(Point3 p, Point3 centre, Point3 onCircle, BoundVector axis, double* dist,
@@ -132,4 +132,18 @@ inline BoundVector UnitCrossProduct(BoundVector u, BoundVector v)
     const Point3 b{v.end.x - v.origin.x, v.end.y - v.origin.y, v.end.z - v.origin.z};
     return UnitVector(
         {{0.0, 0.0, 0.0}, {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}});
+}
+
+inline int ProjectPointOnLine(Point3 p, BoundVector line, Point3* foot, double* dist)
+{
+    if (!PointsDiffer(line.origin, line.end))
+        return 0;
+    const Point3 o = line.origin;
+    const Point3 d{line.end.x - o.x, line.end.y - o.y, line.end.z - o.z};
+    const Point3 w{p.x - o.x, p.y - o.y, p.z - o.z};
+    const double t = (w.x * d.x + w.y * d.y + w.z * d.z) / (d.x * d.x + d.y * d.y + d.z * d.z);
+    const Point3 f{o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
+    *foot = f;
+    *dist = Distance(p, f);
+    return 1;
 }

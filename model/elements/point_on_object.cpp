@@ -85,7 +85,7 @@ void PointOnHostAt(CElement* host, double u, double v, Point3* out)
         return;
     case kKindPlane:
     case kKindPolygon: {
-        const auto* poly = host->kind == kKindPolygon ? dynamic_cast<const CPolygon*>(host) : nullptr;
+        const auto* poly = host->kind == kKindPolygon ? AsPolygon(host) : nullptr;
         if (poly == nullptr || poly->vertexCount < 2) {
             *out = FramePointAt(host->GetFrame(), u, v);
             return;

@@ -31,7 +31,7 @@ CPolygon::CPolygon(int code_, KindDefaultStyle row, int count, int build)
 
 int PolygonVertexCount(const CElement* e)
 {
-    const auto* p = dynamic_cast<const CPolygon*>(e);
+    const auto* p = AsPolygon(e);
     return p ? p->vertexCount : -1;
 }
 

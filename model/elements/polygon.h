@@ -6,6 +6,7 @@
 #include "model/element.h"
 #include "model/elements/plane.h"
 
+#include <typeinfo>
 #include <vector>
 
 struct PlaneBasis;
@@ -59,4 +60,13 @@ private:
 
 // Vertex count of a polygon element; -1 for any other element.
 int PolygonVertexCount(const CElement* e);
+
+// dynamic_cast to CPolygon, quick when the element is a CPolygon itself.
+inline CPolygon* AsPolygon(CElement* e)
+{
+    if (e != nullptr && typeid(*e) == typeid(CPolygon))
+        return static_cast<CPolygon*>(e);
+    return dynamic_cast<CPolygon*>(e);
+}
+inline const CPolygon* AsPolygon(const CElement* e) { return AsPolygon(const_cast<CElement*>(e)); }
 
