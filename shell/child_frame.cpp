@@ -519,7 +519,7 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
     const QPoint p(x, y);
     if (mouse_.elementDrag) {
         if (flags & kMouseLeft) {
-            client_->setCursor(Qt::ClosedHandCursor);
+            client_->setCursor(ToolCursor(164));
             DragSelection(x, y, mouse_.lastPoint);
             mouse_.lastPoint = p;
         } else {
@@ -542,9 +542,9 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             mouse_.dragMode = mode == 0 || mode == 43 || mode == 44 || mode == 48 ? kDragPan : kDragRotate;
         }
         if (!blocked) {
-            client_->setCursor(mouse_.dragMode == kDragPan    ? Qt::SizeAllCursor
-                               : mouse_.dragMode == kDragZoom ? Qt::SizeVerCursor
-                                                              : Qt::OpenHandCursor);
+            client_->setCursor(ToolCursor(mouse_.dragMode == kDragPan    ? 138
+                                          : mouse_.dragMode == kDragZoom ? 139
+                                                                         : 140));
             mouse_.previousDragPoint = mouse_.dragPoint;
             mouse_.dragPoint = p;
             mouse_.cameraMoved = true;

@@ -180,4 +180,29 @@ TEST_F(CursorTest, OutsideTheClientAreaTheCursorIsLeftAlone)
     EXPECT_EQ(Shown(), 142);
 }
 
+TEST_F(CursorTest, CameraDragsShowTheirCursors)
+{
+    // In the pointer tool over empty space: the right button pans, the left
+    // rotates, both zoom.
+    struct Case {
+        Qt::MouseButtons buttons;
+        int cursor;
+    };
+    const Case cases[] = {{Qt::RightButton, 138}, {Qt::LeftButton, 140}, {Qt::LeftButton | Qt::RightButton, 139}};
+    const QPoint from = client->rect().center();
+    for (const Case& c : cases) {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            if (c.buttons & b)
+                QTest::mousePress(client, b, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(12, 5)), client->mapToGlobal(QPointF(from + QPoint(12, 5))),
+                         Qt::NoButton, c.buttons, Qt::NoModifier);
+        QApplication::sendEvent(client, &move);
+        EXPECT_EQ(Shown(), c.cursor) << int(c.buttons);
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            if (c.buttons & b)
+                QTest::mouseRelease(client, b, Qt::NoModifier, from + QPoint(12, 5));
+        QApplication::processEvents();
+    }
+}
+
 }  // namespace
