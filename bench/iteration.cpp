@@ -1,6 +1,7 @@
 // An iteration of a triangle's midpoint figure (three corner rows) to depth
 // 6: 3 + 9 + ... + 729 drawn copies. What one step of a drag costs it: the
 // private copy made by Compute, and the passes that drawing runs.
+#include "bench/gl_bench.h"
 #include "fuzz/builders.h"
 #include "model/element_list.h"
 #include "model/elements/iteration.h"
@@ -77,4 +78,19 @@ void BM_MidpointFigureDepth6Passes(benchmark::State& state)
 }
 BENCHMARK(BM_MidpointFigureDepth6Passes)->Unit(benchmark::kMillisecond);
 
+// A repaint in the software renderer: 1092 copies of three sides and three
+// midpoints.
+void BM_MidpointFigureDepth6Drawn(benchmark::State& state)
+{
+    MidpointFigure f(6);
+    for (auto _ : state) {
+        StartBenchFrame();
+        f.it->Draw(0x000000, 0, nullptr);
+        glFinish();
+    }
+}
+BENCHMARK(BM_MidpointFigureDepth6Drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
+
+int main(int argc, char** argv) { return RunGLBenchmarks(argc, argv); }

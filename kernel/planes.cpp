@@ -19,10 +19,11 @@ Point3 Cross(Point3 a, Point3 b)
 
 }  // namespace
 
-int SolveLinearSystem(int n, double (*m)[6], double* x)
+// Gaussian elimination with partial pivoting; the size is a constant so
+// that the loops unroll.
+template <int n>
+int SolveFixed(double (*m)[6], double* x)
 {
-    if (n < 1 || n > 5)
-        return 0;
     for (int i = 0; i < n - 1; ++i) {
         int p = i;
         for (int j = i + 1; j < n; ++j)
@@ -52,6 +53,18 @@ int SolveLinearSystem(int n, double (*m)[6], double* x)
     for (int i = 0; i < n; ++i)
         x[i] = r[i];
     return 1;
+}
+
+int SolveLinearSystem(int n, double (*m)[6], double* x)
+{
+    switch (n) {
+    case 1: return SolveFixed<1>(m, x);
+    case 2: return SolveFixed<2>(m, x);
+    case 3: return SolveFixed<3>(m, x);
+    case 4: return SolveFixed<4>(m, x);
+    case 5: return SolveFixed<5>(m, x);
+    default: return 0;
+    }
 }
 
 PlaneCoeffs PlaneOfTriangle(Point3 a, Point3 b, Point3 c)
@@ -162,18 +175,6 @@ int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame)
             return 0;
     }
     return 1;
-}
-
-Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld)
-{
-    const Point3 x = X.end;
-    const Point3 y = Y.end;
-    const Point3 z = Z.end;
-    if (toWorld == 0)
-        return {v.x * x.x + v.y * x.y + v.z * x.z, v.x * y.x + v.y * y.y + v.z * y.z,
-                v.x * z.x + v.y * z.y + v.z * z.z};
-    return {v.x * x.x + v.y * y.x + v.z * z.x, v.x * x.y + v.y * y.y + v.z * z.y,
-            v.x * x.z + v.y * y.z + v.z * z.z};
 }
 
 PlaneBasis PlaneBasisWithNormal(BoundVector Z, Point3 a, Point3 b)

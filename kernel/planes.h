@@ -29,7 +29,17 @@ int PolygonPlanePoints(int n, const Point3* vertices, ElementFrame* frame);
 
 // toWorld == 0: world -> basis coordinates; otherwise back. Only the ends of
 // X, Y, Z are used.
-Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld);
+inline Point3 ChangeBasis(Point3 v, BoundVector X, BoundVector Y, BoundVector Z, int toWorld)
+{
+    const Point3 x = X.end;
+    const Point3 y = Y.end;
+    const Point3 z = Z.end;
+    if (toWorld == 0)
+        return {v.x * x.x + v.y * x.y + v.z * x.z, v.x * y.x + v.y * y.y + v.z * y.z,
+                v.x * z.x + v.y * z.y + v.z * z.z};
+    return {v.x * x.x + v.y * y.x + v.z * z.x, v.x * x.y + v.y * y.y + v.z * z.y,
+            v.x * x.z + v.y * y.z + v.z * z.z};
+}
 // Replaces each point by its coordinates in the basis of the plane a, b, c.
 void ToPlaneCoordinates(int n, Point3* points, Point3 a, Point3 b, Point3 c);
 

@@ -31,31 +31,10 @@ double AbsCosine(BoundVector u, BoundVector v)
 
 }  // namespace
 
-int PointsDiffer(Point3 a, Point3 b)
-{
-    // Squared distances well clear of the tolerance decide without the root.
-    const Point3 d = Sub(a, b);
-    const double s = Dot(d, d);
-    if (s > 4.0 * kPointTolerance * kPointTolerance && s <= 1.7976931348623157e308)
-        return 1;
-    if (s >= 0.0 && s < 0.25 * kPointTolerance * kPointTolerance)
-        return 0;
-    return Distance(a, b) > kPointTolerance ? 1 : 0;
-}
+int PointsDifferNearTolerance(Point3 a, Point3 b) { return Distance(a, b) > kPointTolerance ? 1 : 0; }
 
-int PointsFormTriangle(Point3 a, Point3 b, Point3 c)
+int PointsFormTriangleByLengths(Point3 a, Point3 b, Point3 c)
 {
-    // Sides well clear of the tolerance and an angle well clear of 0 and 180
-    // degrees decide on squares, without the roots.
-    const Point3 u = Sub(b, a);
-    const Point3 w = Sub(c, a);
-    const double uu = Dot(u, u);
-    const double ww = Dot(w, w);
-    const double uw = Dot(u, w);
-    const double far = 4.0 * kPointTolerance * kPointTolerance;
-    if (uu > far && ww > far && uu <= 1.7976931348623157e308 && ww <= 1.7976931348623157e308 &&
-        uu * ww <= 1.7976931348623157e308 && uw * uw < 0.5 * (uu * ww))
-        return PointsDiffer(b, c);
     // The side lengths of the point tests serve the strict parallel test too.
     const double ab = Distance(a, b);
     if (!(ab > kPointTolerance))
@@ -113,13 +92,6 @@ int PointOnPlane(Point3 p, Point3 a, Point3 b, Point3 c)
     return dist < kPointTolerance ? 1 : 0;
 }
 
-double Distance(Point3 a, Point3 b)
-{
-    const Point3 d = Sub(a, b);
-    const double r = CheckedSqrt(Dot(d, d));
-    return r < kSnapTolerance ? 0.0 : r;
-}
-
 double Distance2D(double x1, double y1, double x2, double y2)
 {
     const double dx = x1 - x2;
@@ -127,29 +99,13 @@ double Distance2D(double x1, double y1, double x2, double y2)
     return CheckedSqrt(dx * dx + dy * dy);
 }
 
-double VectorLength(BoundVector v) { return Distance(v.end, v.origin); }
-
 double DotProduct(BoundVector u, BoundVector v) { return Dot(Dir(u), Dir(v)); }
-
-BoundVector DirectionVector(BoundVector v) { return FromOrigin(Dir(v)); }
 
 BoundVector MoveVectorTo(BoundVector v, Point3 p) { return {p, Add(p, Dir(v))}; }
 
 BoundVector AddVectorToPoint(BoundVector v, Point3 p) { return FromOrigin(Add(p, Dir(v))); }
 
 BoundVector ScaleVectorEnd(BoundVector v, double k) { return {v.origin, Scale(v.end, k)}; }
-
-BoundVector UnitVector(BoundVector v)
-{
-    const BoundVector d = DirectionVector(v);
-    // A direction of exactly unit square length divides by exactly 1.
-    if (Dot(d.end, d.end) == 1.0)
-        return d;
-    const double len = VectorLength(d);
-    if (len == 0.0)
-        return d;
-    return FromOrigin({d.end.x / len, d.end.y / len, d.end.z / len});
-}
 
 Point3 PointAlongVector(BoundVector v, double d)
 {
@@ -159,11 +115,6 @@ Point3 PointAlongVector(BoundVector v, double d)
 BoundVector VectorSum(BoundVector u, BoundVector v) { return FromOrigin(Add(Dir(u), Dir(v))); }
 
 BoundVector ReverseVector(BoundVector v) { return {v.end, v.origin}; }
-
-BoundVector UnitCrossProduct(BoundVector u, BoundVector v)
-{
-    return UnitVector(FromOrigin(Cross(Dir(u), Dir(v))));
-}
 
 BoundVector PerpendicularUnitVector(BoundVector v)
 {
@@ -215,18 +166,6 @@ int ProjectPointOnPlane(Point3 p, Point3 a, Point3 b, Point3 c, Point3* foot, do
     const Point3 n = Cross(Sub(b, a), Sub(c, a));
     const double t = Dot(Sub(p, a), n) / Dot(n, n);
     const Point3 f = Sub(p, Scale(n, t));
-    *foot = f;
-    *dist = Distance(p, f);
-    return 1;
-}
-
-int ProjectPointOnLine(Point3 p, BoundVector line, Point3* foot, double* dist)
-{
-    if (!PointsDiffer(line.origin, line.end))
-        return 0;
-    const Point3 d = Dir(line);
-    const double t = Dot(Sub(p, line.origin), d) / Dot(d, d);
-    const Point3 f = Add(line.origin, Scale(d, t));
     *foot = f;
     *dist = Distance(p, f);
     return 1;
@@ -308,4 +247,3 @@ Point3 MatchCirclePointOrAntipode(Point3 prevPoint, Point3 prevCentre, Point3 po
     return crossed > straight ? point : a1;
 }
 
-int PointIsFinite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

@@ -208,6 +208,7 @@ protected:
         const QPoint p = e->position().toPoint();
         owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
     }
+    void leaveEvent(QEvent*) override { owner_->eventPointValid_ = false; }
     void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key()); }
     void keyReleaseEvent(QKeyEvent* e) override
     {
@@ -285,9 +286,9 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     frame.h = h;
     frame.dc = &dc;
     frame.onGLWindow = dc.isWindow() ? 1 : 0;
-    // While a button is held the events carry the mouse; the pointer itself
-    // may lag behind them.
-    const QPoint mouse = ButtonHeld() ? eventPoint_ : CursorClientPos();
+    // The point of the mouse event being handled, as the picks and drags
+    // use it; the pointer itself may already be elsewhere.
+    const QPoint mouse = eventPointValid_ ? eventPoint_ : CursorClientPos();
     frame.mouseX = mouse.x();
     frame.mouseY = mouse.y();
     DrawScene(*construction_, frame_->App(), frame);
@@ -470,7 +471,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     if (construction_->hoverValid) {
         mouse_.toggleArmed = true;
     } else {
@@ -487,7 +488,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     CGeometryApp& app = frame_->App();
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
@@ -505,7 +506,7 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     // A modal dialog opened by a press may have taken its release.
     if (!(flags & kMouseLeft)) {
         mouse_.leftDown = false;
@@ -547,9 +548,11 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             mouse_.previousDragPoint = mouse_.dragPoint;
             mouse_.dragPoint = p;
             mouse_.cameraMoved = true;
-            // The Ctrl pan moves the screen objects (the drag code's step).
-            DragCamera(&doc.camera, mouse_.dragMode, flags, mouse_.previousDragPoint.x(), x,
-                       mouse_.previousDragPoint.y(), y, app.ScreenFactor);
+            const QPoint from = mouse_.previousDragPoint;
+            // The Ctrl pan moves the screen objects instead of the camera.
+            if (!DragCamera(&doc.camera, mouse_.dragMode, flags, from.x(), x, from.y(), y, app.ScreenFactor) &&
+                mouse_.dragMode == kDragPan && (flags & kMouseCtrl))
+                MoveAllScreenObjects(doc, x - from.x(), y - from.y());
             Redraw();
         }
     } else if (mouse_.toggleArmed && (p - mouse_.lastPoint).manhattanLength() > 0 && app.ToolMode == 0 &&
@@ -585,13 +588,12 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
-    eventPoint_ = QPoint(x, y);
+    SetEventPoint(x, y);
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     if (doc.hoverValid && app.ToolMode == 0) {
-        // The hovered element's selection toggles here once picking exists
-        // (a button under the pointer was pressed by the tool click).
-        if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr) {
+        // A button with the pointer on its face was pressed by the tool click.
+        if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr && CanDragElement(doc, doc.hovered)) {
             doc.hovered->selected = doc.hovered->selected ? 0 : 1;
             mouse_.toggleArmed = false;
         }

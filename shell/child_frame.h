@@ -107,15 +107,17 @@ private:
     bool ToolAcceptsAutoPoint() const;
     void DragSelection(int x, int y, QPoint last);
 
-    bool ButtonHeld() const
+    void SetEventPoint(int x, int y)
     {
-        return mouse_.leftDown || mouse_.rightDown || mouse_.toggleArmed || mouse_.elementDrag;
+        eventPoint_ = QPoint(x, y);
+        eventPointValid_ = true;
     }
 
     ClientView* client_ = nullptr;
     MouseState mouse_;
     ElementDrag drag_;
     QPoint eventPoint_;  // client point of the latest mouse event
+    bool eventPointValid_ = false;  // until the mouse leaves the client area
     int sizeState_ = kNotSized;
     int framesDrawn_ = 0;
 };

@@ -41,25 +41,6 @@ bool IsKind(const CElement* e, std::initializer_list<int> kinds)
 
 bool IsPoint(const CElement* e) { return IsKind(e, {kKindPoint}); }
 
-// A new element of a class with fixed parents, in the document's row of its kind.
-CElement* NewElement(CConstructionDoc& doc, int code)
-{
-    const int kind = KindOfCode(code);
-    const KindDefaultStyle row = doc.kindDefaults[kind];
-    switch (ElementClassOf(kind, code)) {
-    case ElementClass::PointElement: return new CPointElement(code, row, 0);
-    case ElementClass::StraightElement: return new CStraightElement(code, row, 0);
-    case ElementClass::Circle: return new CCircle(code, row, 0);
-    case ElementClass::Arc: return new CArc(code, row, 0);
-    case ElementClass::Conic: return new CConic(code, row, 0);
-    case ElementClass::Plane: return new CPlane(code, row, 0);
-    case ElementClass::Sphere: return new CSphere(code, row, 0);
-    case ElementClass::Cylinder: return new CCylinder(code, row, 0);
-    case ElementClass::Cone: return new CCone(code, row, 0);
-    default: return nullptr;
-    }
-}
-
 CElement* WithParents(CElement* e, std::initializer_list<CElement*> parents)
 {
     int i = 0;
@@ -71,14 +52,14 @@ CElement* WithParents(CElement* e, std::initializer_list<CElement*> parents)
 
 void CommitNew(const ToolClick& click, int code, std::initializer_list<CElement*> parents)
 {
-    if (CElement* e = NewElement(click.doc, code))
+    if (CElement* e = NewToolElement(click.doc, code))
         click.Commit(WithParents(e, parents));
 }
 
 // Commits an element whose parents are the first n inputs.
 void CommitFromInputs(const ToolClick& click, int code, int n)
 {
-    CElement* e = NewElement(click.doc, code);
+    CElement* e = NewToolElement(click.doc, code);
     if (e == nullptr)
         return;
     for (int i = 0; i < n && i < e->parentCount; ++i)
@@ -358,6 +339,24 @@ void LocusStep(ToolClick& click)
 }
 
 }  // namespace
+
+CElement* NewToolElement(CConstructionDoc& doc, int code)
+{
+    const int kind = KindOfCode(code);
+    const KindDefaultStyle row = doc.kindDefaults[kind];
+    switch (ElementClassOf(kind, code)) {
+    case ElementClass::PointElement: return new CPointElement(code, row, 0);
+    case ElementClass::StraightElement: return new CStraightElement(code, row, 0);
+    case ElementClass::Circle: return new CCircle(code, row, 0);
+    case ElementClass::Arc: return new CArc(code, row, 0);
+    case ElementClass::Conic: return new CConic(code, row, 0);
+    case ElementClass::Plane: return new CPlane(code, row, 0);
+    case ElementClass::Sphere: return new CSphere(code, row, 0);
+    case ElementClass::Cylinder: return new CCylinder(code, row, 0);
+    case ElementClass::Cone: return new CCone(code, row, 0);
+    default: return nullptr;
+    }
+}
 
 bool CheckLocusInputs(CConstructionDoc& doc, CElement* object, CElement* driver, CElement* second)
 {

@@ -20,10 +20,11 @@ struct CursorImage {
     QCursor cursor;
 };
 
-// Every cursor of the resources, read once.
+// Every cursor of the resources, read once; kept to the end, past the
+// application object that the pictures need.
 const std::map<int, CursorImage>& Cursors()
 {
-    static const std::map<int, CursorImage> cursors = [] {
+    static const auto* cursors = new std::map<int, CursorImage>([] {
         std::map<int, CursorImage> m;
         EnsureToolbarResources();
         QFile list(QStringLiteral(":/cursors/hotspots.txt"));
@@ -42,8 +43,8 @@ const std::map<int, CursorImage>& Cursors()
             m[number] = {hot, QCursor(images.front(), hot.x(), hot.y())};
         }
         return m;
-    }();
-    return cursors;
+    }());
+    return *cursors;
 }
 
 bool OnButtonFace(const CConstructionDoc* doc)

@@ -2,11 +2,14 @@
 
 #include "model/document.h"
 #include "model/elements/button.h"
+#include "model/elements/iteration.h"
 #include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/elements/point_on_object.h"
 #include "model/elements/screen_object.h"
 #include "model/elements/text.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +17,7 @@ constexpr int kFreePoint = 10000;
 constexpr int kPointOnObject = 11500;
 constexpr int kFreeNumber = 10550;
 constexpr int kCalculation = 10555;
+constexpr int kIteration = 11900;
 
 void Recompute(CConstructionDoc& doc)
 {
@@ -146,6 +150,16 @@ bool ElementDrag::Step(CConstructionDoc& doc, const Cursor3D& cursor, int x, int
     return true;
 }
 
+bool MoveAllScreenObjects(CConstructionDoc& doc, int dx, int dy)
+{
+    if (!CanDragElement(doc, nullptr))
+        return false;
+    TakeGestureSnapshot(doc, nullptr);
+    for (CElement* e = doc.elements->head; e != nullptr; e = doc.elements->NextTopLevel(e, 0, 0))
+        MoveScreenObject(e, dx, dy);
+    return true;
+}
+
 bool NudgeScreenObjects(CConstructionDoc& doc, int dx, int dy)
 {
     return EditSelected(doc, [](const CElement* e) { return IsScreenElement(e) != 0; },
@@ -160,11 +174,12 @@ bool StepSelectedNumbers(CConstructionDoc& doc, int direction)
     });
 }
 
-bool StepSelectedIterations(CConstructionDoc&, int)
+bool StepSelectedIterations(CConstructionDoc& doc, int direction)
 {
-    // The iteration element's count steps here (by one, never below 1) once
-    // the iteration class exists.
-    return false;
+    return EditSelected(doc, [](const CElement* e) { return e->code == kIteration; }, [direction](CElement* e) {
+        auto* iteration = static_cast<CIteration*>(e);
+        iteration->iterationDepth = std::max(1, iteration->iterationDepth + (direction > 0 ? 1 : -1));
+    });
 }
 
 QPoint NextScreenObjectPosition(const CConstructionDoc& doc, int showHidden, int clientHeight, int x, int y)

@@ -51,6 +51,10 @@ private:
     const CElement* hovered_ = nullptr;
 };
 
+// The Ctrl pan: every top-level screen object moves by (dx, dy) pixels, as
+// one step of the gesture; false when the construction holds none.
+bool MoveAllScreenObjects(CConstructionDoc& doc, int dx, int dy);
+
 // Key edits of the pointer tool; each answers whether it changed anything
 // (the list is then recomputed; the caller redraws).
 // Every selected top-level screen object moves by (dx, dy) pixels.

@@ -5,10 +5,7 @@
 
 #include "model/document.h"
 #include "model/element_list.h"
-#include "model/elements/circle.h"
-#include "model/elements/conic.h"
 #include "model/elements/intersection_point.h"
-#include "model/elements/straight.h"
 #include "shell/app.h"
 #include "shell/tool_rules.h"
 
@@ -53,10 +50,14 @@ void NarrowAfterFirst(ToolPickState& pick, const CElement* first)
     }
 }
 
+// A pair without a code (none can be picked) resets the tool rather than
+// leave it waiting for nothing.
 void CommitPoint(const ToolClick& click, CElement* a, CElement* b, CElement* c, int index)
 {
     if (CElement* point = MakeIntersectionPoint(click.doc, a, b, c, index))
         click.Commit(point);
+    else
+        click.Reset();
 }
 
 }  // namespace
@@ -90,10 +91,12 @@ void IntersectionPointStep(ToolClick& click)
         } else {
             CElement* a = MakeIntersectionPoint(click.doc, first, second, nullptr, 0);
             CElement* b = MakeIntersectionPoint(click.doc, first, second, nullptr, 1);
-            if (a != nullptr)
+            if (a != nullptr) {
                 click.Commit(a, b);
-            else
+            } else {
                 delete b;
+                click.Reset();
+            }
         }
         return;
     }
@@ -119,18 +122,20 @@ void SurfaceIntersectionStep(ToolClick& click)
     CElement* second = click.Input(1);
     if (second->kind == kKindPlane && first->kind != kKindPlane)
         std::swap(first, second);  // the plane first
-    CConstructionDoc& doc = click.doc;
-    CElement* made = nullptr;
+    int code = 0;
     if (first->kind == kKindPlane && second->kind == kKindPlane)
-        made = new CStraightElement(11000, doc.kindDefaults[kKindLine], 0);
+        code = 11000;
     else if (first->kind == kKindSphere && second->kind == kKindSphere)
-        made = new CCircle(11001, doc.kindDefaults[kKindCircle], 0);
+        code = 11001;
     else if (first->kind == kKindPlane && second->kind == kKindSphere)
-        made = new CCircle(11002, doc.kindDefaults[kKindCircle], 0);
+        code = 11002;
     else if (first->kind == kKindPlane && (second->kind == kKindCylinder || second->kind == kKindCone))
-        made = new CConic(11003, doc.kindDefaults[kKindConic], 0);
-    if (made == nullptr)
+        code = 11003;
+    CElement* made = code != 0 ? NewToolElement(click.doc, code) : nullptr;
+    if (made == nullptr) {
+        click.Reset();
         return;
+    }
     made->parents[0] = first;
     made->parents[1] = second;
     click.Commit(made);

@@ -79,9 +79,12 @@ CElement* AutomaticPoint(ToolClick& click)
     CConstructionDoc& doc = click.doc;
     ToolPickState& pick = click.Pick();
     const int mode = click.Mode();
-    if (mode == kModeFreePoint || mode == kModeRedefine || !ToolAcceptsAutoPoint(mode, pick, doc.hoverValid ? doc.hovered : nullptr))
+    if (mode == kModeFreePoint || mode == kModeRedefine ||
+        !ToolAcceptsAutoPoint(mode, pick, doc.hoverValid ? doc.hovered : nullptr))
         return nullptr;
-    if (static_cast<int>(click.app.temporaryPoints.size()) >= kMaxToolPicks)
+    // Full lists refuse the pick rather than keep a point no input names.
+    if (static_cast<int>(click.app.temporaryPoints.size()) >= kMaxToolPicks ||
+        CountPicks(pick.toolInputs.data()) >= kMaxToolPicks)
         return nullptr;
     CElement* point = nullptr;
     if (!doc.hoverValid) {

@@ -51,6 +51,12 @@ void RunToolClick(ToolClick& click);
 // hit); computed at once. Null when the host does not take the click.
 CElement* MakePointOnHost(ToolClick& click, CElement* host);
 
+// A new element of a code whose class has fixed parents (points, straight
+// elements, circles, arcs, conics, planes, spheres, cylinders, cones), in the
+// document's row of its kind; its parents are left for the caller. Null for
+// other codes.
+CElement* NewToolElement(CConstructionDoc& doc, int code);
+
 // Appends to a null-ended pick list unless it is full; false when full.
 bool AppendPick(CElement** list, CElement* e);
 int CountPicks(CElement* const* list);

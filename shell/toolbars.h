@@ -5,6 +5,7 @@
 #include "shell/toolbar_images.h"
 
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -19,7 +20,6 @@
 class QAction;
 class QPainter;
 class QPalette;
-class QMenu;
 class QToolButton;
 
 // The commands of a toolbar resource in button order (0: separator); empty

@@ -211,7 +211,7 @@ bool OnBoundedPart(const CElement* e, Point3 p)
     Point3 unused;
     switch (e->kind) {
     case kKindPolygon: {
-        const auto* poly = dynamic_cast<const CPolygon*>(e);
+        const auto* poly = AsPolygon(e);
         return poly == nullptr || poly->Contains(p) != 0;
     }
     case kKindVector:

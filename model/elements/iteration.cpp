@@ -201,31 +201,38 @@ void CIteration::Compute(CElementList* list, int angleMode, double unitScale)
     pendingLevels_.reserve(entries);
 }
 
-bool CIteration::LinesUpWithSource()
+bool CIteration::LinesUpWithSource() const
 {
-    CElement* s = sourceList->head;
-    CElement* c = privateList->head;
+    const CElement* s = sourceList->head;
+    const CElement* c = privateList->head;
     for (; s != nullptr && c != nullptr; s = s->next, c = c->next) {
         if (s->kind != c->kind || s->code != c->code)
             return false;
+        if (s->kind == kKindPoint &&
+            (dynamic_cast<const CPointElement*>(s) == nullptr || dynamic_cast<const CPointElement*>(c) == nullptr))
+            return false;
+        if (s->kind == kKindNumber &&
+            (dynamic_cast<const CNumber*>(s) == nullptr || dynamic_cast<const CNumber*>(c) == nullptr))
+            return false;
+    }
+    return s == nullptr && c == nullptr;
+}
+
+void CIteration::TakeSourceValues()
+{
+    for (CElement *s = sourceList->head, *c = privateList->head; s != nullptr && c != nullptr;
+         s = s->next, c = c->next) {
         if (s->kind == kKindPoint) {
-            auto* sp = dynamic_cast<CPointElement*>(s);
-            auto* cp = dynamic_cast<CPointElement*>(c);
-            if (sp == nullptr || cp == nullptr)
-                return false;
-            cp->position = sp->position;
-            cp->defined = sp->defined;
+            static_cast<CPointElement*>(c)->position = static_cast<CPointElement*>(s)->position;
+            c->defined = s->defined;
         } else if (s->kind == kKindNumber) {
-            auto* sn = dynamic_cast<CNumber*>(s);
-            auto* cn = dynamic_cast<CNumber*>(c);
-            if (sn == nullptr || cn == nullptr)
-                return false;
+            auto* sn = static_cast<CNumber*>(s);
+            auto* cn = static_cast<CNumber*>(c);
             cn->value = sn->value;
             cn->defined = sn->defined;
             cn->valueValid = sn->valueValid;
         }
     }
-    return s == nullptr && c == nullptr;
 }
 
 void CIteration::ResetInitialObjects(const IterationValue* values)
@@ -241,6 +248,7 @@ bool CIteration::RunPasses(const std::function<bool(int level)>& visit)
 {
     if (!privateList || sourceList == nullptr || !LinesUpWithSource())
         return false;
+    TakeSourceValues();
     const int m = initialCount, b = rows;
     const auto um = static_cast<std::size_t>(m);
     // A depth changed since Compute is bounded here too.

@@ -75,7 +75,11 @@ public:
 
 private:
     void DrawLevel(int level, COLORREF colour, int projection, const RenderTarget* dc);
-    bool LinesUpWithSource();
+    // Same kinds and codes, element by element, points and numbers of
+    // their classes on both sides.
+    bool LinesUpWithSource() const;
+    // The current positions and values of the source's points and numbers.
+    void TakeSourceValues();
     void DropPrivateList();
 
     int drawDepth_ = 0;  // the depth of the passes running

@@ -85,14 +85,13 @@ void PointOnHostAt(CElement* host, double u, double v, Point3* out)
         return;
     case kKindPlane:
     case kKindPolygon: {
-        const ElementFrame f = host->GetFrame();
-        const Point3 p = FramePointAt(f, u, v);
-        const auto* poly = host->kind == kKindPolygon ? dynamic_cast<const CPolygon*>(host) : nullptr;
-        if (poly != nullptr && poly->vertexCount >= 2 && !poly->Contains(p)) {
-            *out = Midpoint(poly->vertices[0], poly->vertices[1]);
+        const auto* poly = host->kind == kKindPolygon ? AsPolygon(host) : nullptr;
+        if (poly == nullptr || poly->vertexCount < 2) {
+            *out = FramePointAt(host->GetFrame(), u, v);
             return;
         }
-        *out = p;
+        Point3 p;
+        *out = poly->FramePointIn(u, v, &p) ? p : Midpoint(poly->vertices[0], poly->vertices[1]);
         return;
     }
     case kKindSphere:

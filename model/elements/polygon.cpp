@@ -31,7 +31,7 @@ CPolygon::CPolygon(int code_, KindDefaultStyle row, int count, int build)
 
 int PolygonVertexCount(const CElement* e)
 {
-    const auto* p = dynamic_cast<const CPolygon*>(e);
+    const auto* p = AsPolygon(e);
     return p ? p->vertexCount : -1;
 }
 
@@ -76,7 +76,7 @@ void CPolygon::Compute(CElementList*, int angleMode, double)
             return;
         }
     defined = PolygonPlanePoints(vertexCount, vertices.data(), &frame);
-    UpdatePick();
+    UpdatePick(defined != 0);
 }
 
 namespace {
@@ -86,22 +86,47 @@ Point3 Sub3(Point3 a, Point3 b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}
 
 }  // namespace
 
+bool CPolygon::PickBasis(PlaneBasis* basis) const
+{
+    if (vertexCount < 1 || static_cast<std::size_t>(vertexCount) > vertices.size() ||
+        std::memcmp(&pick_.frame, &frame, sizeof frame) != 0 || !pick_.triangle)
+        return false;
+    *basis = PlaneBasisWithNormal({Point3{}, pick_.normal}, frame.p0, frame.p1);
+    return true;
+}
+
 int CPolygon::Contains(Point3 p) const
 {
     const int n = vertexCount;
     if (n < 1 || static_cast<std::size_t>(n) > vertices.size())
         return 0;
-    if (std::memcmp(&pick_.frame, &frame, sizeof frame) != 0)
-        return PointInPolygon(p, n, vertices.data(), frame.p0, frame.p1, frame.p2);
-    if (!pick_.triangle)
-        return 0;
-    const PlaneBasis basis = PlaneBasisWithNormal({Point3{}, pick_.normal}, frame.p0, frame.p1);
-    return PointInPolygonOnBasis(p, n, vertices.data(), basis);
+    PlaneBasis basis;
+    if (PickBasis(&basis))
+        return PointInPolygonOnBasis(p, n, vertices.data(), basis);
+    return PointInPolygon(p, n, vertices.data(), frame.p0, frame.p1, frame.p2);
 }
 
-void CPolygon::UpdatePick()
+int CPolygon::FramePointIn(double u, double v, Point3* p) const
 {
-    pick_ = MakeFramePick(frame);
+    PlaneBasis basis;
+    if (!PickBasis(&basis)) {
+        *p = FramePointAt(frame, u, v);
+        return Contains(*p);
+    }
+    // FramePointAt with the basis's X as the unit direction p0 -> p1.
+    const Point3 a = basis.X.end;
+    const Point3 b = UnitVector(BoundVector{frame.p0, frame.p2}).end;
+    const Point3 d{a.x * u + b.x * v, a.y * u + b.y * v, a.z * u + b.z * v};
+    *p = Point3{frame.p0.x + d.x, frame.p0.y + d.y, frame.p0.z + d.z};
+    return PointInPolygonOnBasis(*p, vertexCount, vertices.data(), basis);
+}
+
+void CPolygon::UpdatePick(bool frameIsTriangle)
+{
+    if (frameIsTriangle)
+        pick_ = FramePick{frame, 1, PlaneUnitNormal(frame.p0, frame.p1, frame.p2).end};
+    else
+        pick_ = MakeFramePick(frame);
     centre_ = Point3{};
     radius_ = -1.0;
     if (vertices.empty())

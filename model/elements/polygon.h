@@ -6,7 +6,10 @@
 #include "model/element.h"
 #include "model/elements/plane.h"
 
+#include <typeinfo>
 #include <vector>
+
+struct PlaneBasis;
 
 class CPolygon : public CElement {
 public:
@@ -32,6 +35,8 @@ public:
     // PointInPolygon of p with the vertices and the frame; the frame's normal
     // and triangle test come from the last Compute while the frame is the same.
     int Contains(Point3 p) const;
+    // The frame's point at u, v (FramePointAt) in *p, and Contains of it.
+    int FramePointIn(double u, double v, Point3* p) const;
 
     std::int32_t vertexCount = 0;
     std::vector<Point3> vertices;  // vertexCount entries
@@ -45,10 +50,23 @@ private:
     double radius_ = -1.0;
 
     int ComputeVertices(int angleMode);
-    void UpdatePick();
+    // The plane basis of the frame from the pick data, while they belong together.
+    bool PickBasis(PlaneBasis* basis) const;
+    // frameIsTriangle: the frame is known to pass PointsFormTriangle.
+    void UpdatePick(bool frameIsTriangle = false);
     // The point of the boundary nearest to m, a point of the polygon's plane.
     Point3 NearestOnBoundary(Point3 m) const;
 };
 
 // Vertex count of a polygon element; -1 for any other element.
 int PolygonVertexCount(const CElement* e);
+
+// dynamic_cast to CPolygon, quick when the element is a CPolygon itself.
+inline CPolygon* AsPolygon(CElement* e)
+{
+    if (e != nullptr && typeid(*e) == typeid(CPolygon))
+        return static_cast<CPolygon*>(e);
+    return dynamic_cast<CPolygon*>(e);
+}
+inline const CPolygon* AsPolygon(const CElement* e) { return AsPolygon(const_cast<CElement*>(e)); }
+

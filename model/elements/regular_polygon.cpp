@@ -79,7 +79,7 @@ bool CRegularPolygon::SubElements(CPointElement** vertices, CPolygon** polygon) 
             return false;
         vertices[i] = static_cast<CPointElement*>(e);
     }
-    *polygon = e != nullptr && e->code == 10055 ? dynamic_cast<CPolygon*>(e) : nullptr;
+    *polygon = e != nullptr && e->code == 10055 ? AsPolygon(e) : nullptr;
     return *polygon != nullptr;
 }
 

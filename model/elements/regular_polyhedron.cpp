@@ -185,7 +185,7 @@ bool CRegularPolyhedron::SubElements(CPointElement** vertices, CPolygon** faces)
         vertices[j] = static_cast<CPointElement*>(e);
     }
     for (int i = 0; i < faceCount; ++i, e = e->next) {
-        auto* face = e != nullptr && e->code == 10055 ? dynamic_cast<CPolygon*>(e) : nullptr;
+        auto* face = e != nullptr && e->code == 10055 ? AsPolygon(e) : nullptr;
         if (face == nullptr || face->vertexCount != faceSize)
             return false;
         faces[i] = face;

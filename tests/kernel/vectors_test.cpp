@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/checked_math.h"
 
@@ -73,6 +74,25 @@ TEST(VectorsPointTests, TriangleSidesAtTheRangeEdges)
     EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {1e100, 0, 0}, {0, 1e100, 0}), 1);
     EXPECT_EQ(PointsFormTriangle({0, 0, 0}, {1e100, 0, 0}, {2e100, 0, 0}), 0);
     EXPECT_EQ(MathErrorFlag, 0);
+}
+
+TEST(VectorsPointTests, TriangleSquaresAgreeWithTheLengths)
+{
+    // Angles from wide to just off the strict parallel limit, on both sides of
+    // the squared-cosine shortcut, at several sizes and places.
+    std::vector<double> tilts = {1.0, 0.1, 2e-3, 1.0005e-3, 9.995e-4, 1e-4, 1e-6};
+    for (double k = 1e-6; k > 1e-9; k /= 1.7)
+        tilts.push_back(k);
+    for (double tilt : tilts)
+        for (double size : {3e-6, 1.0, 1e5})
+            for (Point3 a : {Point3{0, 0, 0}, Point3{-7, 3, 1e3}}) {
+                const Point3 b{a.x + size, a.y, a.z};
+                const Point3 c{a.x + 2 * size, a.y + 2 * size * tilt, a.z - size * tilt};
+                EXPECT_EQ(PointsFormTriangle(a, b, c), PointsFormTriangleByLengths(a, b, c))
+                    << tilt << " " << size;
+                EXPECT_EQ(PointsFormTriangle(a, c, b), PointsFormTriangleByLengths(a, c, b))
+                    << tilt << " " << size;
+            }
 }
 
 TEST(VectorsDirections, ParallelLooseStrictAndPerpendicular)

@@ -254,6 +254,32 @@ TEST_F(IterationTest, ReaderRefusesCountsAndEntriesItCannotHold)
         EXPECT_EQ(fakes::ElementFromRecord(good.left(cut)), nullptr) << cut;
 }
 
+TEST_F(IterationTest, VersionFiveRecordHasNoFillFlagAndReadsItAsOne)
+{
+    QByteArray bytes;
+    BinaryWriter w(bytes);
+    // Base record of version 5: code, parent count, size, shape, colour,
+    // saved mark, shown, auxiliary, index, no name, label shown, parents.
+    for (std::int32_t v : {11900, 2, 1, 1, 0x123456, 0, 1, 0, 2})
+        w.writeI32(v);
+    w.writeText(std::optional<std::string>());
+    for (std::int32_t v : {1, 0, 1})
+        w.writeI32(v);
+    // Depth, depth from number, rows, only last level, show points, level
+    // gradient, initial count, the image table.
+    for (std::int32_t v : {4, 0, 1, 0, 1, 0, 1, 1})
+        w.writeI32(v);
+    w.flush();
+    auto e = fakes::ElementFromRecord(bytes, 5005);
+    auto* it = dynamic_cast<CIteration*>(e.get());
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->iterationDepth, 4);
+    EXPECT_EQ(it->fillSurfaces, 1);
+    EXPECT_EQ(it->levelGradient, 0);
+    EXPECT_EQ(it->initialCount, 1);
+    EXPECT_EQ(it->imageTable, std::vector<std::int32_t>{1});
+}
+
 TEST_F(IterationTest, RecordOfTheDialogsGivesRowsTableAndParents)
 {
     Figure f(3, 2);
@@ -416,9 +442,14 @@ TEST_F(IterationTest, PassesFollowTheSourceAndStopWhenItNoLongerLinesUp)
     EXPECT_TRUE(f.Levels().empty());
     f.b->defined = 1;
     EXPECT_EQ(f.Levels().size(), 1u);
-    // An element more in the source, or one of another kind: nothing runs.
+    // An element more in the source, or one of another kind: nothing runs,
+    // and nothing is taken from the source.
     f.list.Append(FreePoint(0, 0, 0));
+    const Point3 kept = PositionOf(f.CopyOf(f.a));
+    f.a->position = Point3{-9, -9, 0};
     EXPECT_TRUE(f.Levels().empty());
+    ExpectNear(PositionOf(f.CopyOf(f.a)), kept);
+    f.a->position = Point3{-8, -3, 0};
     f.Recompute();
     EXPECT_EQ(f.Levels().size(), 1u);
     CElement* extra = f.list.tail;

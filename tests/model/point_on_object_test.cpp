@@ -253,6 +253,16 @@ TEST(PointOnObject, PolygonsAnswerForTheFrameTheyHold)
             EXPECT_EQ(poly->Contains(p), PointInPolygon(p, poly->vertexCount, poly->vertices.data(),
                                                         f.p0, f.p1, f.p2))
                 << p.x << ", " << p.y << ", " << p.z;
+        for (double u : {-0.5, 0.0, 0.3, 1.0, 2.0})
+            for (double v : {-1.0, 0.2, 0.7, 1.5}) {
+                Point3 p;
+                const int in = poly->FramePointIn(u, v, &p);
+                const Point3 q = FramePointAt(f, u, v);
+                EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << u << ", " << v;
+                EXPECT_EQ(in, PointInPolygon(q, poly->vertexCount, poly->vertices.data(), f.p0,
+                                             f.p1, f.p2))
+                    << u << ", " << v;
+            }
     };
     l->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
     ASSERT_TRUE(poly->defined);

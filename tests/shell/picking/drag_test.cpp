@@ -4,6 +4,7 @@
 #include "picking_fixture.h"
 
 #include "model/elements/button.h"
+#include "model/elements/iteration.h"
 #include "model/elements/number.h"
 #include "model/elements/point_on_object.h"
 #include "model/elements/text.h"
@@ -27,6 +28,18 @@ double Gap(Point3 a, Point3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b
 class DragTest : public PickingTest {
 protected:
     int Records() { return Doc()->history->count(); }
+
+    // A text element placed in window pixels.
+    CTextElement* Text(int left, int top, int width, int height)
+    {
+        auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
+        text->left = left;
+        text->top = top;
+        text->right = left + width;
+        text->bottom = top + height;
+        Add(text);
+        return text;
+    }
 
     // Press on a, move to b in steps with the button held, release at b.
     void DragMouse(QPoint a, QPoint b, int steps = 12)
@@ -175,12 +188,7 @@ TEST_F(DragTest, DraggingOneOfSeveralSelectedElementsMovesThemAll)
     CElement* b = Point(-1, 1, 0);
     CElement* s = Segment(a, b);
     CElement* f = Point(2, 1, 0);
-    auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
-    text->left = 40;
-    text->top = 40;
-    text->right = 120;
-    text->bottom = 60;
-    Add(text);
+    CTextElement* text = Text(40, 40, 80, 20);
     s->selected = 1;
     f->selected = 1;
     text->selected = 1;
@@ -205,13 +213,8 @@ TEST_F(DragTest, DraggingOneOfSeveralSelectedElementsMovesThemAll)
 
 TEST_F(DragTest, HeldArrowKeyNudgesASelectedTextAsOneUndoStep)
 {
-    auto* text = new CTextElement(20000, RowOf(kKindText), std::string());
-    text->left = 100;
-    text->top = 80;
-    text->right = 180;
-    text->bottom = 100;
+    CTextElement* text = Text(100, 80, 80, 20);
     text->selected = 1;
-    Add(text);
     const int records = Records();
     HoldKey(Qt::Key_Right, 9);
     auto* now = static_cast<CTextElement*>(At(0));
@@ -249,6 +252,22 @@ TEST_F(DragTest, PlusAndMinusStepASelectedFreeNumber)
     EXPECT_EQ(Records(), records + 2);
     Undo();
     EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 2.0);
+}
+
+TEST_F(DragTest, PlusAndMinusStepASelectedIterationCountNeverBelowOne)
+{
+    auto* iteration = new CIteration(RowOf(kKindIteration), 0, nullptr);
+    iteration->iterationDepth = 1;
+    iteration->selected = 1;
+    Add(iteration);
+    const int records = Records();
+    HoldKey(Qt::Key_Minus, 2);
+    EXPECT_EQ(static_cast<CIteration*>(At(0))->iterationDepth, 1);
+    HoldKey(Qt::Key_Equal, 0);
+    EXPECT_EQ(static_cast<CIteration*>(At(0))->iterationDepth, 2);
+    HoldKey(Qt::Key_Underscore, 3);
+    EXPECT_EQ(static_cast<CIteration*>(At(0))->iterationDepth, 1);
+    EXPECT_EQ(Records(), records + 3);
 }
 
 TEST_F(DragTest, AButtonMovesByItsRimButNotByItsFace)
@@ -297,6 +316,34 @@ TEST_F(DragTest, NewMeasureNumbersStackBelowTheLowestMeasureBox)
     EXPECT_EQ(NextScreenObjectPosition(*Doc(), 1, height, 300, 200), QPoint(10, height));
     hidden->SetBox(10, height - 29, 60, 20);  // it would pass it: the click point
     EXPECT_EQ(NextScreenObjectPosition(*Doc(), 1, height, 300, 200), QPoint(300, 200));
+}
+
+TEST_F(DragTest, CtrlPanMovesTheScreenObjectsInsteadOfTheCamera)
+{
+    Point(0, 0, 0);
+    CTextElement* text = Text(100, 80, 80, 20);
+    text->selected = 1;
+    const Camera camera = Doc()->camera;
+    const int records = Records();
+    const QPoint from(400, 300);
+    QTest::mousePress(Client(), Qt::RightButton, Qt::ControlModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        // Ctrl stays held (QTest's moves carry no keys).
+        const QPoint p = from + QPoint(5 * i, 3 * i);
+        QMouseEvent move(QEvent::MouseMove, p, Client()->mapToGlobal(p), Qt::NoButton, Qt::RightButton,
+                         Qt::ControlModifier);
+        QApplication::sendEvent(Client(), &move);
+    }
+    QTest::mouseRelease(Client(), Qt::RightButton, Qt::ControlModifier, from + QPoint(20, 12));
+    auto* now = static_cast<CTextElement*>(At(1));
+    EXPECT_EQ(now->left, 120);
+    EXPECT_EQ(now->top, 92);
+    EXPECT_EQ(now->selected, 1);
+    EXPECT_EQ(Doc()->camera.panX, camera.panX);
+    EXPECT_EQ(Doc()->camera.panY, camera.panY);
+    EXPECT_EQ(Records(), records + 1) << "one list step and no camera step";
+    Undo();
+    EXPECT_EQ(static_cast<CTextElement*>(At(1))->left, 100);
 }
 
 TEST_F(DragTest, ButtonsTheDialogTookAreReadAgainFromTheNextMove)

@@ -5,12 +5,25 @@
 
 #include "model/elements/intersection_point.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kCmdMidpoint = 5050;
 constexpr int kCmdPolygon = 5021;
 
-class HoverTest : public PickingTest {};
+class HoverTest : public PickingTest {
+protected:
+    // Two lines crossing at the origin, where no point stands.
+    std::pair<CElement*, CElement*> CrossingLines()
+    {
+        CElement* a = Point(-2, -1, 0);
+        CElement* b = Point(2, 1, 0);
+        CElement* c = Point(-2, 1, 0);
+        CElement* d = Point(2, -1, 0);
+        return {Line(a, b), Line(c, d)};
+    }
+};
 
 TEST_F(HoverTest, PointBehindAPlaneWinsOverThePlane)
 {
@@ -63,12 +76,7 @@ TEST_F(HoverTest, LaterOfTwoEquallyNearElementsWins)
 
 TEST_F(HoverTest, MidpointToolProposesTheCrossingOfTwoLines)
 {
-    CElement* a = Point(-2, -1, 0);
-    CElement* b = Point(2, 1, 0);
-    CElement* c = Point(-2, 1, 0);
-    CElement* d = Point(2, -1, 0);
-    CElement* first = Line(a, b);
-    CElement* second = Line(c, d);
+    const auto [first, second] = CrossingLines();
     ChooseTool(kCmdMidpoint);
     ASSERT_EQ(app->ToolMode, 26);
     const int elements = Doc()->elements->Count();
@@ -106,12 +114,7 @@ TEST_F(HoverTest, NothingIsProposedOverAnExistingPoint)
 
 TEST_F(HoverTest, ProposalAtAPickedInputPointIsDropped)
 {
-    CElement* a = Point(-2, -1, 0);
-    CElement* b = Point(2, 1, 0);
-    CElement* c = Point(-2, 1, 0);
-    CElement* d = Point(2, -1, 0);
-    Line(a, b);
-    Line(c, d);
+    CrossingLines();
     ChooseTool(kCmdMidpoint);
     // A first click made a free point at the crossing: it waits as a pending input.
     auto* pending = new CPointElement(10000, RowOf(kKindPoint), 0);
@@ -147,12 +150,7 @@ TEST_F(HoverTest, PolygonToolHoversItsFirstVertexAgainToClose)
 
 TEST_F(HoverTest, PointerToolProposesNothing)
 {
-    CElement* a = Point(-2, -1, 0);
-    CElement* b = Point(2, 1, 0);
-    CElement* c = Point(-2, 1, 0);
-    CElement* d = Point(2, -1, 0);
-    Line(a, b);
-    CElement* second = Line(c, d);
+    CElement* second = CrossingLines().second;
     ASSERT_EQ(app->ToolMode, 0);
     Hover(Point3{0, 0, 0});
     EXPECT_EQ(Doc()->proposedIntersection, nullptr);

@@ -17,7 +17,7 @@ protected:
         FrameTest::SetUp();
         bar = frame->ToolsBar();
         ASSERT_NE(bar, nullptr);
-        bar->show();
+        frame->ShowToolsToolbar(true);
         QApplication::processEvents();
         frame->OnFileNew();
         QApplication::processEvents();

@@ -180,3 +180,19 @@ TEST_F(DispatcherTest, ToolsNotBuiltYetKeepTheirCommandsDisabled)
     RegularDialogs() = RegularToolDialogs{};
     EXPECT_FALSE(frame->CommandStateOf(5210).enabled);
 }
+
+TEST_F(DispatcherTest, FullPendingPointsRefuseAnotherAutomaticPoint)
+{
+    Choose(5021);  // polygon: every click in space would add a vertex
+    ClickSpot(0);
+    ASSERT_EQ(app->temporaryPoints.size(), 1u);
+    while (app->temporaryPoints.size() < static_cast<size_t>(kMaxToolPicks))
+        app->temporaryPoints.push_back(new CPointElement(10000, Active()->kindDefaults[kKindPoint], 0));
+    ClickSpot(1);
+    EXPECT_EQ(app->temporaryPoints.size(), static_cast<size_t>(kMaxToolPicks));
+    EXPECT_EQ(app->pick.pickCount, 1);
+    EXPECT_EQ(app->pick.toolInputs[1], nullptr);
+    QTest::keyClick(frame.get(), Qt::Key_Escape);  // all of them go with the tool
+    EXPECT_TRUE(app->temporaryPoints.empty());
+    EXPECT_EQ(List().Count(), 0);
+}

@@ -5,6 +5,8 @@
 
 #include "model/elements/intersection_point.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCmdUndo = 57643;
@@ -157,4 +159,73 @@ TEST_F(IntersectionToolsTest, ThreePlanesMeetInOnePointAndTwoPlanesTakeNoLine)
     EXPECT_EQ(Last()->code, 11000);
     EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{7, 3}));
     ExpectOrdered();
+}
+
+TEST_F(IntersectionToolsTest, SurfaceToolMakesCirclesOfSpheresAndConicsOfCylinders)
+{
+    HorizontalPlane();                                                      // 0..3
+    CElement* s1 = Made(10060, {Point(0, 0, 4), Point(1, 0, 4)});          // 4, 5, 6
+    CElement* s2 = Made(10060, {Point(0, 1, 4), Point(0, 2, 4)});          // 7, 8, 9
+    CElement* axis = Line(Point(0, -6, 1), Point(0, -6, 2));                // 10, 11, 12
+    CElement* cylinder = Made(10061, {Point(1, -6, 0), axis});              // 13, 14
+    CElement* plane = At(3);
+    const QPoint onS1 = OnlyHit(s1, {s2, plane, cylinder});
+    const QPoint onS2 = OnlyHit(s2, {s1, plane, cylinder});
+    const QPoint onCylinder = OnlyHit(cylinder, {s1, s2, plane});
+    const QPoint onPlane = OnlyHit(plane, {s1, s2, cylinder});
+    for (QPoint p : {onS1, onS2, onCylinder, onPlane})
+        ASSERT_GE(p.x(), 0);
+    Choose(kCmdSurfaceIntersection);
+    ClickAt(onS1);
+    ClickAt(onS2);
+    ASSERT_EQ(List().Count(), 16);
+    EXPECT_EQ(Last()->code, 11001);
+    EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{6, 9}));
+    ClickAt(onCylinder);
+    for (int k : {kKindSphere, kKindCylinder, kKindCone})
+        EXPECT_EQ(app->pick.pickableKinds[k], 0) << k;
+    ClickAt(onPlane);
+    ASSERT_EQ(List().Count(), 17);
+    EXPECT_EQ(Last()->code, 11003);
+    EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{3, 14}));
+    ExpectOrdered();
+}
+
+TEST_F(IntersectionToolsTest, FirstInputNarrowsWhatTheSecondMayBe)
+{
+    CElement* circle = Circle();                                            // 0..3
+    CElement* sphere = Made(10060, {Point(0, 0, 4), Point(1, 0, 4)});      // 4..6
+    CElement* axis = Line(Point(0, -6, 1), Point(0, -6, 2));                // 7..9
+    CElement* cylinder = Made(10061, {Point(1, -6, 0), axis});              // 10, 11
+    CElement* plane = Made(10050, {Point(5, 5, -2), Point(6, 5, -2), Point(5, 6, -2)});  // 12..15
+    const std::vector<CElement*> all{circle, sphere, axis, cylinder, plane};
+    struct Case {
+        CElement* first;
+        std::vector<int> cleared;
+    };
+    const Case cases[] = {
+        {sphere, {kKindConic, kKindPlane, kKindPolygon, kKindSphere, kKindCylinder, kKindCone}},
+        {cylinder, {kKindCircle, kKindArc, kKindConic, kKindPlane, kKindPolygon, kKindSphere, kKindCylinder,
+                    kKindCone}},
+        {plane, {kKindSphere, kKindCylinder, kKindCone}},
+        {circle, {kKindConic, kKindCylinder, kKindCone}},
+        {axis, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first->code);
+        std::vector<CElement*> others;
+        for (CElement* e : all)
+            if (e != c.first)
+                others.push_back(e);
+        const QPoint spot = OnlyHit(c.first, others);
+        ASSERT_GE(spot.x(), 0);
+        Choose(kCmdIntersectionPoint);
+        ClickAt(spot);
+        ASSERT_EQ(app->pick.pickCount, 1);
+        for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15}) {
+            const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), k) != c.cleared.end();
+            EXPECT_EQ(app->pick.pickableKinds[k] > 0, !cleared) << k;
+        }
+        QTest::keyClick(frame.get(), Qt::Key_Escape);
+    }
 }

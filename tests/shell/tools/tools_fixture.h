@@ -7,10 +7,7 @@
 #include "shell/picking/picking_fixture.h"
 
 #include "model/element_list.h"
-#include "model/elements/circle.h"
-#include "model/elements/conic.h"
-#include "model/elements/cylinder_cone.h"
-#include "model/elements/sphere.h"
+#include "shell/tool_click.h"
 
 #include <QMouseEvent>
 
@@ -54,19 +51,10 @@ protected:
     // A new element of a code with fixed parents, built into the list.
     CElement* Made(int code, std::initializer_list<CElement*> parents)
     {
-        const int kind = KindOfCode(code);
-        const KindDefaultStyle row = RowOf(kind);
-        CElement* e = nullptr;
-        switch (ElementClassOf(kind, code)) {
-        case ElementClass::PointElement: e = new CPointElement(code, row, 0); break;
-        case ElementClass::StraightElement: e = new CStraightElement(code, row, 0); break;
-        case ElementClass::Circle: e = new CCircle(code, row, 0); break;
-        case ElementClass::Conic: e = new CConic(code, row, 0); break;
-        case ElementClass::Plane: e = new CPlane(code, row, 0); break;
-        case ElementClass::Sphere: e = new CSphere(code, row, 0); break;
-        case ElementClass::Cylinder: e = new CCylinder(code, row, 0); break;
-        case ElementClass::Cone: e = new CCone(code, row, 0); break;
-        default: ADD_FAILURE() << code; return nullptr;
+        CElement* e = NewToolElement(*Active(), code);
+        if (e == nullptr) {
+            ADD_FAILURE() << code;
+            return nullptr;
         }
         int i = 0;
         for (CElement* p : parents)
@@ -96,7 +84,7 @@ protected:
 
     // A client pixel whose pick ray meets the target and none of the others
     // (for overlapping surfaces); (-1, -1) when there is none.
-    QPoint OnlyHit(CElement* target, std::initializer_list<CElement*> others)
+    QPoint OnlyHit(CElement* target, const std::vector<CElement*>& others)
     {
         const int projection = Active()->projection;
         for (int y = 8; y < Client()->height(); y += 8) {

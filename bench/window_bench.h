@@ -1,0 +1,82 @@
+// What the benchmarks of a construction window share: a main window with one
+// maximised construction window under the virtual X server, its construction
+// replaced by a built one, and mouse events sent straight to the view.
+#pragma once
+
+#include "model/document.h"
+#include "platform/message_hook.h"
+#include "shell/app.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include <GL/gl.h>
+
+#include <functional>
+#include <memory>
+
+inline void WaitMs(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents();
+}
+
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, p, w->mapToGlobal(p), button, buttons, {});
+    QApplication::sendEvent(w, &e);
+}
+
+// The program started with a new construction whose list `build` fills.
+struct WindowSession {
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CGeometryApp> app;
+    CChildFrame* window = nullptr;
+
+    explicit WindowSession(const std::function<void(CConstructionDoc* doc, CElementList* list)>& build)
+    {
+        Hooks().programDirectory = [] { return QStringLiteral(ZEFT_SOURCE_DIR "/"); };
+        SetMessageHook([](const MessageRequest&) { return MessageResult::Ok; });
+        frame = std::make_unique<CMainFrame>();
+        app = std::make_unique<CGeometryApp>(frame.get());
+        app->InitInstance(QString());
+        WaitMs(500);
+        window = dynamic_cast<CChildFrame*>(frame->ActiveWindow());
+        CConstructionDoc* doc = app->ActiveConstruction;
+        auto* list = new CElementList;
+        build(doc, list);
+        doc->ReplaceElementList(list, 1);
+        WaitMs(200);
+    }
+    ~WindowSession()
+    {
+        for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
+            app->Constructions[i]->SetModified(0);
+        frame->close();
+    }
+};
+
+// Redraws of the window as it stands, each finished before the next.
+inline void TimeBareRedraws(benchmark::State& state, CChildFrame* window)
+{
+    for (auto _ : state) {
+        window->Redraw();
+        glFinish();
+    }
+}
+
+inline int RunWindowBenchmarks(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
