@@ -198,6 +198,35 @@ TEST_F(DrawTraced, CircleAndArcSweepsOfMeridiansFillTheSphereOutline)
     }
 }
 
+TEST_F(DrawTraced, CurveSweepIsATubeSeenEndOn)
+{
+    // Midpoints of a point on the circle of radius 3 and a point running up
+    // to (0, 0, 4): circles of radius 1.5 from z = 0 to 2, a tube about the
+    // line of sight.
+    CPointOnObject* d = PointOnCircle(3);
+    CElement* upright = Hidden(MakeStraight(10015, Hidden(MakeFreePoint({0, 0, 0})), Hidden(MakeFreePoint({0, 0, 4}))));
+    auto* e = new CPointOnObject(fakes::Row());
+    e->parents[0] = upright;
+    e->parameterU = 0.5;
+    Hidden(e);
+    auto* m = new CPointElement(10070, fakes::Row(), 2);
+    m->parents[0] = d;
+    m->parents[1] = e;
+    Hidden(m);
+    auto* curve = fakes::TracedLocus(11700, m, d, 0, fakes::Row());
+    Hidden(curve);
+    CLocus* tube = Locus(11807, curve, e, 0);
+    const QImage image = Draw();
+    ASSERT_EQ(tube->defined, 1);
+    // Radius 1.5 at z = 0 is about 14.6 pixels, at z = 2 about 16.8.
+    const int wall = CountRed(image, [](int x, int y) { return Radius(x, y) > 12 && Radius(x, y) < 19; });
+    EXPECT_GT(wall, 150);
+    EXPECT_EQ(CountRed(image, [](int x, int y) { return Radius(x, y) < 11 || Radius(x, y) > 20; }), 0);
+    // All round: a seventh of the wall lies off the axes in each quarter.
+    EXPECT_GT(CountRed(image, [](int x, int y) { return x < -5 && y < -5; }), wall / 10);
+    EXPECT_GT(CountRed(image, [](int x, int y) { return x > 5 && y > 5; }), wall / 10);
+}
+
 TEST_F(DrawTraced, PointSurfaceOverTwoNumbersIsASquare)
 {
     CFreeNumber* n1 = HiddenNumber(0.2, -1.5, 1.5);
