@@ -592,9 +592,8 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
     CGeometryApp& app = frame_->App();
     CConstructionDoc& doc = *construction_;
     if (doc.hoverValid && app.ToolMode == 0) {
-        // The hovered element's selection toggles here once picking exists
-        // (a button under the pointer was pressed by the tool click).
-        if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr) {
+        // A button with the pointer on its face was pressed by the tool click.
+        if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr && CanDragElement(doc, doc.hovered)) {
             doc.hovered->selected = doc.hovered->selected ? 0 : 1;
             mouse_.toggleArmed = false;
         }

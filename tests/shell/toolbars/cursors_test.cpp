@@ -4,6 +4,7 @@
 #include "model/elements/button.h"
 #include "shell/child_frame.h"
 #include "shell/cursors.h"
+#include "shell/tool_click.h"
 
 #include <QImage>
 
@@ -95,7 +96,11 @@ TEST_F(CursorTest, TheChosenToolsCursorShowsWhenTheMouseMoves)
         {5950, 214}, {5955, 214}, {5000, 135},
     };
     for (const Case& c : cases) {
-        frame->OnCommand(static_cast<std::uint32_t>(c.command));
+        // Tools of a later round keep their commands disabled: choose the mode itself.
+        if (ToolCommandAvailable(ToolModeOfCommand(c.command)))
+            frame->OnCommand(static_cast<std::uint32_t>(c.command));
+        else
+            frame->SetToolMode(ToolModeOfCommand(c.command), 1, 1, 0);
         QApplication::processEvents();
         ASSERT_EQ(app->ToolMode, ToolModeOfCommand(c.command)) << c.command;
         MoveMouse();
