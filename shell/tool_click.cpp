@@ -170,6 +170,19 @@ void Dispatch(ToolClick& click)
     // 0 pointer, 8 typed points, 46..48 camera tools: nothing.
 }
 
+void RunToolClick(ToolClick& click)
+{
+    if (click.doc.elements == nullptr)
+        return;
+    if (PressButton(click))
+        return;
+    CElement* automatic = AutomaticPoint(click);
+    if (!RefusedCircle(click))
+        TakeInput(click, automatic);
+    click.inputCount = CountPicks(click.Pick().toolInputs.data());
+    Dispatch(click);
+}
+
 }  // namespace
 
 // ---- ToolClick
@@ -251,19 +264,6 @@ CElement* MakePointOnHost(ToolClick& click, CElement* host)
 }
 
 // ---- The dispatcher
-
-void RunToolClick(ToolClick& click)
-{
-    if (click.doc.elements == nullptr)
-        return;
-    if (PressButton(click))
-        return;
-    CElement* automatic = AutomaticPoint(click);
-    if (!RefusedCircle(click))
-        TakeInput(click, automatic);
-    click.inputCount = CountPicks(click.Pick().toolInputs.data());
-    Dispatch(click);
-}
 
 void OnToolClick(CChildFrame& window, int x, int y, int flags)
 {

@@ -43,9 +43,6 @@ struct ToolClick {
 
 // The child window's left press (client pixels, key flags of the press).
 void OnToolClick(CChildFrame& window, int x, int y, int flags);
-// The same on a document without a window: no pick ray (no points on
-// objects) and no redraw.
-void RunToolClick(ToolClick& click);
 
 // A new point on the host at the click (its parameters from the pick ray's
 // hit); computed at once. Null when the host does not take the click.
