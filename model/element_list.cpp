@@ -148,6 +148,11 @@ void CElementList::Splice(CElementList* other)
 {
     if (other == nullptr || other == this || other->head == nullptr)
         return;
+    // A moved iteration's source is the list it leaves.
+    for (CElement* e = other->head; e != nullptr; e = e->next)
+        if (e->code == 11900)
+            if (auto* it = dynamic_cast<CIteration*>(e))
+                it->LeaveSourceList();
     if (tail != nullptr)
         tail->next = other->head;
     else

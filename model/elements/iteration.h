@@ -46,6 +46,11 @@ public:
     // The elements a drawn level shows: in the pass, shown in the private list.
     const std::vector<CElement*>& PassElements() const { return passElements_; }
 
+    // For an iteration moved out of the list it was computed from, which may
+    // be deleted next: the private list and the source are forgotten, and
+    // nothing runs until the next Compute.
+    void LeaveSourceList() { DropPrivateList(); }
+
     // Puts the valid values into the initial objects' copies (positions of
     // points, values of numbers).
     void ResetInitialObjects(const IterationValue* values);

@@ -182,6 +182,30 @@ std::vector<int> ValuesPerLevel(CIteration* it, int position, std::vector<double
     return levels;
 }
 
+// The figure computed in a list of its own, then moved into `to` by Splice
+// and that list deleted: until `to` is recomputed the iteration's source is
+// gone.
+void MoveComputed(Figure& f, CElementList* to)
+{
+    auto from = std::make_unique<CElementList>();
+    from->Splice(&f.list);
+    from->RecomputeAll(0, 1.0, 0, nullptr, nullptr);
+    ASSERT_NE(f.it->privateList, nullptr);
+    to->Splice(from.get());
+}
+
+// A ray onto the side from a to the midpoint of ab, which only the first
+// level of the corner figure draws.
+constexpr BoundVector kRayOnFirstLevel{Point3{-2, -3, 15}, Point3{-2, -3, -100}};
+
+int CountLines(const std::string& dxf)
+{
+    int n = 0;
+    for (std::size_t at = dxf.find("\r\nLINE\r\n"); at != std::string::npos; at = dxf.find("\r\nLINE\r\n", at + 1))
+        ++n;
+    return n;
+}
+
 class IterationTest : public ::testing::Test {
 protected:
     void SetUp() override { fakes::ResetApp(); }
@@ -497,6 +521,52 @@ TEST_F(IterationTest, InitialObjectsOwnedByARecomputedElementKeepTheirLevelValue
     EXPECT_DOUBLE_EQ(x->value, 8.0);
 }
 
+// ---- Moved between lists
+
+TEST_F(IterationTest, MovedIntoAnotherListItRunsAndPicksNothingUntilRecomputed)
+{
+    Figure f(3, 2);
+    CElementList to;
+    MoveComputed(f, &to);
+    EXPECT_EQ(f.it->privateList, nullptr);
+    EXPECT_EQ(f.it->sourceList, nullptr);
+    EXPECT_TRUE(f.Levels().empty());
+    Point3 out;
+    EXPECT_EQ(f.it->HitTest(0, 0, kRayOnFirstLevel, 0, &out), 0);
+    // Recomputed where it now stands, it runs from that list.
+    to.RecomputeAll(0, 1.0, 0, nullptr, nullptr);
+    EXPECT_EQ(f.it->sourceList, &to);
+    EXPECT_EQ(f.Levels().size(), 3u + 9u);
+    EXPECT_EQ(f.it->HitTest(0, 0, kRayOnFirstLevel, 0, &out), 1);
+}
+
+TEST_F(IterationTest, MovedIntoADocumentItExportsOnlyTheConstructionUntilRecomputed)
+{
+    Figure f(3, 2);
+    int result = 0;
+    CConstructionDoc doc(1, "t", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+    MoveComputed(f, doc.elements);
+    EXPECT_EQ(CountLines(DxfDrawing(&doc)), 3);
+    doc.elements->RecomputeAll(0, 1.0, 0, nullptr, nullptr);
+    EXPECT_EQ(CountLines(DxfDrawing(&doc)), 3 + 9 + 27);
+}
+
+TEST_F(IterationTest, SplicedWithinItsOwnListStillRuns)
+{
+    // Elements spliced onto the end of the iteration's own list do not take
+    // its source away; the list no longer lines up, so nothing runs, and a
+    // recomputation runs the longer list.
+    Figure f(3, 2);
+    f.Recompute();
+    CElementList more;
+    more.Append(FreePoint(9, 9, 0));
+    f.list.Splice(&more);
+    EXPECT_EQ(f.it->sourceList, &f.list);
+    EXPECT_TRUE(f.Levels().empty());
+    f.Recompute();
+    EXPECT_EQ(f.Levels().size(), 3u + 9u);
+}
+
 TEST_F(IterationTest, CopyTakesOptionsAndTableButNoPrivateList)
 {
     Figure f(2, 3);
@@ -593,6 +663,19 @@ TEST_F(DrawIteration, LevelsFollowTheGradientFromTheFirstDrawnToTheLast)
         }
     EXPECT_GT(green, 6);
     EXPECT_EQ(blue, 0);
+}
+
+TEST_F(DrawIteration, MovedIntoAnotherListItDrawsNothingUntilRecomputed)
+{
+    Nested f(3);
+    CElementList to;
+    MoveComputed(f, &to);
+    const QImage moved = Draw(f.it, 0x000000);
+    EXPECT_EQ(CountDominant(moved, 1) + CountDominant(moved, 2), 0);
+    to.RecomputeAll(0, 1.0, 0, nullptr, nullptr);
+    const QImage recomputed = Draw(f.it, 0x000000);
+    EXPECT_GT(CountDominant(recomputed, 1), 100);
+    EXPECT_GT(CountDominant(recomputed, 2), 30);
 }
 
 TEST_F(DrawIteration, OneLevelTakesTheGradientStart)
