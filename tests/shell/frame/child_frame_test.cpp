@@ -34,17 +34,7 @@ protected:
         QTest::mouseRelease(client, button, mods, b);
     }
 
-    // The client area as painted through the off-screen target.
-    QImage Picture()
-    {
-        CChildFrame* w = Window();
-        if (w->isMaximized()) {
-            w->showNormal();
-            w->resize(500, 400);
-        }
-        QApplication::processEvents();
-        return w->Client()->grab().toImage();
-    }
+    QImage Picture() { return PaintedClient(Window()); }
 };
 
 TEST_F(ChildFrameTest, StartsMaximisedOnTheOpenGLWindowWithItsCharset)

@@ -7,6 +7,7 @@
 #include "model/elements/point.h"
 #include "platform/message_hook.h"
 #include "shell/app.h"
+#include "shell/child_frame.h"
 #include "shell/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -66,6 +68,18 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
 
 // Click steps for tools that are not built yet, so that their commands are
 // enabled while a test looks at the tool change itself.
+// The client area of a construction window as painted through the
+// off-screen target (a maximised window is restored to 500 x 400 first).
+inline QImage PaintedClient(CChildFrame* w)
+{
+    if (w->isMaximized()) {
+        w->showNormal();
+        w->resize(500, 400);
+    }
+    QApplication::processEvents();
+    return w->Client()->grab().toImage();
+}
+
 class PlaceholderToolSteps {
 public:
     PlaceholderToolSteps(std::initializer_list<int> modes) : modes_(modes)

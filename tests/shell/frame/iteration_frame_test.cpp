@@ -83,17 +83,7 @@ protected:
         return mine;
     }
 
-    // The client area as painted.
-    QImage Picture()
-    {
-        CChildFrame* w = Window();
-        if (w->isMaximized()) {
-            w->showNormal();
-            w->resize(500, 400);
-        }
-        QApplication::processEvents();
-        return w->Client()->grab().toImage();
-    }
+    QImage Picture() { return PaintedClient(Window()); }
 
     // Pixels of the levels (green or blue, neither red nor grey), and the
     // first one of them.
