@@ -30,13 +30,15 @@ namespace {
 
 const KindDefaultStyle kRow = fakes::kTracedRow;
 
-std::atomic<bool> g_counting{false};
+// Only the test's own thread counts: the driver's and the sanitizer's
+// threads allocate whenever they like.
+thread_local bool t_counting = false;
 std::atomic<int> g_allocations{0};
 
 #if ZEFT_COUNTS_ALLOCATIONS
 void OnMalloc(const volatile void*, std::size_t)
 {
-    if (g_counting.load(std::memory_order_relaxed))
+    if (t_counting)
         g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 void OnFree(const volatile void*) {}
@@ -50,9 +52,9 @@ int AllocationsDuring(const std::function<void()>& f)
     (void)installed;
 #endif
     g_allocations = 0;
-    g_counting = true;
+    t_counting = true;
     f();
-    g_counting = false;
+    t_counting = false;
     return g_allocations;
 }
 
