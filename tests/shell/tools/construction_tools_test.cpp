@@ -120,6 +120,10 @@ TEST_F(ConstructionToolsTest, ToolsBuildTheirCodesAndParentsFromClicks)
         {"bisector plane of a segment", 5051, [this] { TwoPointsAnd(10015); }, {{kOnLine}}, {10076}, {2}},
         {"centre of a circle", 5054, [this] { Triangle(); Made(10030, {At(0), At(1), At(2)}); },
          {{{0, -3, 0}}}, {10071}, {3}},
+        // The arc from (-3, 0) through (3, 0) to (0, 3) passes below the origin.
+        {"centre of an arc", 5054, [this] { Triangle(); Made(10045, {At(0), At(1), At(2)}); },
+         {{{0, -3, 0}}}, {10072}, {3}},
+        {"centre of a conic", 5054, [this] { ConicOfFivePoints(); }, {{{2.427051, 1.763356, 0}}}, {10073}, {5}},
         {"polygon closed on its first vertex", 5021, [this] { Square(); },
          {{{-3, -3, 0}}, {{3, -3, 0}}, {{3, 3, 0}}, {{-3, -3, 0}}}, {10055}, {0, 1, 2}},
         {"polygon closed on a later vertex", 5021, [this] { Square(); },

@@ -75,6 +75,25 @@ TEST_F(IntersectionToolsTest, LineAndCircleGiveBothPointsInOneUndoStep)
     EXPECT_EQ(List().Count(), 7);
 }
 
+TEST_F(IntersectionToolsTest, LineAndConicGiveBothPointsWithTheLineFirst)
+{
+    ConicOfFivePoints();                    // 0..5
+    Line(Point(-6, 1, 0), Point(6, 1, 0));  // 6..8
+    Choose(kCmdIntersectionPoint);
+    ClickAt(Point3{2.427051, -1.763356, 0});  // the conic, at 324 degrees
+    ClickAt(Point3{-4.5, 1, 0});              // the line, outside the conic
+    ASSERT_EQ(Codes(), (std::vector<int>{10000, 10000, 10000, 10000, 10000, 10040, 10000, 10000, 10020, 11150, 11150}));
+    CElement* first = NthNextElement(List().head, 9);
+    EXPECT_EQ(ParentPositions(first), (std::vector<int>{8, 5}));
+    EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{8, 5}));
+    EXPECT_EQ(IndexOf(first), 0);
+    EXPECT_EQ(IndexOf(Last()), 1);
+    EXPECT_TRUE(first->defined && Last()->defined);
+    ExpectOrdered();
+    frame->OnCommand(kCmdUndo);
+    EXPECT_EQ(List().Count(), 9);
+}
+
 TEST_F(IntersectionToolsTest, TwoCirclesSharingBothPointsGiveNothing)
 {
     CElement* a = Point(-3, 0, 0);

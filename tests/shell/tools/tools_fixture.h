@@ -11,6 +11,8 @@
 
 #include <QMouseEvent>
 
+#include <cmath>
+
 #include <initializer_list>
 #include <vector>
 
@@ -60,6 +62,18 @@ protected:
         for (CElement* p : parents)
             e->parents[i++] = p;
         return Add(e);
+    }
+
+    // Five points on the circle of radius 3 about the origin, at 0, 72, ...,
+    // 288 degrees (0..4), and the conic through them (5).
+    CElement* ConicOfFivePoints()
+    {
+        CElement* p[5];
+        for (int i = 0; i < 5; ++i) {
+            const double a = i * 2 * 3.14159265358979323846 / 5;
+            p[i] = Point(3 * std::cos(a), 3 * std::sin(a), 0);
+        }
+        return Made(10040, {p[0], p[1], p[2], p[3], p[4]});
     }
 
     std::vector<int> Codes()
