@@ -226,11 +226,11 @@ bool PickHoverElement(CConstructionDoc& doc, const HoverTool& tool, int x, int y
     }
 
     doc.hoverValid = doc.hovered != nullptr ? 1 : 0;
+    // The pointer grabs at the hit point (it has neither proposals nor the
+    // polygon's closing, so the hit is the ranked one's).
     if (tool.toolMode == 0 && doc.hovered != nullptr) {
-        Point3 at;
-        doc.hovered->HitTest(x, y, ray, doc.projection, &at);
-        pick.cursor.position = at;
-        pick.cursor.previous = at;
+        pick.cursor.position = doc.hoverPoint;
+        pick.cursor.previous = doc.hoverPoint;
     }
     return doc.hoverValid || wasHovered;
 }
