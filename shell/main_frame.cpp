@@ -170,7 +170,10 @@ void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* 
     animation_ = animation;
 }
 
-void CMainFrame::BuildMenus()
+void CMainFrame::BuildMenus() { BuildFrameMenu(); }
+
+// The one menu bar serves the frame and every construction window alike.
+void CMainFrame::BuildFrameMenu()
 {
     menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
     // Item states are refreshed before a menu shows; the Macros pop-up is
@@ -773,9 +776,12 @@ void CMainFrame::OnEscape()
 
 void CMainFrame::UpdateRecentMenus()
 {
-    QMenu* menu = menus_.RecentMenu();
-    if (menu == nullptr || app_ == nullptr)
-        return;
+    if (QMenu* menu = menus_.RecentMenu(); menu != nullptr && app_ != nullptr)
+        FillRecentMenu(menu);
+}
+
+void CMainFrame::FillRecentMenu(QMenu* menu)
+{
     menu->clear();
     const QStringList& recent = app_->RecentFiles;
     if (recent.isEmpty()) {

@@ -54,6 +54,7 @@ public:
     bool CreateMainFrame(CGeometryApp& app) override;
     QWidget* MainWindow() override { return this; }
     void BuildMenus() override;
+    void BuildFrameMenu();
     void SetFrameTitle() override;
     void SetWindowPlacement(const WindowPlacement& placement) override;
     WindowPlacement GetWindowPlacement() override;
@@ -151,6 +152,8 @@ public:
     QString StatusPaneText() const;
     QLabel* StatusPane() const { return statusPane_; }
     void UpdateRecentMenus();
+    // The recent-files submenu: the files numbered from 0, or the one disabled item.
+    void FillRecentMenu(QMenu* menu);
     void OnShowHidden();
     void ToggleShowHidden() { OnCommand(32800); }
     void OnEscape();
