@@ -157,10 +157,6 @@ void CMainFrame::CreateListBar() {}
 // (SetModelessDialogs); until then their commands are disabled.
 void CMainFrame::CreateModelessDialogs() {}
 
-// The help service is made here once it exists; until then the help
-// commands are disabled.
-void CMainFrame::CreateHelp() {}
-
 void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation)
 {
     calculator_ = calculator;
@@ -978,5 +974,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     SetToolMode(0, 1, 1, 0);
     StopAnimationClock();
     app.SaveSettings();
+    CloseHelp();
     event->accept();
 }
