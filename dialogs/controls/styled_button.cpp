@@ -293,11 +293,9 @@ void CStyledButton::DrawPushFrame(QPainter& p, const QRect& r, bool checked, boo
 {
     const Colours c = SystemColours(palette());
     if (checked) {
-        // Pushed in, the face lighter.
-        QColor face = c.face;
-        face.setRgb((c.face.red() + c.highlight.red()) / 2, (c.face.green() + c.highlight.green()) / 2,
-                    (c.face.blue() + c.highlight.blue()) / 2);
-        p.fillRect(r, face);
+        // Pushed in, the face dithered with the highlight colour.
+        p.fillRect(r, c.face);
+        p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(c.highlight, Qt::Dense4Pattern));
         Edge(p, r, c.darkShadow, c.highlight);
         Edge(p, r.adjusted(1, 1, -1, -1), c.shadow, c.light);
     } else if (pushed) {
