@@ -1,6 +1,7 @@
 #include "shell/help.h"
 
 #include "platform/message_hook.h"
+#include "shell/about.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
 
@@ -203,6 +204,8 @@ QString HelpViewer::PageText() const { return {}; }
 
 // ---- The main frame's help
 
+// The Help menu's commands: contents, the current tool's topic, the web
+// site and the About box.
 void CMainFrame::CreateHelp()
 {
     if (HelpViewer::Available())
@@ -214,6 +217,7 @@ void CMainFrame::CreateHelp()
     });
     m.Add(kCmdVisitWebSite, [](std::uint32_t) { QDesktopServices::openUrl(QUrl(MakerWebAddress())); },
           [](CommandState& s) { s.enabled = !MakerWebAddress().isEmpty(); });
+    m.Add(kCmdAbout, [this](std::uint32_t) { OnAppAbout(*app_, this); });
 }
 
 void CMainFrame::Help(int topic)

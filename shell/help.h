@@ -13,6 +13,7 @@ class QWidget;
 inline constexpr int kHelpContents = -1;
 inline constexpr int kCmdHelpContents = 32784;
 inline constexpr int kCmdVisitWebSite = 32827;
+inline constexpr int kCmdAbout = 57664;
 
 // "zeft3d_es.qch" for Spanish, else "zeft3d_en.qch".
 QString HelpFileName(bool spanish);
