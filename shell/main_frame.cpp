@@ -1,6 +1,7 @@
 #include "shell/main_frame.h"
 
 #include "shell/bars.h"
+#include "view/export_commands.h"
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
@@ -590,6 +591,7 @@ void CMainFrame::RegisterFrameCommands()
 void CMainFrame::RegisterAppCommands()
 {
     CommandMap& m = appCommands_;
+    RegisterPrintSetupCommand(*this, m);
     auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
     m.Add(kCmdNew, [this](std::uint32_t) { FileNew(*this); });
     m.Add(kCmdOpen, [this](std::uint32_t) { FileOpen(*this); });
