@@ -200,6 +200,7 @@ public:
     const CFont& CaptionFont() const override { return FontMC.current; }
     COLORREF CaptionColour() const override { return FontMC.colour; }
     bool CaptionTakesElementColour() const override { return adapMC.current == 1; }
+    int ExportScale() const override { return esc_expdib.current; }
 
     // ---- Members.
     FrameHost* frameHost = nullptr;

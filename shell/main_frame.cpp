@@ -1,6 +1,7 @@
 #include "shell/main_frame.h"
 
 #include "shell/bars.h"
+#include "view/export_commands.h"
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
@@ -159,10 +160,6 @@ void CMainFrame::CreateListBar() {}
 // The calculator and the animation dialog are made here once they exist
 // (SetModelessDialogs); until then their commands are disabled.
 void CMainFrame::CreateModelessDialogs() {}
-
-// The help service is made here once it exists; until then the help
-// commands are disabled.
-void CMainFrame::CreateHelp() {}
 
 void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation)
 {
@@ -597,6 +594,7 @@ void CMainFrame::RegisterFrameCommands()
 void CMainFrame::RegisterAppCommands()
 {
     CommandMap& m = appCommands_;
+    RegisterPrintSetupCommand(*this, m);
     auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
     m.Add(kCmdNew, [this](std::uint32_t) { FileNew(*this); });
     m.Add(kCmdOpen, [this](std::uint32_t) { FileOpen(*this); });
@@ -996,5 +994,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     SetToolMode(0, 1, 1, 0);
     StopAnimationClock();
     app.SaveSettings();
+    CloseHelp();
     event->accept();
 }

@@ -13,14 +13,18 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class CSplashDlg;
 class CToolBarEx;
 class ConstructionWindow;
+class HelpViewer;
 class QAction;
 class QLabel;
 class QMenu;
@@ -76,6 +80,16 @@ public:
     void OnFileNew() override;
     int OpenConstructionFile(const QString& path) override;
     int OpenMacroFile(const QString& path, int* failed) override;
+    // ---- Splash window (splash.cpp)
+    void ShowSplash() override;
+    bool IsSplashVisible() override;
+    bool SplashTimerFired() override;
+    void CloseSplash() override;
+    CSplashDlg* Splash() const;
+
+    // ---- Help (help.cpp): the contents (-1) or a numbered topic.
+    void Help(int topic);
+    HelpViewer* HelpService() const { return help_.get(); }
 
     // ---- Commands
     // Every command passes here first; the low 16 bits are the command id,
@@ -179,6 +193,7 @@ private:
     void CreateListBar();
     void CreateModelessDialogs();
     void CreateHelp();
+    void CloseHelp();
 
     void RegisterFrameCommands();
     void RegisterAppCommands();
@@ -232,4 +247,6 @@ private:
     bool m_savedMaximized = false;
     QByteArray m_savedPlacement;
     bool viewerBarFloats_ = false;
+    std::shared_ptr<HelpViewer> help_;
+    QPointer<CSplashDlg> splash_;
 };

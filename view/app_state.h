@@ -65,6 +65,8 @@ public:
     virtual const CFont& CaptionFont() const = 0;
     virtual COLORREF CaptionColour() const = 0;
     virtual bool CaptionTakesElementColour() const = 0;
+    // The bitmap export scale (esc_expdib).
+    virtual int ExportScale() const { return 1; }
 
     QString ToolNames[kToolModeCount];
     QString KindNames[kKindCount];

@@ -13,6 +13,8 @@
 #include "view/scene.h"
 #include "view/tool_rules.h"
 #include "view/camera.h"
+#include "view/export_commands.h"
+#include "view/image_export.h"
 #include "view/render_targets.h"
 
 #include <QCloseEvent>
@@ -759,8 +761,7 @@ void CChildFrame::Copy()
 {
     AppState& app = frame_->State();
     CElementList* list = construction_->elements;
-    // The values of the selected numbers and coordinates go to the system
-    // clipboard here once the export code exists.
+    CopyValuesToClipboard(*list);
     list->ClearMarks();
     for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0))
         if (e->selected)
@@ -885,6 +886,6 @@ void CChildFrame::RegisterViewCommands()
         s.enabled = doc() != nullptr;
         s.checked = s.enabled && doc()->autoRotation ? 1 : 0;
     });
-    // Step by step (32818), select group (32882), the image exports (32780,
-    // 32782, 32881) and printing (57607) are added here with their dialogs.
+    RegisterExportCommands(*this, *frame_, m);
+    // Step by step (32818) and select group (32882) are added here with their dialogs.
 }
