@@ -150,7 +150,7 @@ public:
     // ---- Status pane, recent files, show hidden, Esc
     QString StatusPaneText() const;
     // Sets the pane to StatusPaneText when it differs; after every hover change.
-    void RefreshStatusPane();
+    void RefreshStatusPane() override;
     QLabel* StatusPane() const { return statusPane_; }
     void UpdateRecentMenus();
     void OnShowHidden();
