@@ -6,6 +6,7 @@
 #include "shell/toolbars.h"
 
 #include "model/document.h"
+#include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
 #include "view/child_frame.h"
@@ -869,8 +870,9 @@ QString CMainFrame::StatusPaneText() const
     else if (mode >= 0 && mode < kToolModeCount)
         t = app.ToolNames[mode];
     if (doc->hoverValid && doc->hovered != nullptr) {
-        // An iteration gets ": n=" and its count once that element exists.
-        const QString d = app.ConstructionDescription(doc->hovered->code);
+        QString d = app.ConstructionDescription(doc->hovered->code);
+        if (doc->hovered->kind == kKindIteration)
+            d += QStringLiteral(": n=") + QString::number(static_cast<const CIteration*>(doc->hovered)->iterationDepth);
         return t + QStringLiteral(" : [") + d + QLatin1Char(']');
     }
     const MacroSlot* macro = app.pick.RunningMacro;
@@ -881,6 +883,15 @@ QString CMainFrame::StatusPaneText() const
         return QString::fromStdString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
     }
     return t;
+}
+
+void CMainFrame::RefreshStatusPane()
+{
+    if (statusPane_ == nullptr || app_ == nullptr)
+        return;
+    const QString text = StatusPaneText();
+    if (statusPane_->text() != text)
+        statusPane_->setText(text);
 }
 
 // ---- Animation clock

@@ -164,6 +164,8 @@ public:
 
     // ---- Status pane, recent files, show hidden, Esc
     QString StatusPaneText() const;
+    // Sets the pane to StatusPaneText when it differs; after every hover change.
+    void RefreshStatusPane() override;
     QLabel* StatusPane() const { return statusPane_; }
     void UpdateRecentMenus();
     // The recent-files submenu: the files numbered from 0, or the one disabled item.

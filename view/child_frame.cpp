@@ -211,7 +211,11 @@ protected:
         const QPoint p = e->position().toPoint();
         owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
     }
-    void leaveEvent(QEvent*) override { owner_->eventPointValid_ = false; }
+    void leaveEvent(QEvent*) override
+    {
+        owner_->eventPointValid_ = false;
+        owner_->OnMouseLeave();
+    }
     void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key()); }
     void keyReleaseEvent(QKeyEvent* e) override
     {
@@ -350,6 +354,19 @@ void CChildFrame::Redraw()
         PaintMaximised();
     else
         client_->repaint();
+    frame_->RefreshStatusPane();
+}
+
+void CChildFrame::OnMouseLeave()
+{
+    if (construction_ == nullptr || mouse_.elementDrag || mouse_.leftDown || mouse_.rightDown)
+        return;
+    Cursor3D& cursor = frame_->State().pick.cursor;
+    if (!construction_->hoverValid && !cursor.valid)
+        return;
+    construction_->hoverValid = 0;
+    cursor.valid = 0;
+    Redraw();
 }
 
 void CChildFrame::OnSize()

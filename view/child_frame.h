@@ -85,6 +85,9 @@ public:
     void OnKeyDown(int key);
     void OnKeyUp(int key);
     void OnSize();
+    // The mouse went off the view (onto the bars, say): the hover caption
+    // and the 3D cursor go, unless a drag holds on.
+    void OnMouseLeave();
     void OnPaint(QPainter& painter);
 
 protected:

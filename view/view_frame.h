@@ -53,4 +53,7 @@ public:
     virtual QCursor ToolCursorFor(const CConstructionDoc* construction, bool elementDrag) const = 0;
     // A cursor by its number (the camera drags' 138, 139, 140, 164).
     virtual QCursor NumberedCursor(int number) const = 0;
+    // The status pane names the hovered element: called after every redraw
+    // of a construction window, which follows every change of the hover.
+    virtual void RefreshStatusPane() {}
 };
