@@ -239,6 +239,9 @@ public:
     class LanguageTable LanguageTable;
     QString MacroDirectory;
     float ScreenFactor = 1.0f;
+    // Decimals of new numbers and the step of new free numbers (settings).
+    int NumberDecimals() const { return ndec_nn.current; }
+    double ParameterStep() const { return inc_pard.current; }
     int AssignLengthPending = 0;
     double AssignedLength = 1.0;
     int UntitledCounter = 0;

@@ -1,5 +1,8 @@
 #include "shell/main_frame.h"
 
+#include "dialogs/calculator_dialog.h"
+#include "view/view_frame.h"
+
 #include "shell/bars.h"
 #include "shell/toolbars.h"
 
@@ -153,9 +156,43 @@ void CMainFrame::CreateStatusBar()
 // The construction-list bar, docked at the left, is made here once it exists.
 void CMainFrame::CreateListBar() {}
 
-// The calculator and the animation dialog are made here once they exist
-// (SetModelessDialogs); until then their commands are disabled.
-void CMainFrame::CreateModelessDialogs() {}
+namespace {
+
+// The calculator as the frame drives it.
+class CalculatorParts : public ModelessDialog, public ViewFrame {
+public:
+    // The dialog is the frame's child; these parts go with it.
+    explicit CalculatorParts(CMainFrame* frame) : frame_(frame), dialog_(new CCalculatorDlg(this, frame))
+    {
+        QObject::connect(dialog_, &QObject::destroyed, [this] { delete this; });
+    }
+    CCalculatorDlg* Dialog() const { return dialog_; }
+
+    bool IsShown() const override { return dialog_->isVisible(); }
+    void HideDialog() override { dialog_->hide(); }
+    void FocusDialog() override { dialog_->activateWindow(); }
+    void ShowForMode(int mode) override { dialog_->ShowForMode(mode); }
+    ConstructionWindow* ActiveWindow() const override { return frame_->ActiveWindow(); }
+    int CheckMainToolbarButton(int command, bool check) override
+    {
+        return frame_->CheckMainToolbarButton(command, check);
+    }
+
+private:
+    CMainFrame* frame_;
+    CCalculatorDlg* dialog_;
+};
+
+}  // namespace
+
+// The calculator is made here; the animation dialog once it exists
+// (SetModelessDialogs); until then its command is disabled.
+void CMainFrame::CreateModelessDialogs()
+{
+    auto* parts = new CalculatorParts(this);
+    SetCalculatorDialog(parts->Dialog());
+    calculator_ = parts;
+}
 
 // The help service is made here once it exists; until then the help
 // commands are disabled.

@@ -30,12 +30,17 @@ const Point3 kOnPlane{2.5, 2.5, 1};
 
 class MeasureToolsTest : public ToolsTest {
 protected:
+    // Points are made one statement each: arguments are made in no fixed order.
     void Scene()
     {
         Point(kP.x, kP.y, kP.z);
-        Line(Point(-3, -2, 0), Point(3, -2, 0));
-        Plane(Point(1, 1, 1), Point(4, 1, 1), Point(1, 4, 1));
-        Segment(Point(-2, 1, 0), Point(0, 1, 0));
+        CElement* q1 = Point(-3, -2, 0);
+        Line(q1, Point(3, -2, 0));
+        CElement* a = Point(1, 1, 1);
+        CElement* b = Point(4, 1, 1);
+        Plane(a, b, Point(1, 4, 1));
+        CElement* s1 = Point(-2, 1, 0);
+        Segment(s1, Point(0, 1, 0));
     }
 };
 

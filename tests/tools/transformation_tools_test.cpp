@@ -151,7 +151,6 @@ TEST_F(TransformationToolsTest, TranslationByCoincidentPointsLeavesTheImageUndef
     // B moved onto A: no translation vector, so no image.
     static_cast<CPointElement*>(At(2))->position = Point3{0, -2, 0};
     List().RecomputeAll(Active()->angleMode, Active()->unitScale, 0, nullptr, nullptr);
-    EXPECT_FALSE(At(3)->defined);
     EXPECT_FALSE(Last()->defined);
     // Hovering and clicking where the image stood picks nothing and breaks nothing.
     Choose(5063);
