@@ -7,6 +7,7 @@
 
 #include "kernel/expression.h"
 #include "view/calculator_letters.h"
+#include "view/view_frame.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,17 +22,15 @@ class CConstructionDoc;
 class CElement;
 class CStyledButton;
 class QPushButton;
-class ViewFrame;
 
-class CCalculatorDlg : public QDialog, public CalculatorLetterSource {
+class CCalculatorDlg : public QDialog, public ModelessDialog, public CalculatorLetterSource {
 public:
     CCalculatorDlg(ViewFrame* frame, QWidget* parent);
     ~CCalculatorDlg() override;
 
-    // The entries: mode 0 calculate, 1 parameter, with no edited number; and
-    // the editor of a calculated number (calculate mode). The caller has set
-    // the tool mode (43 or 44) before.
-    void ShowForMode(int mode);
+    // The entries (ShowForMode below: mode 0 calculate, 1 parameter, with no
+    // edited number) and the editor of a calculated number (calculate mode).
+    // The caller has set the tool mode (43 or 44) before.
     void ShowForEdit(CCalculation* number);
 
     // "=" and Enter.
@@ -52,6 +51,12 @@ public:
     bool ResultValid() const { return m_resultValid; }
     CCalculation* EditedNumber() const { return m_editedNumber; }
     const std::vector<CElement*>& References() const { return m_references; }
+
+    // ModelessDialog
+    bool IsShown() const override { return isVisible(); }
+    void HideDialog() override { hide(); }
+    void FocusDialog() override { activateWindow(); }
+    void ShowForMode(int mode) override;
 
     // CalculatorLetterSource
     int ReferenceCount() const override { return static_cast<int>(m_references.size()); }

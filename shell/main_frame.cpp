@@ -1,17 +1,17 @@
 #include "shell/main_frame.h"
 
-#include "dialogs/calculator_dialog.h"
-#include "view/view_frame.h"
-
 #include "shell/bars.h"
+#include "shell/cursors.h"
 #include "shell/toolbars.h"
 
+#include "dialogs/calculator_dialog.h"
 #include "model/document.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
-#include "shell/construction_window.h"
+#include "view/child_frame.h"
+#include "view/construction_window.h"
 #include "shell/file_commands.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
 #include <QApplication>
@@ -39,6 +39,7 @@ std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
+    InstallToolClickHandler(&OnToolClick);
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);
@@ -156,42 +157,13 @@ void CMainFrame::CreateStatusBar()
 // The construction-list bar, docked at the left, is made here once it exists.
 void CMainFrame::CreateListBar() {}
 
-namespace {
-
-// The calculator as the frame drives it.
-class CalculatorParts : public ModelessDialog, public ViewFrame {
-public:
-    // The dialog is the frame's child; these parts go with it.
-    explicit CalculatorParts(CMainFrame* frame) : frame_(frame), dialog_(new CCalculatorDlg(this, frame))
-    {
-        QObject::connect(dialog_, &QObject::destroyed, [this] { delete this; });
-    }
-    CCalculatorDlg* Dialog() const { return dialog_; }
-
-    bool IsShown() const override { return dialog_->isVisible(); }
-    void HideDialog() override { dialog_->hide(); }
-    void FocusDialog() override { dialog_->activateWindow(); }
-    void ShowForMode(int mode) override { dialog_->ShowForMode(mode); }
-    ConstructionWindow* ActiveWindow() const override { return frame_->ActiveWindow(); }
-    int CheckMainToolbarButton(int command, bool check) override
-    {
-        return frame_->CheckMainToolbarButton(command, check);
-    }
-
-private:
-    CMainFrame* frame_;
-    CCalculatorDlg* dialog_;
-};
-
-}  // namespace
-
 // The calculator is made here; the animation dialog once it exists
 // (SetModelessDialogs); until then its command is disabled.
 void CMainFrame::CreateModelessDialogs()
 {
-    auto* parts = new CalculatorParts(this);
-    SetCalculatorDialog(parts->Dialog());
-    calculator_ = parts;
+    auto* calculator = new CCalculatorDlg(this, this);
+    SetCalculatorDialog(calculator);
+    calculator_ = calculator;
 }
 
 // The help service is made here once it exists; until then the help
@@ -326,6 +298,15 @@ ConstructionWindow* CMainFrame::WindowOf(const CConstructionDoc* construction) c
     }
     return nullptr;
 }
+
+bool CMainFrame::ConfirmClose(CConstructionDoc* construction) { return ConfirmCloseConstruction(*this, construction); }
+
+QCursor CMainFrame::ToolCursorFor(const CConstructionDoc* construction, bool elementDrag) const
+{
+    return ToolCursor(ToolCursorNumber(*app_, construction, elementDrag));
+}
+
+QCursor CMainFrame::NumberedCursor(int number) const { return ToolCursor(number); }
 
 ConstructionWindow* CMainFrame::ActiveWindow() const
 {

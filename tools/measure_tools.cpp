@@ -8,6 +8,8 @@
 #include "model/elements/number.h"
 #include "model/history.h"
 #include "tools/tool_click.h"
+#include "view/app_state.h"
+#include "view/child_frame.h"
 #include "view/dragging.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include "model/elements/straight.h"
 #include "model/history.h"
 #include "tools/tool_click.h"
+#include "view/app_state.h"
+#include "view/child_frame.h"
 
 #include <vector>
 

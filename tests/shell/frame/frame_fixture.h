@@ -7,11 +7,11 @@
 #include "model/elements/point.h"
 #include "platform/message_hook.h"
 #include "shell/app.h"
-#include "shell/child_frame.h"
-#include "shell/construction_window.h"
+#include "view/child_frame.h"
+#include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ inline std::set<int> FrameTextIds()
     for (const MenuEntry& e : MenuTable())
         if (e.textId != 0)
             ids.insert(e.textId);
-    for (int id : {10004, 10005, 20000, 20005, 20006, 20007, 20008, 20009, 20010, 20020, 20025, 20300, 20310,
+    for (int id : {10004, 10005, 20000, 20005, 20006, 20007, 20008, 20009, 20010, 20020, 20025, 20300, 20310, 20580, 20590, 20600, 20610, 20620,
                    20315, 30496, 40000, 40040, 40045, 40080, 40085, 40200, 50000})
         ids.insert(id);
     return ids;

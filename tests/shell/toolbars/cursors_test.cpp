@@ -2,9 +2,9 @@
 // the tool, and shown over the construction window as the mouse moves.
 #include "shell/frame/frame_fixture.h"
 #include "model/elements/button.h"
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 #include "shell/cursors.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include <QImage>
 
@@ -85,7 +85,7 @@ protected:
 TEST_F(CursorTest, TheChosenToolsCursorShowsWhenTheMouseMoves)
 {
     // Tools whose clicks are not built are chosen here for their cursors.
-    PlaceholderToolSteps steps{7, 41, 42, 45, 50, 51, 52, 53, 54};
+    PlaceholderToolSteps steps{7, 45, 50, 51, 52, 53, 54};
     struct Case {
         int command;
         int cursor;

@@ -11,8 +11,6 @@
 #include "platform/win1252.h"
 #include "view/app_state.h"
 #include "view/child_frame.h"
-#include "view/cursors.h"
-#include "view/view_frame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -25,6 +23,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -221,7 +220,7 @@ void CCalculatorDlg::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
     if (event->spontaneous() || frame_ == nullptr)
         return;
-    SetToolMode(0, 0, 1, 0);
+    frame_->SetToolMode(0, 0, 1, 0);
     frame_->CheckMainToolbarButton(5000, true);
     m_references.clear();
     m_editedNumber = nullptr;
@@ -312,7 +311,10 @@ void CCalculatorDlg::OnExpressionChanged()
 
 void CCalculatorDlg::UpdateResultCursor()
 {
-    m_resultLabel->setCursor(m_resultValid ? ToolCursor(kDropCursor) : QCursor(Qt::ForbiddenCursor));
+    if (m_resultValid && frame_ != nullptr)
+        m_resultLabel->setCursor(frame_->NumberedCursor(kDropCursor));
+    else
+        m_resultLabel->setCursor(Qt::ForbiddenCursor);
 }
 
 void CCalculatorDlg::CaretTo(int position)
