@@ -5,6 +5,7 @@
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
+#include "dialogs/calculator_dialog.h"
 #include "model/document.h"
 #include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
@@ -158,9 +159,14 @@ void CMainFrame::CreateStatusBar()
 // The construction-list bar, docked at the left, is made here once it exists.
 void CMainFrame::CreateListBar() {}
 
-// The calculator and the animation dialog are made here once they exist
-// (SetModelessDialogs); until then their commands are disabled.
-void CMainFrame::CreateModelessDialogs() {}
+// The calculator is made here; the animation dialog once it exists
+// (SetModelessDialogs); until then its command is disabled.
+void CMainFrame::CreateModelessDialogs()
+{
+    auto* calculator = new CCalculatorDlg(this, this);
+    SetCalculatorDialog(calculator);
+    calculator_ = calculator;
+}
 
 void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation)
 {

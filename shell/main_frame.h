@@ -113,7 +113,7 @@ public:
     void ClearPendingPoints();
     // Toolbar buttons of the tools (the toolbars fill these in).
     void SelectToolButton(int command, bool keepCheck);
-    int CheckMainToolbarButton(int command, bool check);
+    int CheckMainToolbarButton(int command, bool check) override;
     int CheckPaletteButton(int command, bool check);
     int CheckViewerButton(int command, bool check);
     // The toolbars: main 132, construction 133, palette 204, viewer 197.

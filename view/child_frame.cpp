@@ -502,6 +502,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
     if (construction_ == nullptr)
         return;
     SetEventPoint(x, y);
+    keepSelectionOnRelease_ = false;
     if (construction_->hoverValid) {
         mouse_.toggleArmed = true;
     } else {
@@ -554,6 +555,7 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             mouse_.lastPoint = p;
         } else {
             mouse_.elementDrag = false;
+            EndPressElsewhere();
         }
     } else if (!doc.hoverValid && (mouse_.leftDown || mouse_.rightDown) && p != mouse_.dragPoint) {
         bool blocked = false;
@@ -605,6 +607,26 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
     }
 }
 
+void CChildFrame::BeginScreenObjectDrag(QPoint last)
+{
+    mouse_.leftDown = true;
+    mouse_.elementDrag = true;
+    mouse_.toggleArmed = false;
+    mouse_.lastPoint = last;
+    mouse_.dragPoint = last;
+    // The press went to another window: the view takes the mouse until the release.
+    client_->grabMouse();
+    grabbedElsewhere_ = true;
+}
+
+void CChildFrame::EndPressElsewhere()
+{
+    if (grabbedElsewhere_) {
+        grabbedElsewhere_ = false;
+        client_->releaseMouse();
+    }
+}
+
 void CChildFrame::RecordCameraMove()
 {
     if (mouse_.cameraMoved) {
@@ -621,7 +643,9 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
     SetEventPoint(x, y);
     AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
-    if (doc.hoverValid && app.ToolMode == 0) {
+    if (keepSelectionOnRelease_) {
+        keepSelectionOnRelease_ = false;
+    } else if (doc.hoverValid && app.ToolMode == 0) {
         // A button with the pointer on its face was pressed by the tool click.
         if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr && CanDragElement(doc, doc.hovered)) {
             doc.hovered->selected = doc.hovered->selected ? 0 : 1;
@@ -634,6 +658,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
         doc.elements->ResetMotionButtons();
     mouse_.leftDown = false;
     mouse_.elementDrag = false;
+    EndPressElsewhere();
     if (!mouse_.rightDown)
         RecordCameraMove();
     doc.dragSnapshot = 0;

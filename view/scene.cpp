@@ -9,6 +9,7 @@
 #include "render/lines.h"
 #include "render/projection.h"
 #include "render/text.h"
+#include "view/calculator_letters.h"
 #include "view/camera.h"
 
 #include <GL/gl.h>
@@ -159,8 +160,8 @@ int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
     }
     if (doc.hoverValid)
         DrawHoverCaption(doc, app, frame);
-    // The calculator's letters (tools 43 and 44, an edited calculation) and
-    // the iteration tool's row numbers are drawn here once those dialogs exist.
+    DrawCalculatorLetters(doc, frame);
+    // The iteration tool's row numbers are drawn here once its dialog exists.
 
     glPopMatrix();
     glFlush();
