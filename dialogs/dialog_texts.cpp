@@ -1,0 +1,40 @@
+#include "dialogs/dialog_texts.h"
+
+#include "model/services.h"
+#include "platform/win1252.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+QString LangText(int id)
+{
+    return Win1252ToQString(GetLangText(id));
+}
+
+QWidget* DialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QString ControlName(int id)
+{
+    return QStringLiteral("id%1").arg(id);
+}
+
+QPushButton* MakeOkButton(QWidget* parent)
+{
+    auto* ok = new QPushButton(QStringLiteral("OK"), parent);
+    ok->setObjectName(ControlName(1));
+    ok->setDefault(true);
+    return ok;
+}
+
+QPushButton* MakeCancelButton(QWidget* parent)
+{
+    auto* cancel = new QPushButton(LangText(30600), parent);
+    cancel->setObjectName(ControlName(2));
+    cancel->setAutoDefault(false);
+    return cancel;
+}

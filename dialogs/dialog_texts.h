@@ -1,0 +1,17 @@
+// Interface texts of the dialogs and the small helpers every dialog shares.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QPushButton;
+
+// The language text of a number; empty when there is none.
+QString LangText(int id);
+// The window that owns a dialog opened without a parent: the active window.
+QWidget* DialogOwner();
+// The control of a dialog by its numeric id (objectName "id<n>").
+QString ControlName(int id);
+// OK (id 1, default, keeps its text) and Cancel (id 2, language text 30600).
+QPushButton* MakeOkButton(QWidget* parent);
+QPushButton* MakeCancelButton(QWidget* parent);

@@ -1,0 +1,85 @@
+// Drives a modal dialog that a call under test opens: once the dialog shows,
+// the script runs with it as a user would; a dialog the script leaves open is
+// rejected after a while so that no test hangs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "model/services.h"
+
+// Texts "T<number>", so a test sees which number a control asked for.
+class NumberedTexts : public ModelServices {
+public:
+    std::string GetLangText(int id) override { return "T" + std::to_string(id); }
+};
+
+class ScopedTexts {
+public:
+    ScopedTexts() { InstallModelServices(&texts_); }
+    ~ScopedTexts() { InstallModelServices(nullptr); }
+
+private:
+    NumberedTexts texts_;
+};
+
+inline void WhenModal(std::function<void(QDialog*)> script)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, script] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!QTest::qWaitForWindowExposed(dialog))
+            ADD_FAILURE() << "dialog not exposed";
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog))
+            ADD_FAILURE() << "dialog not active";
+        QPointer<QDialog> guard(dialog);
+        script(dialog);
+        QTimer::singleShot(3000, [guard] {
+            if (guard && guard->isVisible()) {
+                ADD_FAILURE() << "the script left the dialog open";
+                guard->reject();
+            }
+        });
+    });
+    poll->start();
+}
+
+template <class T>
+T* Control(QWidget* dialog, int id)
+{
+    T* w = dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
+    EXPECT_NE(w, nullptr) << "control " << id;
+    return w;
+}
+
+// A key typed where the keyboard is.
+inline void Key(QWidget* dialog, Qt::Key key, Qt::KeyboardModifiers mods = {})
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target != nullptr ? target : dialog, key, mods);
+}
+
+inline void Type(QWidget* dialog, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClicks(target != nullptr ? target : dialog, text);
+}
+
+inline void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
