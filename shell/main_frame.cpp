@@ -4,12 +4,14 @@
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
+#include "dialogs/animation_dialog.h"
 #include "model/document.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
+#include "tools/interface_tools.h"
 #include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
@@ -39,6 +41,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     InstallToolClickHandler(&OnToolClick);
+    InstallInterfaceTools();
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);
@@ -156,9 +159,12 @@ void CMainFrame::CreateStatusBar()
 // The construction-list bar, docked at the left, is made here once it exists.
 void CMainFrame::CreateListBar() {}
 
-// The calculator and the animation dialog are made here once they exist
-// (SetModelessDialogs); until then their commands are disabled.
-void CMainFrame::CreateModelessDialogs() {}
+// The calculator is made here once it exists (SetModelessDialogs); until
+// then its commands are disabled.
+void CMainFrame::CreateModelessDialogs()
+{
+    animation_ = new CAnimationDlg(*this, this);
+}
 
 // The help service is made here once it exists; until then the help
 // commands are disabled.

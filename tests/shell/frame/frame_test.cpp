@@ -275,9 +275,10 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32799, 57664, 32778, 32784, 5300, 5400, 5011, 5200, 5095})
+    for (int id : {32799, 57664, 32778, 32784, 5300, 5400, 5011, 5200})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
+    EXPECT_TRUE(frame->CommandStateOf(5095).enabled);  // the animation dialog exists
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
     ASSERT_EQ(OpenCount(), 0);
