@@ -286,6 +286,10 @@ void CTextEditDlg::accept()
     const QSize extent = edit_->GetTextExtent();
     if (text_ == nullptr) {
         auto* text = new CTextElement(20000, construction_.kindDefaults[kKindText], rtf);
+        // The kind's row has no shape (-1), which the file refuses; a text has
+        // no use for one.
+        if (text->style.shape < 0 || text->style.shape > 2)
+            text->style.shape = 0;
         text->layoutDpi = edit_->pixelsPerInch();
         text->left = x_;
         text->top = y_;
