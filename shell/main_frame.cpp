@@ -6,6 +6,7 @@
 #include "shell/toolbars.h"
 
 #include "dialogs/calculator_dialog.h"
+#include "dialogs/animation_dialog.h"
 #include "model/document.h"
 #include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
@@ -13,6 +14,7 @@
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
+#include "tools/interface_tools.h"
 #include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
@@ -42,6 +44,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     InstallToolClickHandler(&OnToolClick);
+    InstallInterfaceTools();
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);
@@ -159,13 +162,13 @@ void CMainFrame::CreateStatusBar()
 // The construction-list bar, docked at the left, is made here once it exists.
 void CMainFrame::CreateListBar() {}
 
-// The calculator is made here; the animation dialog once it exists
-// (SetModelessDialogs); until then its command is disabled.
+// The one calculator and the one animation dialog.
 void CMainFrame::CreateModelessDialogs()
 {
     auto* calculator = new CCalculatorDlg(this, this);
     SetCalculatorDialog(calculator);
     calculator_ = calculator;
+    animation_ = new CAnimationDlg(*this, this);
 }
 
 void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation)

@@ -143,8 +143,11 @@ QKeySequence CommandShortcut(int command)
     return {};
 }
 
-// LangText itself is the dialogs library's (dialogs/dialog_texts.cpp): one
-// definition for the whole program.
+QString LangText(int id)
+{
+    CGeometryApp* app = GeometryApp();
+    return app != nullptr ? app->GetLangText(id) : QString();
+}
 
 void MenuSet::Build(QMenuBar* bar, QWidget* actionOwner, Dispatch dispatch)
 {

@@ -291,3 +291,40 @@ TEST_F(StyledButton, CentredCaptionThatDoesNotFitIsCutWithAnEllipsis)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyledButton, FocusMarkOnlyAroundACaption)
+{
+    CStyledButton* captioned = Add(CStyledButton::kPush, "Go");
+    CStyledButton* bitmapOnly = Add(CStyledButton::kPush, "");
+    bitmapOnly->SetTextLayout(CStyledButton::kNoCaption);
+    bitmapOnly->SetBitmap(kBitmapId);
+    for (CStyledButton* b : {captioned, bitmapOnly})
+        b->SetFocusMark(1);
+    Show();
+    const QColor face = captioned->palette().color(QPalette::Active, QPalette::Button);
+    const QColor dot(255 - face.red(), 255 - face.green(), 255 - face.blue());
+    bitmapOnly->setFocus();
+    const QImage none = Picture(bitmapOnly);
+    EXPECT_EQ(CountColour(none, none.rect(), dot), 0);
+    const QImage unfocused = Picture(captioned);
+    captioned->setFocus();
+    const QImage focused = Picture(captioned);
+    EXPECT_EQ(CountColour(unfocused, QRect(4, 4, 82, 1), dot), 0);
+    EXPECT_GT(CountColour(focused, QRect(4, 4, 82, 1), dot), 30);  // dotted top edge of the mark
+}
+
+TEST_F(StyledButton, LinkIsBlueUnderlinedWithAHandCursor)
+{
+    CStyledButton* link = Add(CStyledButton::kLink, "www");
+    Show();
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    const QImage img = Picture(link);
+    EXPECT_GT(CountColour(img, img.rect(), QColor(0, 0, 0xE0)), 20);
+    EXPECT_EQ(CountColour(img, img.rect(), link->palette().color(QPalette::Active, QPalette::Dark)), 0);  // no frame
+    link->SetStyle(CStyledButton::kPush);
+    EXPECT_NE(link->cursor().shape(), Qt::PointingHandCursor);
+}
+
+}  // namespace

@@ -274,12 +274,11 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32799, 32778, 5300, 5400, 5011, 5095})
+    for (int id : {32799, 32778, 5300, 5400, 5011})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
-    EXPECT_TRUE(frame->CommandStateOf(5200).enabled);  // the calculator exists
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
-    // Help contents and About have theirs.
-    for (int id : {57664, 32784})
+    // Help contents, About, the calculator and the animation dialog have theirs.
+    for (int id : {57664, 32784, 5200, 5095})
         EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);

@@ -1,0 +1,80 @@
+// The text editor: writes a new text element at a click of the text tool or
+// edits an existing one, in the rich-text control with a small formatting
+// toolbar and an edit menu; OK commits the result as one undo step.
+#pragma once
+
+#include "kernel/types.h"
+
+#include <QDialog>
+#include <QToolButton>
+
+#include <array>
+
+class CConstructionDoc;
+class CElement;
+class CFormatRichEdit;
+class CTextElement;
+class QPushButton;
+class QToolBar;
+
+// A toolbar button that also shows a mixed state.
+class StyleToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    void SetIndeterminate(bool on);
+    bool Indeterminate() const { return indeterminate_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool indeterminate_ = false;
+};
+
+class CTextEditDlg : public QDialog {
+    Q_OBJECT
+public:
+    // text: the element to edit, or null for a new text at (x, y) in the
+    // view's client pixels.
+    CTextEditDlg(CConstructionDoc& construction, COLORREF background, CTextElement* text, int x, int y,
+                 QWidget* parent);
+
+    CFormatRichEdit* Editor() const { return edit_; }
+    QToolBar* ToolBar() const { return toolbar_; }
+    // The toolbar button of a command (32813..32817), or null.
+    StyleToolButton* ToolButton(int command) const;
+    // The buttons' states from the selection (checked, or mixed).
+    void UpdateStyleButtons();
+
+    void accept() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void LayoutControls();
+    void OnMenuCommand(int id);
+    void UpdateStyleButton(int command, int state);
+
+    CConstructionDoc& construction_;
+    COLORREF background_;
+    CTextElement* text_;
+    int x_;
+    int y_;
+    bool resized_ = false;
+    bool placing_ = true;
+    bool wasMaximised_ = false;
+    CFormatRichEdit* edit_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    std::array<StyleToolButton*, 6> buttons_{};
+};
+
+// Runs the text editor modally over the active window: a new text at the
+// client pixel (x, y) when text is null, else the text element of the
+// construction's current list. The editor commits its result itself.
+void OpenTextEditorAt(CConstructionDoc& construction, CElement* text, int x, int y);
+// The editor of an existing text element (null: a new text at 0, 0).
+void OpenTextEditor(CConstructionDoc& construction, CElement* text);

@@ -1,0 +1,206 @@
+// The text tool and the text editor in a real window: a text typed with bold
+// and "Symbol" runs, saved, read and edited again; OK, Cancel and Esc; the
+// buttons over a mixed selection; the editor's size and maximised state.
+#include "tools_fixture.h"
+
+#include "dialogs/modal_driver.h"
+#include "dialogs/text_editor_dialog.h"
+#include "model/elements/text.h"
+#include "model/history.h"
+#include "shell/file_commands.h"
+#include "view/rich_edit.h"
+
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCmdText = 5900;
+
+class TextToolTest : public ToolsTest {
+protected:
+    CTextElement* LastText() { return dynamic_cast<CTextElement*>(Last()); }
+    int UndoCount() { return Active()->history->count(); }
+
+    // Runs the editor of an existing text with a script.
+    void Edit(CTextElement* text, std::function<void(CTextEditDlg*)> script)
+    {
+        WhenModal([script](QDialog* d) { script(dynamic_cast<CTextEditDlg*>(d)); });
+        OpenTextEditor(*Active(), text);
+    }
+};
+
+void Ok(QDialog* d) { Click(d->findChild<QPushButton*>(QStringLiteral("id1"))); }
+
+void Press(CTextEditDlg* d, int command)
+{
+    StyleToolButton* b = d->ToolButton(command);
+    ASSERT_NE(b, nullptr);
+    Click(b);
+}
+
+}  // namespace
+
+TEST_F(TextToolTest, TextWithBoldAndSymbolRunsIsSavedReadAndEditedAgain)
+{
+    CElement* p = Point(0, 0, 0);  // the text tool clicks through it
+    const QPoint at = Screen(static_cast<CPointElement*>(p)->position);
+    const int undo = UndoCount();
+    Choose(kCmdText);
+    WhenModal([](QDialog* dialog) {
+        auto* d = dynamic_cast<CTextEditDlg*>(dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("A10950"));
+        EXPECT_EQ(QApplication::focusWidget(), d->Editor());
+        Type(d, QStringLiteral("ab"));
+        Key(d, Qt::Key_Left, Qt::ShiftModifier);
+        Press(d, 32813);
+        EXPECT_TRUE(d->ToolButton(32813)->isChecked());
+        Key(d, Qt::Key_End);
+        Press(d, 32837);  // "Symbol" for what is typed next
+        EXPECT_TRUE(d->ToolButton(32837)->isChecked());
+        Type(d, QStringLiteral("a"));
+        EXPECT_EQ(d->Editor()->toPlainText(), QStringLiteral("ab") + QChar(0x03B1));
+        Ok(d);
+    });
+    ClickAt(at);
+    CTextElement* text = LastText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->code, 20000);
+    EXPECT_EQ(text->left, at.x());
+    EXPECT_EQ(text->top, at.y());
+    EXPECT_GT(text->right, text->left);
+    EXPECT_GT(text->bottom, text->top);
+    ASSERT_TRUE(text->rtf.has_value());
+    EXPECT_NE(text->rtf->find("\\b"), std::string::npos);
+    EXPECT_NE(text->rtf->find("Symbol"), std::string::npos);
+    EXPECT_EQ(text->editorMaximised, 0);
+    EXPECT_EQ(text->editorRect[2] - text->editorRect[0], 325);
+    EXPECT_EQ(UndoCount(), undo + 1);
+
+    const QString path = dir.filePath("texts.zft");
+    dialogAnswers.push_back(path);
+    ASSERT_EQ(SaveConstructionAs(*frame, Active()), 1);
+    ASSERT_EQ(OpenConstructionFile(*frame, path), 1);
+    text = LastText();
+    ASSERT_NE(text, nullptr);
+    const std::string stored = *text->rtf;
+    const int left = text->left, top = text->top, right = text->right;
+    const int undoRead = UndoCount();
+
+    // Unchanged: no undo step, the stored text stays byte for byte.
+    Edit(text, [](CTextEditDlg* d) {
+        EXPECT_EQ(d->Editor()->toPlainText(), QStringLiteral("ab") + QChar(0x03B1));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("id2"));
+        Ok(d);
+    });
+    EXPECT_EQ(UndoCount(), undoRead);
+    EXPECT_EQ(*LastText()->rtf, stored);
+
+    // Longer: the box grows from its top-left corner, one undo step.
+    Edit(text, [](CTextEditDlg* d) {
+        d->Editor()->setFocus();
+        Key(d, Qt::Key_End, Qt::ControlModifier);
+        Press(d, 32837);  // back to "Arial"
+        Type(d, QStringLiteral(" and more text"));
+        Ok(d);
+    });
+    EXPECT_EQ(UndoCount(), undoRead + 1);
+    text = LastText();
+    EXPECT_EQ(text->left, left);
+    EXPECT_EQ(text->top, top);
+    EXPECT_GT(text->right, right);
+    EXPECT_NE(text->rtf->find("more text"), std::string::npos);
+    EXPECT_NE(text->rtf->find("\\b"), std::string::npos);
+}
+
+TEST_F(TextToolTest, OkOnAnEmptyTextAndCancelOrEscChangeNothing)
+{
+    const int count = List().Count();
+    const int undo = UndoCount();
+    Choose(kCmdText);
+    WhenModal([](QDialog* d) { Ok(d); });
+    ClickAt(QPoint(80, 80));
+    WhenModal([](QDialog* d) {
+        Type(d, QStringLiteral("gone"));
+        Click(d->findChild<QPushButton*>(QStringLiteral("id2")));
+    });
+    ClickAt(QPoint(90, 80));
+    WhenModal([](QDialog* d) {
+        Type(d, QStringLiteral("gone too"));
+        Key(d, Qt::Key_Escape);
+    });
+    ClickAt(QPoint(100, 80));
+    EXPECT_EQ(List().Count(), count);
+    EXPECT_EQ(UndoCount(), undo);
+}
+
+TEST_F(TextToolTest, ButtonsShowAMixedSelection)
+{
+    Choose(kCmdText);
+    WhenModal([](QDialog* dialog) {
+        auto* d = dynamic_cast<CTextEditDlg*>(dialog);
+        Type(d, QStringLiteral("ab"));
+        Key(d, Qt::Key_Left, Qt::ShiftModifier);
+        Press(d, 32813);
+        Press(d, 32814);
+        Press(d, 32815);
+        Press(d, 32837);
+        d->Editor()->setFocus();
+        Key(d, Qt::Key_A, Qt::ControlModifier);
+        for (int command : {32813, 32814, 32815, 32837}) {
+            SCOPED_TRACE(command);
+            EXPECT_TRUE(d->ToolButton(command)->Indeterminate());
+            EXPECT_FALSE(d->ToolButton(command)->isChecked());
+        }
+        Key(d, Qt::Key_Home);
+        EXPECT_FALSE(d->ToolButton(32813)->Indeterminate());
+        EXPECT_FALSE(d->ToolButton(32813)->isChecked());
+        Ok(d);
+    });
+    ClickAt(QPoint(80, 80));
+    EXPECT_NE(LastText(), nullptr);
+}
+
+TEST_F(TextToolTest, ResizingAloneIsAChangeAndTheMaximisedStateIsKept)
+{
+    Choose(kCmdText);
+    WhenModal([](QDialog* d) {
+        Type(d, QStringLiteral("size"));
+        Ok(d);
+    });
+    ClickAt(QPoint(80, 80));
+    CTextElement* text = LastText();
+    ASSERT_NE(text, nullptr);
+    const auto firstRect = text->editorRect;
+    int undo = UndoCount();
+
+    Edit(text, [](CTextEditDlg* d) {
+        d->resize(420, 300);
+        QApplication::processEvents();
+        Ok(d);
+    });
+    EXPECT_EQ(UndoCount(), undo + 1);
+    text = LastText();
+    EXPECT_EQ(text->editorRect[2] - text->editorRect[0], 420);
+    EXPECT_EQ(text->editorRect[3] - text->editorRect[1], 300);
+    EXPECT_NE(text->editorRect, firstRect);
+    const auto sizedRect = text->editorRect;
+
+    // Maximised: the flag is stored, the rectangle stays the last one.
+    undo = UndoCount();
+    Edit(text, [](CTextEditDlg* d) {
+        d->showMaximized();
+        QApplication::processEvents();
+        Ok(d);
+    });
+    EXPECT_EQ(UndoCount(), undo + 1);
+    text = LastText();
+    EXPECT_EQ(text->editorMaximised, 1);
+    EXPECT_EQ(text->editorRect, sizedRect);
+    bool openedMaximised = false;
+    Edit(text, [&openedMaximised](CTextEditDlg* d) {
+        openedMaximised = d->isMaximized();
+        Key(d, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(openedMaximised);
+}
