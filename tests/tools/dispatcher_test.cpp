@@ -163,22 +163,25 @@ TEST_F(DispatcherTest, ToolsNotBuiltYetKeepTheirCommandsDisabled)
     for (int command : {5000, 5010, 5070, 5075, 5015, 5019, 5021, 5022, 5025, 5050, 5065, 5100, 5060, 5061, 5062,
                         5063, 5064, 5210, 5215, 5220, 5225, 5013, 5200, 5205, 5900, 5950, 5955, 5095})
         EXPECT_TRUE(frame->CommandStateOf(command).enabled) << command;
-    EXPECT_FALSE(frame->OnCommand(5900));
+    // A tool without its step: the delete tool with its step taken away.
+    InstallToolStep(51, nullptr);
+    EXPECT_FALSE(frame->CommandStateOf(5940).enabled);
+    EXPECT_FALSE(frame->OnCommand(5940));
     EXPECT_EQ(app->ToolMode, 0);
 
     // Installing a tool's step, or a dialog of the regular tools, enables it.
     int ran = 0;
-    InstallToolStep(45, [&ran](ToolClick& click) { ran = click.Mode(); });
+    InstallToolStep(51, [&ran](ToolClick& click) { ran = click.Mode(); });
     RegularDialogs().polygonSides = [] { return 0; };
-    EXPECT_TRUE(frame->CommandStateOf(5900).enabled);
+    EXPECT_TRUE(frame->CommandStateOf(5940).enabled);
     EXPECT_TRUE(frame->CommandStateOf(5023).enabled);
     EXPECT_FALSE(frame->CommandStateOf(5024).enabled);
-    Choose(5900);
+    Choose(5940);
     ClickSpot(0);
-    EXPECT_EQ(ran, 45);
-    InstallToolStep(45, nullptr);
+    EXPECT_EQ(ran, 51);
+    InstallToolStep(51, nullptr);
     RegularDialogs() = RegularToolDialogs{};
-    EXPECT_FALSE(frame->CommandStateOf(5900).enabled);
+    EXPECT_FALSE(frame->CommandStateOf(5940).enabled);
 }
 
 TEST_F(DispatcherTest, FullPendingPointsRefuseAnotherAutomaticPoint)
