@@ -111,6 +111,26 @@ void BM_RedrawFiftyTextBoxes(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawFiftyTextBoxes)->Unit(benchmark::kMillisecond);
 
+// Rich text made of paragraph breaks only: "{\rtf1\ansi " and "\par "
+// repeated to the size given in megabytes, read and laid out.
+void BM_ReadParagraphBreaks(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    std::string rtf = "{\\rtf1\\ansi ";
+    rtf.reserve(size + 8);
+    while (rtf.size() + 5 < size)
+        rtf += "\\par ";
+    rtf += "}";
+    for (auto _ : state) {
+        RichTextDocument text(96);
+        const RtfStatus status = ReadRtf(rtf, text.document());
+        benchmark::DoNotOptimize(RichTextExtent(text.document()));
+        state.counters["read"] = status == RtfStatus::Read ? 1 : 0;
+        state.counters["blocks"] = text.document()->blockCount();
+    }
+}
+BENCHMARK(BM_ReadParagraphBreaks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunGLBenchmarks(argc, argv); }

@@ -178,7 +178,10 @@ bool StepSelectedIterations(CConstructionDoc& doc, int direction)
 {
     return EditSelected(doc, [](const CElement* e) { return e->code == kIteration; }, [direction](CElement* e) {
         auto* iteration = static_cast<CIteration*>(e);
-        iteration->iterationDepth = std::max(1, iteration->iterationDepth + (direction > 0 ? 1 : -1));
+        // A stored depth is kept as read; a step starts from the one the limit allows.
+        const int from = std::clamp(iteration->iterationDepth, 0,
+                                    IterationDepthLimit(iteration->initialCount, iteration->rows));
+        iteration->iterationDepth = std::max(1, from + (direction > 0 ? 1 : -1));
     });
 }
 
