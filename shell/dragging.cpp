@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kFreePoint = 10000;
-constexpr int kPointOnObject = 11500;
 constexpr int kFreeNumber = 10550;
 constexpr int kCalculation = 10555;
 constexpr int kIteration = 11900;
