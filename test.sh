@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite under a virtual X server. Installs what is missing first.
+# the whole test suite under a virtual X server; also builds the libraries and
+# the program with clang. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -13,6 +14,29 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEFT_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build "$build" -j "$jobs"
+
+# The libraries and the program built with clang too, so that code GCC
+# accepts but clang warns about (a build for macOS would use clang) cannot
+# return; a plain build without tests and benchmarks, nothing is run.
+if command -v clang++ >/dev/null 2>&1; then
+  clang_build="$root/build/clang"
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  # clang's warnings come from its front end: no optimisation and no debug
+  # information keep this build short.
+  cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+        -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+        -DZEFT_BUILD_TESTS=OFF -DZEFT_BUILD_BENCH=OFF >/dev/null
+  if ! cmake --build "$clang_build" -j "$jobs"; then
+    echo "The clang build failed."
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+else
+  echo "clang++ is missing: the clang build is skipped."
+fi
 
 if [ -x scripts/run-fuzzers.sh ]; then
   bash scripts/run-fuzzers.sh

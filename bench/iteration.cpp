@@ -3,10 +3,15 @@
 // private copy made by Compute, and the passes that drawing runs.
 #include "bench/gl_bench.h"
 #include "fuzz/builders.h"
+#include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/iteration.h"
+#include "model/files/construction_file.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -90,6 +95,36 @@ void BM_MidpointFigureDepth6Drawn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MidpointFigureDepth6Drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Iterations at the depths the reader accepts (a deep one, a wide one, a
+// deep one drawing its points, one over a locus): the file read, the
+// construction recomputed and drawn once.
+void BM_IterationFileReadComputeDraw(benchmark::State& state, const char* file)
+{
+    const std::string path = std::string(ZEFT_SOURCE_DIR "/tests/model/corpus/") + file;
+    for (auto _ : state) {
+        int result = 0;
+        auto doc = std::make_unique<CConstructionDoc>(1, "read", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+        if (ReadDocumentFile(doc.get(), path) != kFileRead) {
+            state.SkipWithError("not read");
+            return;
+        }
+        doc->elements->RecomputeAll(doc->angleMode, doc->unitScale, 0, nullptr, nullptr);
+        StartBenchFrame();
+        for (CElement* e = doc->elements->head; e != nullptr; e = e->next)
+            if (e->defined)
+                e->Draw(e->style.colour, 0, nullptr);
+        glFinish();
+    }
+}
+BENCHMARK_CAPTURE(BM_IterationFileReadComputeDraw, Deep, "ok-iteration-deep.z3d")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_IterationFileReadComputeDraw, Wide, "ok-iteration-wide.z3d")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_IterationFileReadComputeDraw, DeepPoints, "ok-iteration-deep-points.z3d")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_IterationFileReadComputeDraw, OverLocus, "ok-iteration-over-locus.z3d")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -2,6 +2,10 @@
 // runs (faces, sizes, bold, italic, underline, colours, a Symbol run) in twenty
 // paragraphs of 100 characters, read alone, and read and drawn as a text element's box into the
 // off-screen target (1024 x 600) with glFinish. Run it under a virtual X server.
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/elements/text.h"
+#include "model/files/construction_file.h"
 #include "platform/gl_context.h"
 #include "platform/offscreen_target.h"
 #include "platform/rtf.h"
@@ -110,6 +114,60 @@ void BM_RedrawFiftyTextBoxes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawFiftyTextBoxes)->Unit(benchmark::kMillisecond);
+
+// "{\rtf1\ansi ", "\par " repeated to `size` bytes, "}".
+std::string ParagraphBreaks(std::size_t size)
+{
+    std::string rtf = "{\\rtf1\\ansi ";
+    rtf.reserve(size + 8);
+    while (rtf.size() + 5 < size)
+        rtf += "\\par ";
+    rtf += "}";
+    return rtf;
+}
+
+// Rich text made of paragraph breaks only, of the size given in KiB (256:
+// the longest text a text element holds), read and laid out.
+void BM_ReadParagraphBreaks(benchmark::State& state)
+{
+    const std::string rtf = ParagraphBreaks(static_cast<std::size_t>(state.range(0)) << 10);
+    for (auto _ : state) {
+        RichTextDocument text(96);
+        const RtfStatus status = ReadRtf(rtf, text.document());
+        benchmark::DoNotOptimize(RichTextExtent(text.document()));
+        state.counters["read"] = status == RtfStatus::Read ? 1 : 0;
+        state.counters["blocks"] = text.document()->blockCount();
+    }
+}
+BENCHMARK(BM_ReadParagraphBreaks)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// A construction file whose text element holds 8 MB of paragraph breaks:
+// refused by the reader.
+void BM_ReadFileWithLongText(benchmark::State& state)
+{
+    QByteArray file;
+    {
+        int result = 0;
+        CConstructionDoc doc(1, "bench", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+        doc.elements->Append(new CTextElement(20000, KindDefaultStyle{}, std::string("x")));
+        DocumentBytes(&doc, doc.elements, &file);
+    }
+    const std::string rtf = ParagraphBreaks(std::size_t{8} << 20);
+    QByteArray record;
+    const auto length = static_cast<std::uint32_t>(rtf.size() + 1);
+    for (int i = 0; i < 4; ++i)
+        record += static_cast<char>((length >> (8 * i)) & 0xFF);
+    record += QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size()));
+    record += '\0';
+    file.replace(file.indexOf(QByteArray("\x02\x00\x00\x00x", 6)), 6, record);
+    for (auto _ : state) {
+        int result = 0;
+        CConstructionDoc doc(1, "read", 0xFFFFFF, 0x00BEBE, 0xFFAAAA, &result);
+        const int read = ReadDocumentBytes(&doc, file);
+        state.counters["refused"] = read == kFileNotConstruction ? 1 : 0;
+    }
+}
+BENCHMARK(BM_ReadFileWithLongText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -108,9 +108,14 @@ bool FramebufferTarget::readInto(QImage& image, int w, int h, int imageTop)
     return true;
 }
 
+QSize BoundedScreenSize(QSize screen)
+{
+    return QSize(std::clamp(screen.width(), 1, kMaxScreenSide), std::clamp(screen.height(), 1, kMaxScreenSide));
+}
+
 OffscreenTarget::OffscreenTarget(QSize screenSize)
-    : FramebufferTarget(RenderTargetKind::Offscreen, screenSize),
-      image_(std::max(screenSize.width(), 1), std::max(screenSize.height(), 1), QImage::Format_RGB32)
+    : FramebufferTarget(RenderTargetKind::Offscreen, BoundedScreenSize(screenSize)),
+      image_(BoundedScreenSize(screenSize), QImage::Format_RGB32)
 {
     image_.fill(Qt::black);
 }

@@ -67,5 +67,10 @@ public:
     QImage ReadBack();
 };
 
+// The largest side of the screen-sized target, whatever a screen reports.
+inline constexpr int kMaxScreenSide = 16384;
+// A screen size as the off-screen target takes it: each side 1 to kMaxScreenSide.
+QSize BoundedScreenSize(QSize screen);
+
 // The largest framebuffer side the current context supports (0 without context).
 int MaxFramebufferSide();

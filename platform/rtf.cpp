@@ -118,7 +118,6 @@ private:
     QString run_;
     CharState runState_;
     bool pendingBreak_ = false;
-    bool firstBlock_ = true;
     int cachedFont_ = INT_MIN;
     FontKind cachedKind_ = FontKind::Ansi;
 };

@@ -11,6 +11,7 @@
 #include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
+#include "platform/offscreen_target.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -108,7 +110,7 @@ void CMainFrame::RebuildOffscreenBitmap()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    const QRect r = screen->geometry();
+    const QSize r = BoundedScreenSize(screen->geometry().size());
     // The scale of every mouse-driven camera step.
     app_->ScreenFactor = static_cast<float>(r.height() / 600.0);
     screenWidth_ = r.width();
@@ -199,9 +201,36 @@ void CMainFrame::BuildFrameMenu()
 // A maximised construction window adds its title to the frame's.
 void CMainFrame::SetFrameTitle() { setWindowTitle(QStringLiteral("ZEFT 3D")); }
 
+QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& screens)
+{
+    // 64-bit: stored values are any 32-bit numbers.
+    const std::int64_t left = p.left, top = p.top;
+    const std::int64_t w = std::int64_t{p.right} - left, h = std::int64_t{p.bottom} - top;
+    for (const QRect& s : screens) {
+        const std::int64_t sl = s.x(), st = s.y(), sw = s.width(), sh = s.height();
+        if (w >= kMinPlacementWidth && h >= kMinPlacementHeight && w <= sw && h <= sh && left >= sl &&
+            top >= st && left + kMinPlacementWidth <= sl + sw && top + kMinPlacementHeight <= st + sh)
+            return QRect(p.left, p.top, static_cast<int>(w), static_cast<int>(h));
+    }
+    const WindowPlacement f;
+    const QRect factory(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    if (screens.empty() || screens.front().contains(factory))
+        return factory;
+    // A screen smaller than the factory window: as much of it as fits.
+    const QRect& s = screens.front();
+    const QRect fitted = factory.intersected(s);
+    return fitted.width() >= kMinPlacementWidth && fitted.height() >= kMinPlacementHeight ? fitted : s;
+}
+
 void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
 {
-    setGeometry(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));
+    std::vector<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.push_back(primary->availableGeometry());
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            screens.push_back(s->availableGeometry());
+    setGeometry(PlacementOnScreens(p, screens));
     placementState_ = p.showState;
 }
 
@@ -209,10 +238,13 @@ WindowPlacement CMainFrame::GetWindowPlacement()
 {
     WindowPlacement p;
     const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const auto clamp32 = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     p.left = r.left();
     p.top = r.top();
-    p.right = r.left() + r.width();
-    p.bottom = r.top() + r.height();
+    p.right = clamp32(std::int64_t{r.left()} + r.width());
+    p.bottom = clamp32(std::int64_t{r.top()} + r.height());
     p.showState = isMaximized() ? 3 : 1;
     return p;
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include <cstdint>
@@ -39,6 +40,16 @@ struct ToolDialogs {
     // 5960 with one selected element: its editor.
     std::function<void(CConstructionDoc*, CElement*)> editElement;
 };
+
+// The smallest stored window that is restored.
+inline constexpr int kMinPlacementWidth = 200;
+inline constexpr int kMinPlacementHeight = 150;
+
+// The rectangle a stored placement gives on screens with these available
+// areas (the primary first): the stored one when it is no larger than a
+// screen and its top-left corner with at least the smallest window lies on
+// that screen; else the factory rectangle (cut to a smaller screen).
+QRect PlacementOnScreens(const WindowPlacement& placement, const std::vector<QRect>& screens);
 
 class CMainFrame : public QMainWindow, public FrameHost, public ViewFrame, private AnimationTargets {
 public:

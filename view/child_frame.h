@@ -64,7 +64,7 @@ public:
     void OnActivated() override;
 
     // 0 automatic, 1 the OpenGL window, 2 the off-screen target.
-    void SelectRenderTarget(int target);
+    void SelectRenderTarget(int target) override;
     QPoint CursorClientPos() const;
     void UnprojectPoint(int x, int y, Point3* nearPoint, Point3* farPoint);
     Point3 ProjectPoint(Point3 p);

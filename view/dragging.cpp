@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kFreePoint = 10000;
-constexpr int kPointOnObject = 11500;
 constexpr int kFreeNumber = 10550;
 constexpr int kCalculation = 10555;
 constexpr int kIteration = 11900;
@@ -178,7 +177,10 @@ bool StepSelectedIterations(CConstructionDoc& doc, int direction)
 {
     return EditSelected(doc, [](const CElement* e) { return e->code == kIteration; }, [direction](CElement* e) {
         auto* iteration = static_cast<CIteration*>(e);
-        iteration->iterationDepth = std::max(1, iteration->iterationDepth + (direction > 0 ? 1 : -1));
+        // A stored depth is kept as read; a step starts from the one the limit allows.
+        const int from = std::clamp(iteration->iterationDepth, 0,
+                                    IterationDepthLimit(iteration->initialCount, iteration->rows));
+        iteration->iterationDepth = std::max(1, from + (direction > 0 ? 1 : -1));
     });
 }
 

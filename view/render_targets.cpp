@@ -22,7 +22,7 @@ QSize ScreenSize()
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->geometry().size() * screen->devicePixelRatio();
         if (s.width() > 0 && s.height() > 0)
-            return s;
+            return BoundedScreenSize(s);
     }
     return QSize(1024, 600);
 }

@@ -69,5 +69,5 @@ private:
 };
 
 // The screen size the off-screen target is made with (a 1024 x 600 stand-in
-// without a screen).
+// without a screen), each side at most kMaxScreenSide.
 QSize ScreenSize();

@@ -1,6 +1,8 @@
 #include "model/elements/iteration.h"
 
 #include "kernel/helpers.h"
+#include "model/elements/locus.h"
+#include "model/elements/point_surface.h"
 #include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "model/elements/registry.h"
@@ -28,7 +30,50 @@ int IterationDepthLimit(int m, int b)
     return depth;
 }
 
+int IterationBudgetDepth(long long weight, int b)
+{
+    weight = std::max(weight, 1LL);
+    if (b < 1 || weight > kIterationFrameBudget)
+        return 0;
+    // copies = 1 + b + ... + b^depth; the next level adds b^(depth + 1).
+    long long copies = 1, level = 1;
+    int depth = 0;
+    for (;;) {
+        level *= b;
+        copies += level;
+        if (copies > kIterationFrameBudget / weight)
+            return depth;
+        ++depth;
+    }
+}
+
 namespace {
+
+// Primitives one copy of an element costs a pass, in points' worth (a
+// point is a 10 x 10 sphere): a traced locus or a point surface its samples
+// and grid nodes; circles, arcs and conics their tori and tubes; planes and
+// polygons their fills; solids their 49-sided quadrics; a vector its tube
+// and head.
+long long ElementWeight(const CElement* e)
+{
+    if (const auto* l = dynamic_cast<const CLocus*>(e))
+        return std::max<long long>(1, static_cast<long long>(l->samples.size() + l->rings.size() + l->cells.size()));
+    if (const auto* s = dynamic_cast<const CPointSurface*>(e))
+        return std::max<long long>(1, static_cast<long long>(s->grid.size()));
+    switch (e->kind) {
+    case 2:  // vector: a tube and its arrow head
+        return 2;
+    case 6: case 7: case 8:  // circle, arc, conic
+    case 12:                 // regular polyhedron
+        return 8;
+    case 9: case 10: case 11:  // plane, polygon, regular polygon
+        return 4;
+    case 13: case 14: case 15:  // sphere, cylinder, cone
+        return 40;
+    default:
+        return 1;
+    }
+}
 
 // A point's position or a number's value, valid when it has one.
 IterationValue ValueOf(const CElement* e)
@@ -103,6 +148,7 @@ CIteration::~CIteration() = default;
 
 void CIteration::DropPrivateList()
 {
+    passWeight_ = 0;
     privateList.reset();
     sourceList = nullptr;
     levelTable.clear();
@@ -113,8 +159,9 @@ void CIteration::Compute(CElementList* list, int angleMode, double unitScale)
 {
     defined = 1;
     const int m = initialCount, b = rows;
-    // The depth is bounded whatever its source, so that a stepped number or
-    // a stored value cannot start more passes than the budget allows.
+    // A depth from a number is bounded, so that a stepped number cannot start
+    // more passes than the limit allows. A stored depth stays as it was read
+    // (the file is written back unchanged); the passes bound it (DrawnDepth).
     const int limit = IterationDepthLimit(m, b);
     if (depthFromNumber) {
         double v = 0.0;
@@ -124,7 +171,6 @@ void CIteration::Compute(CElementList* list, int angleMode, double unitScale)
         else
             iterationDepth = v >= limit ? limit : static_cast<int>(v);
     }
-    iterationDepth = std::clamp(iterationDepth, 0, limit);
 
     DropPrivateList();
     if (list == nullptr || m < 1 || b < 1 || m > parentCount ||
@@ -192,9 +238,11 @@ void CIteration::Compute(CElementList* list, int angleMode, double unitScale)
                     e->iterationPass = 0;
         if (e->iterationPass && e->shown)
             passElements_.push_back(e);
+        if (e->iterationPass)
+            passWeight_ += ElementWeight(e);
     }
     // The waiting branches never exceed depth * (b - 1) + b + 1 entries.
-    const std::size_t entries = static_cast<std::size_t>(iterationDepth) * (b - 1) + b + 1;
+    const std::size_t entries = static_cast<std::size_t>(DrawnDepth()) * (b - 1) + b + 1;
     pendingValues_.clear();
     pendingValues_.reserve(entries * m);
     pendingLevels_.clear();
@@ -244,6 +292,13 @@ void CIteration::ResetInitialObjects(const IterationValue* values)
             PutValue(LevelElement(k, 0), values[k]);
 }
 
+int CIteration::DrawnDepth() const
+{
+    // A depth changed since Compute is bounded here too.
+    const int limited = std::clamp(iterationDepth, 0, IterationDepthLimit(initialCount, rows));
+    return std::min(limited, IterationBudgetDepth(passWeight_, rows));
+}
+
 bool CIteration::RunPasses(const std::function<bool(int level)>& visit)
 {
     if (!privateList || sourceList == nullptr || !LinesUpWithSource())
@@ -251,8 +306,7 @@ bool CIteration::RunPasses(const std::function<bool(int level)>& visit)
     TakeSourceValues();
     const int m = initialCount, b = rows;
     const auto um = static_cast<std::size_t>(m);
-    // A depth changed since Compute is bounded here too.
-    drawDepth_ = std::clamp(iterationDepth, 0, IterationDepthLimit(m, b));
+    drawDepth_ = DrawnDepth();
     pendingValues_.clear();
     pendingLevels_.clear();
     for (int k = 0; k < m; ++k)

@@ -18,6 +18,16 @@ int IterationDepthLimit(int m, int b);
 
 inline constexpr int kIterationMaxRows = 100;
 
+// The primitives one frame of an iteration may cost, in points' worth:
+// every copy a pass makes counts the elements it recomputes (a solid as 40,
+// a circle as 8, a locus or point surface as its samples). The depth drawn,
+// picked and exported stays within it.
+inline constexpr long long kIterationFrameBudget = 60000;
+
+// Largest depth whose passes (1 + b + ... + b^depth copies of `weight`
+// primitives each) stay within the frame budget.
+int IterationBudgetDepth(long long weight, int b);
+
 class CIteration : public CElement {
 public:
     // With a record (filled by the iteration dialogs) the parents, rows and
@@ -42,6 +52,13 @@ public:
     // the passes (and gives true). Nothing runs without a private list or
     // when the source list no longer lines up with it.
     bool RunPasses(const std::function<bool(int level)>& visit);
+
+    // The depth the passes run: the stored one within the depth limit and
+    // the frame budget (the stored depth itself is kept).
+    int DrawnDepth() const;
+    // Primitives of one copy: the elements a pass recomputes, a locus or
+    // point surface as its samples (0 before Compute).
+    long long PassWeight() const { return passWeight_; }
 
     // The elements a drawn level shows: in the pass, shown in the private list.
     const std::vector<CElement*>& PassElements() const { return passElements_; }
@@ -89,6 +106,7 @@ private:
     void DropPrivateList();
 
     int drawDepth_ = 0;  // the depth of the passes running
+    long long passWeight_ = 0;
     int angleMode_ = 0;
     double unitScale_ = 1.0;
     std::vector<CElement*> passElements_;

@@ -65,7 +65,7 @@ int CTextElement::Load(BinaryReader& file, int fileVersion)
         file.readI32(maximised);
     }
     std::optional<std::string> text;
-    if (!file.readText(text) || !file.ok())
+    if (!file.readText(text, kMaxTextRtfBytes) || !file.ok())
         return 0;
     layoutDpi = dpi;
     left = box[0];
@@ -87,7 +87,8 @@ CElement* MakeTextElement(int code, KindDefaultStyle row, int)
 
 bool CheckTextElement(const CElement* e)
 {
-    return static_cast<const CTextElement*>(e)->layoutDpi > 0;
+    const auto* t = static_cast<const CTextElement*>(e);
+    return t->layoutDpi > 0 && (!t->rtf || t->rtf->size() <= kMaxTextRtfBytes);
 }
 
 CElement* CloneTextElement(const CElement* e)

@@ -5,8 +5,15 @@
 #include "model/element.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
+
+// The longest RTF a text element holds (bytes, without the NUL). Reading
+// and laying out rich text costs about a second and 60 MB per megabyte of
+// paragraph marks, so a file with a longer text is refused at read, and a
+// text that long is not written either.
+inline constexpr std::size_t kMaxTextRtfBytes = 256 * 1024;
 
 class CTextElement : public CElement {
 public:
@@ -21,7 +28,8 @@ public:
     // Hits inside the box, edges included.
     int HitTest(int x, int y, BoundVector pickRay, int projection, Point3* hit) override;
     int Save(BinaryWriter& file) override;
-    // Refuses a layout resolution of 0 or less and a damaged RTF record.
+    // Refuses a layout resolution of 0 or less, a damaged RTF record and an
+    // RTF longer than kMaxTextRtfBytes.
     int Load(BinaryReader& file, int fileVersion) override;
 
     std::int32_t left = 0;

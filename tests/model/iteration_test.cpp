@@ -413,15 +413,20 @@ TEST_F(IterationTest, DepthFromANumberOrTheRecordIsBoundedByTheBudget)
         f.Recompute();
         EXPECT_EQ(f.it->iterationDepth, c.depth) << c.value;
     }
+    // A stored depth stays as it is (the file is written back unchanged);
+    // the passes run only to the bounded one.
     Figure unbounded(3, 30);
     unbounded.Recompute();
-    EXPECT_EQ(unbounded.it->iterationDepth, 8);
+    EXPECT_EQ(unbounded.it->iterationDepth, 30);
+    EXPECT_EQ(unbounded.it->DrawnDepth(), 8);
+    EXPECT_EQ(unbounded.Levels().size(), 3u + 9u + 27u + 81u + 243u + 729u + 2187u + 6561u);
     // A depth set after the computation is bounded by the passes too.
     unbounded.it->iterationDepth = 1000;
     EXPECT_EQ(unbounded.Levels().size(), 3u + 9u + 27u + 81u + 243u + 729u + 2187u + 6561u);
     Figure negative(3, -5);
     negative.Recompute();
-    EXPECT_EQ(negative.it->iterationDepth, 0);
+    EXPECT_EQ(negative.it->iterationDepth, -5);
+    EXPECT_EQ(negative.it->DrawnDepth(), 0);
     EXPECT_TRUE(negative.Levels().empty());
     // A number without a value draws nothing.
     Figure lost(3, 1, true);
