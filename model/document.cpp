@@ -105,6 +105,11 @@ void CConstructionDoc::UpdateViews()
         s->RebuildList();
 }
 
+void CConstructionDoc::EditElementProperties(CElement* element)
+{
+    ModelApp().services->EditElementProperties(*this, element);
+}
+
 void CConstructionDoc::SetStandardView(int command) { ::SetStandardView(&camera, command); }
 
 // ---- Installing lists

@@ -55,6 +55,8 @@ public:
     int IsModified() const { return modified; }
     void SetModified(int flag) { modified = flag; }
     void UpdateViews();
+    // Opens the editor of one of its elements.
+    void EditElementProperties(CElement* element);
     void SetStandardView(int command);
 
     // ---- Copy-on-write edits.

@@ -34,6 +34,8 @@ public:
     // The construction-list bar.
     virtual bool IsListBarVisible();
     virtual void RebuildList();
+    // The editor of one element (the element editors implement it).
+    virtual void EditElementProperties(CConstructionDoc& construction, CElement* element);
 };
 
 // Fonts and colours of new constructions.

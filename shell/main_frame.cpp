@@ -4,6 +4,8 @@
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
+#include "dialogs/construction_list_bar.h"
+#include "dialogs/select_group_dialog.h"
 #include "model/document.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
@@ -153,8 +155,24 @@ void CMainFrame::CreateStatusBar()
     statusBar()->setObjectName(QStringLiteral("id59393"));
 }
 
-// The construction-list bar, docked at the left, is made here once it exists.
-void CMainFrame::CreateListBar() {}
+// The construction-list bar, docked at the left and hidden until the settings
+// show it.
+void CMainFrame::CreateListBar()
+{
+    m_wndListBar = new CConstructionListBar(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndListBar);
+    m_wndListBar->hide();
+}
+
+void CMainFrame::ApplyListBarSettings()
+{
+    ListAppearance a;
+    a.background = app_->LCBckCol.current;
+    a.font = app_->FontLC.current;
+    a.textColour = app_->FontLC.colour;
+    a.hiddenColour = app_->EOCol.current;
+    m_wndListBar->ApplyAppearance(a);
+}
 
 // The calculator and the animation dialog are made here once they exist
 // (SetModelessDialogs); until then their commands are disabled.
@@ -237,6 +255,7 @@ void CMainFrame::ApplyBarSettings()
 void CMainFrame::ApplyLanguageToMenus()
 {
     menus_.ApplyLanguage();
+    m_wndListBar->ApplyLanguage();
     UpdateRecentMenus();
     FillToolNames(app_->ToolNames);
     groupTexts_ = MakeGroupTexts(app_->ToolNames);
@@ -577,6 +596,17 @@ void CMainFrame::RegisterFrameCommands()
         s.checked = s.enabled && app_->ShowHidden ? 1 : 0;
     });
     m.Add(kCmdEscape, [this](std::uint32_t) { OnEscape(); });
+    // Select group: the pointer first, then the dialog.
+    m.Add(kCmdSelectGroup, [this](std::uint32_t) {
+        if (app_->ActiveConstruction == nullptr)
+            return;
+        if (app_->ToolMode != 0)
+            SetToolMode(0, 1, 1, 0);
+        RunSelectGroupDialog();
+    }, [this](CommandState& s) {
+        const CConstructionDoc* doc = app_->ActiveConstruction;
+        s.enabled = doc != nullptr && doc->elements != nullptr && doc->elements->HasUnselected();
+    });
     for (int id = kCmdRecentFirst; id <= kCmdRecentLast; ++id)
         m.Add(id, [this, id](std::uint32_t) {
             const int i = id - kCmdRecentFirst;
@@ -987,6 +1017,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     app.bar_constr.current = IsToolsToolbarVisible() ? 1 : 0;
     app.bar_princ.current = !m_wndMainBar->isHidden() ? 1 : 0;
     app.bar_est.current = !statusBar()->isHidden() ? 1 : 0;
+    app.v_listcon.current = IsListBarVisible() ? 1 : 0;
     SetToolMode(0, 1, 1, 0);
     StopAnimationClock();
     app.SaveSettings();

@@ -109,6 +109,7 @@ CTwoColorListBox::CTwoColorListBox(QWidget* parent) : QListView(parent), delegat
 
 CTwoColorListBox::~CTwoColorListBox()
 {
+    filling_ = true;
     setModel(nullptr);
 }
 
