@@ -1,6 +1,7 @@
 // zeft3d: the main window and its message loop.
 #include "shell/app.h"
 #include "shell/main_frame.h"
+#include "shell/splash.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
 
+    SetSplashPeriod(1000);
     CMainFrame frame;
     CGeometryApp app(&frame);
     InstallWidgetMessageBoxes();

@@ -61,9 +61,9 @@ CConstructionListBar::~CConstructionListBar()
 
 void CConstructionListBar::ApplyLanguage()
 {
-    setWindowTitle(DialogText(60000));
-    viewHidden_->setText(DialogText(60020));
-    copyList_->setText(DialogText(60025));
+    setWindowTitle(LangText(60000));
+    viewHidden_->setText(LangText(60020));
+    copyList_->setText(LangText(60025));
 }
 
 void CConstructionListBar::ApplyAppearance(const ListAppearance& a)

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 
-QString DialogText(int id)
+QString LangText(int id)
 {
     return Win1252ToQString(GetLangText(id));
 }
@@ -33,7 +33,7 @@ QPushButton* MakeOkButton(QWidget* parent)
 
 QPushButton* MakeCancelButton(QWidget* parent)
 {
-    auto* cancel = new QPushButton(DialogText(30600), parent);
+    auto* cancel = new QPushButton(LangText(30600), parent);
     cancel->setObjectName(ControlName(2));
     cancel->setAutoDefault(false);
     return cancel;

@@ -7,7 +7,7 @@ class QWidget;
 class QPushButton;
 
 // The language text of a number; empty when there is none.
-QString DialogText(int id);
+QString LangText(int id);
 // The window that owns a dialog opened without a parent: the active window.
 QWidget* DialogOwner();
 // The control of a dialog by its numeric id (objectName "id<n>").

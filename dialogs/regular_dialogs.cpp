@@ -34,7 +34,7 @@ QFont DialogFont()
 
 CPolyhedronTypeDlg::CPolyhedronTypeDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(DialogText(10610));
+    setWindowTitle(LangText(10610));
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
@@ -46,7 +46,7 @@ CPolyhedronTypeDlg::CPolyhedronTypeDlg(QWidget* parent) : QDialog(parent)
         auto* button = new CStyledButton(this);
         button->setObjectName(ControlName(kSolids[row].button));
         button->setFont(DialogFont());
-        button->setText(DialogText(kSolids[row].text));
+        button->setText(LangText(kSolids[row].text));
         button->setFixedSize(150, 30);
         button->SetStyle(CStyledButton::kToggle);
         buttons_[row] = button;
@@ -83,12 +83,12 @@ void CPolyhedronTypeDlg::accept()
 
 CPolygonSidesDlg::CPolygonSidesDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(DialogText(10600));
+    setWindowTitle(LangText(10600));
     list_ = new QComboBox(this);
     list_->setObjectName(ControlName(1104));
     list_->setFont(DialogFont());
     list_->setMaxVisibleItems(18);
-    label_ = new QLabel(DialogText(20630), this);
+    label_ = new QLabel(LangText(20630), this);
     label_->setObjectName(ControlName(1105));
     label_->setFont(DialogFont());
     label_->setBuddy(list_);

@@ -59,12 +59,12 @@ CSelectGroupDlg::CSelectGroupDlg(QWidget* parent) : QDialog(parent)
 void CSelectGroupDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    setWindowTitle(DialogText(10079));
+    setWindowTitle(LangText(10079));
     CConstructionDoc* doc = ModelApp().activeConstruction;
     const CElementList* list = doc != nullptr ? doc->elements : nullptr;
     for (int i = 0; i < kBoxes; ++i) {
         const QSignalBlocker block(boxes_[i]);
-        boxes_[i]->setText(DialogText(kKindBoxes[i].text));
+        boxes_[i]->setText(LangText(kKindBoxes[i].text));
         boxes_[i]->setChecked(m_checks[i] != 0);
         boxes_[i]->setEnabled(list != nullptr && list->HasUnselectedOfKind(kKindBoxes[i].kind));
     }

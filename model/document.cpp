@@ -107,7 +107,8 @@ void CConstructionDoc::UpdateViews()
 
 void CConstructionDoc::EditElementProperties(CElement* element)
 {
-    ModelApp().services->EditElementProperties(*this, element);
+    if (element != nullptr)
+        ModelApp().services->EditElementProperties(*this, element);
 }
 
 void CConstructionDoc::SetStandardView(int command) { ::SetStandardView(&camera, command); }

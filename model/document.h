@@ -55,8 +55,6 @@ public:
     int IsModified() const { return modified; }
     void SetModified(int flag) { modified = flag; }
     void UpdateViews();
-    // Opens the editor of one of its elements.
-    void EditElementProperties(CElement* element);
     void SetStandardView(int command);
 
     // ---- Copy-on-write edits.
@@ -70,6 +68,9 @@ public:
     void ToggleSelectedVisibility();
     void DeleteSelected();
     void PressButtonElement(CElement* button);
+    // The editor of an element of the current list (from the view and the
+    // construction-list bar).
+    void EditElementProperties(CElement* element);
     void SetSelectedColour(COLORREF colour);
     void SetSelectedFont(CFont font);
     void SetSelectedShape(int shape);

@@ -34,7 +34,8 @@ public:
     // The construction-list bar.
     virtual bool IsListBarVisible();
     virtual void RebuildList();
-    // The editor of one element (the element editors implement it).
+    // Opens the editor that suits the element (its properties, a free
+    // number, a point's coordinates ...). The default opens nothing.
     virtual void EditElementProperties(CConstructionDoc& construction, CElement* element);
 };
 

@@ -1,5 +1,9 @@
 #include "shell/app.h"
 
+#include "shell/tool_modes.h"
+#include "tools/measure_tools.h"
+#include "tools/transformation_tools.h"
+
 #include "kernel/helpers.h"
 #include "kernel/random.h"
 #include "model/element_list.h"
@@ -172,6 +176,9 @@ CGeometryApp::CGeometryApp(FrameHost* host)
     InstallConstructionFileHandlers();
     g_app = this;
     InstallModelServices(services_.get());
+    InstallTransformationTools();
+    InstallMeasureTools();
+    InstallPreselectForTransform(PreselectElementsForTransform);
 }
 
 CGeometryApp::~CGeometryApp()

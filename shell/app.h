@@ -200,6 +200,9 @@ public:
     const CFont& CaptionFont() const override { return FontMC.current; }
     COLORREF CaptionColour() const override { return FontMC.colour; }
     bool CaptionTakesElementColour() const override { return adapMC.current == 1; }
+    int ExportScale() const override { return esc_expdib.current; }
+    int NumberDecimals() const override { return ndec_nn.current; }
+    double ParameterStep() const override { return inc_pard.current; }
 
     // ---- Members.
     FrameHost* frameHost = nullptr;

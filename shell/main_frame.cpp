@@ -1,12 +1,15 @@
 #include "shell/main_frame.h"
 
 #include "shell/bars.h"
+#include "view/export_commands.h"
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
+#include "dialogs/calculator_dialog.h"
 #include "dialogs/construction_list_bar.h"
 #include "dialogs/select_group_dialog.h"
 #include "model/document.h"
+#include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
 #include "view/child_frame.h"
@@ -174,13 +177,14 @@ void CMainFrame::ApplyListBarSettings()
     m_wndListBar->ApplyAppearance(a);
 }
 
-// The calculator and the animation dialog are made here once they exist
-// (SetModelessDialogs); until then their commands are disabled.
-void CMainFrame::CreateModelessDialogs() {}
-
-// The help service is made here once it exists; until then the help
-// commands are disabled.
-void CMainFrame::CreateHelp() {}
+// The calculator is made here; the animation dialog once it exists
+// (SetModelessDialogs); until then its command is disabled.
+void CMainFrame::CreateModelessDialogs()
+{
+    auto* calculator = new CCalculatorDlg(this, this);
+    SetCalculatorDialog(calculator);
+    calculator_ = calculator;
+}
 
 void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* animation)
 {
@@ -188,7 +192,10 @@ void CMainFrame::SetModelessDialogs(ModelessDialog* calculator, ModelessDialog* 
     animation_ = animation;
 }
 
-void CMainFrame::BuildMenus()
+void CMainFrame::BuildMenus() { BuildFrameMenu(); }
+
+// The one menu bar serves the frame and every construction window alike.
+void CMainFrame::BuildFrameMenu()
 {
     menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
     // Item states are refreshed before a menu shows; the Macros pop-up is
@@ -624,6 +631,7 @@ void CMainFrame::RegisterFrameCommands()
 void CMainFrame::RegisterAppCommands()
 {
     CommandMap& m = appCommands_;
+    RegisterPrintSetupCommand(*this, m);
     auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
     m.Add(kCmdNew, [this](std::uint32_t) { FileNew(*this); });
     m.Add(kCmdOpen, [this](std::uint32_t) { FileOpen(*this); });
@@ -803,9 +811,12 @@ void CMainFrame::OnEscape()
 
 void CMainFrame::UpdateRecentMenus()
 {
-    QMenu* menu = menus_.RecentMenu();
-    if (menu == nullptr || app_ == nullptr)
-        return;
+    if (QMenu* menu = menus_.RecentMenu(); menu != nullptr && app_ != nullptr)
+        FillRecentMenu(menu);
+}
+
+void CMainFrame::FillRecentMenu(QMenu* menu)
+{
     menu->clear();
     const QStringList& recent = app_->RecentFiles;
     if (recent.isEmpty()) {
@@ -895,8 +906,9 @@ QString CMainFrame::StatusPaneText() const
     else if (mode >= 0 && mode < kToolModeCount)
         t = app.ToolNames[mode];
     if (doc->hoverValid && doc->hovered != nullptr) {
-        // An iteration gets ": n=" and its count once that element exists.
-        const QString d = app.ConstructionDescription(doc->hovered->code);
+        QString d = app.ConstructionDescription(doc->hovered->code);
+        if (doc->hovered->kind == kKindIteration)
+            d += QStringLiteral(": n=") + QString::number(static_cast<const CIteration*>(doc->hovered)->iterationDepth);
         return t + QStringLiteral(" : [") + d + QLatin1Char(']');
     }
     const MacroSlot* macro = app.pick.RunningMacro;
@@ -907,6 +919,15 @@ QString CMainFrame::StatusPaneText() const
         return QString::fromStdString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
     }
     return t;
+}
+
+void CMainFrame::RefreshStatusPane()
+{
+    if (statusPane_ == nullptr || app_ == nullptr)
+        return;
+    const QString text = StatusPaneText();
+    if (statusPane_->text() != text)
+        statusPane_->setText(text);
 }
 
 // ---- Animation clock
@@ -1021,5 +1042,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     SetToolMode(0, 1, 1, 0);
     StopAnimationClock();
     app.SaveSettings();
+    CloseHelp();
     event->accept();
 }

@@ -13,15 +13,19 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CConstructionListBar;
+class CSplashDlg;
 class CToolBarEx;
 class ConstructionWindow;
+class HelpViewer;
 class QAction;
 class QLabel;
 class QMenu;
@@ -55,6 +59,7 @@ public:
     bool CreateMainFrame(CGeometryApp& app) override;
     QWidget* MainWindow() override { return this; }
     void BuildMenus() override;
+    void BuildFrameMenu();
     void SetFrameTitle() override;
     void SetWindowPlacement(const WindowPlacement& placement) override;
     WindowPlacement GetWindowPlacement() override;
@@ -79,6 +84,16 @@ public:
     void OnFileNew() override;
     int OpenConstructionFile(const QString& path) override;
     int OpenMacroFile(const QString& path, int* failed) override;
+    // ---- Splash window (splash.cpp)
+    void ShowSplash() override;
+    bool IsSplashVisible() override;
+    bool SplashTimerFired() override;
+    void CloseSplash() override;
+    CSplashDlg* Splash() const;
+
+    // ---- Help (help.cpp): the contents (-1) or a numbered topic.
+    void Help(int topic);
+    HelpViewer* HelpService() const { return help_.get(); }
 
     // ---- Commands
     // Every command passes here first; the low 16 bits are the command id,
@@ -102,7 +117,7 @@ public:
     void ClearPendingPoints();
     // Toolbar buttons of the tools (the toolbars fill these in).
     void SelectToolButton(int command, bool keepCheck);
-    int CheckMainToolbarButton(int command, bool check);
+    int CheckMainToolbarButton(int command, bool check) override;
     int CheckPaletteButton(int command, bool check);
     int CheckViewerButton(int command, bool check);
     // The toolbars: main 132, construction 133, palette 204, viewer 197.
@@ -155,8 +170,12 @@ public:
 
     // ---- Status pane, recent files, show hidden, Esc
     QString StatusPaneText() const;
+    // Sets the pane to StatusPaneText when it differs; after every hover change.
+    void RefreshStatusPane() override;
     QLabel* StatusPane() const { return statusPane_; }
     void UpdateRecentMenus();
+    // The recent-files submenu: the files numbered from 0, or the one disabled item.
+    void FillRecentMenu(QMenu* menu);
     void OnShowHidden();
     void ToggleShowHidden() { OnCommand(32800); }
     void OnEscape();
@@ -182,6 +201,7 @@ private:
     void CreateListBar();
     void CreateModelessDialogs();
     void CreateHelp();
+    void CloseHelp();
 
     void RegisterFrameCommands();
     void RegisterAppCommands();
@@ -236,4 +256,6 @@ private:
     bool m_savedMaximized = false;
     QByteArray m_savedPlacement;
     bool viewerBarFloats_ = false;
+    std::shared_ptr<HelpViewer> help_;
+    QPointer<CSplashDlg> splash_;
 };

@@ -143,11 +143,8 @@ QKeySequence CommandShortcut(int command)
     return {};
 }
 
-QString LangText(int id)
-{
-    CGeometryApp* app = GeometryApp();
-    return app != nullptr ? app->GetLangText(id) : QString();
-}
+// LangText itself is the dialogs library's (dialogs/dialog_texts.cpp): one
+// definition for the whole program.
 
 void MenuSet::Build(QMenuBar* bar, QWidget* actionOwner, Dispatch dispatch)
 {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOptionToolBar>
 #include <QToolButton>
 
@@ -167,12 +168,25 @@ QToolButton* CColorToolBar::ButtonWidget(int index) const
 
 namespace {
 
-// The buttons of a rows layout, at fixed places; its wish is the whole grid.
+// The buttons of a rows layout. A dock shorter than the rows gets them in
+// bands side by side (the rows run on at the top of the next band), so no
+// button falls off its end; its wish is the arrangement of the last height.
 class RowsWidget : public QWidget {
 public:
-    explicit RowsWidget(QWidget* parent) : QWidget(parent) {}
-    QSize sizeHint() const override { return whole; }
-    QSize whole;
+    explicit RowsWidget(CColorToolBar* bar) : QWidget(bar), bar_(bar) {}
+    QSize sizeHint() const override { return arranged; }
+    QSize minimumSizeHint() const override { return {arranged.width(), 1}; }
+    QSize arranged;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        bar_->ArrangeRows(height());
+    }
+
+private:
+    CColorToolBar* bar_;
 };
 
 // The cells of a rows layout `columns` wide; row -1 marks a separator's row.
@@ -207,7 +221,11 @@ void CColorToolBar::DiscardGrid()
     grid_ = nullptr;
     gridButtons_.clear();
     gridCells_.clear();
+    rowSeparator_.clear();
+    rowLines_.clear();
+    bandGaps_.clear();  // children of the grid
     gridColumns_ = 0;
+    bands_ = 0;
 }
 
 int CColorToolBar::SetRows(int rows, bool larger)
@@ -240,24 +258,11 @@ int CColorToolBar::SetRows(int rows, bool larger)
     std::vector<QPoint> cells;
     const int made = LayRows(commands_, columns, &cells);
 
-    // Buttons at fixed places: a dock shorter than the grid cuts off its end.
     auto* grid = new RowsWidget(this);
     grid_ = grid;
     grid_->setObjectName(QStringLiteral("rows"));
-    QSize cell(m_cxImage + 7, m_cyImage + 6);
-    const int separator = 8;
-    int y = 0;
-    int lastRow = -1;
-    std::vector<int> top(std::size_t(made) + 1, 0);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const int row = cells[i].y();
-        if (row == lastRow)
-            continue;
-        for (int r = lastRow + 1; r <= row; ++r)
-            top[std::size_t(r)] = y;
-        y += cells[i].x() < 0 ? separator : cell.height();
-        lastRow = row;
-    }
+    rowSeparator_.assign(std::size_t(made), false);
+    rowLines_.assign(std::size_t(made), nullptr);
     gridButtons_.assign(buttons_.size(), nullptr);
     gridCells_.assign(buttons_.size(), QPoint(-1, -1));
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -266,7 +271,8 @@ int CColorToolBar::SetRows(int rows, bool larger)
             auto* line = new QFrame(grid_);
             line->setFrameShape(QFrame::HLine);
             line->setFrameShadow(QFrame::Sunken);
-            line->setGeometry(2, top[std::size_t(row)] + separator / 2 - 1, columns * cell.width() - 4, 2);
+            rowSeparator_[std::size_t(row)] = true;
+            rowLines_[std::size_t(row)] = line;
             continue;
         }
         auto* b = new QToolButton(grid_);
@@ -275,18 +281,123 @@ int CColorToolBar::SetRows(int rows, bool larger)
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setIconSize(QSize(m_cxImage, m_cyImage));
-        b->setGeometry(QRect(QPoint(cells[i].x() * cell.width(), top[std::size_t(row)]), cell));
         gridButtons_[i] = b;
         gridCells_[i] = QPoint(row, cells[i].x());
     }
     gridColumns_ = columns;
-    const QSize whole(columns * cell.width(), y);
-    grid->whole = whole;
-    grid->setMinimumSize(whole.width(), cell.height());
-    grid->resize(whole);
-    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // It takes the whole length of the dock, so the bands use all of it.
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    ArrangeRows(0);
+    grid->resize(grid->arranged);
     addWidget(grid);
     return made;
+}
+
+QSize CColorToolBar::GridCellSize() const { return {m_cxImage + 7, m_cyImage + 6}; }
+
+int CColorToolBar::RowHeight(int row) const
+{
+    return rowSeparator_[std::size_t(row)] ? kSeparatorRow : GridCellSize().height();
+}
+
+std::vector<int> CColorToolBar::BandStarts(int height) const
+{
+    const int rows = static_cast<int>(rowSeparator_.size());
+    std::vector<int> starts;
+    int row = 0;
+    while (row < rows) {
+        while (row < rows && rowSeparator_[std::size_t(row)] && !starts.empty())
+            ++row;  // a band does not open with a separator
+        if (row == rows)
+            break;
+        starts.push_back(row);
+        int used = 0, end = row, lastSeparator = -1, usedAtSeparator = 0;
+        while (end < rows && (end == row || used + RowHeight(end) <= height)) {
+            if (rowSeparator_[std::size_t(end)] && end > row) {
+                lastSeparator = end;
+                usedAtSeparator = used;
+            }
+            used += RowHeight(end);
+            ++end;
+        }
+        // Keep a group whole in the next band when the band is half full
+        // by then; a group taller than the band is split between rows.
+        if (end < rows && lastSeparator > 0 && usedAtSeparator * 2 >= height)
+            end = lastSeparator;
+        row = end;
+    }
+    return starts;
+}
+
+void CColorToolBar::ArrangeRows(int height)
+{
+    auto* grid = static_cast<RowsWidget*>(grid_);
+    if (grid == nullptr || rowSeparator_.empty())
+        return;
+    const QSize cell = GridCellSize();
+    int whole = 0;
+    for (int r = 0; r < static_cast<int>(rowSeparator_.size()); ++r)
+        whole += RowHeight(r);
+    // Floating or not yet placed: one band, as high as the screen allows.
+    if (height <= 0 || isFloating() || qobject_cast<QMainWindow*>(parentWidget()) == nullptr) {
+        height = whole;
+        if (const QScreen* s = screen())
+            height = std::min(whole, std::max(cell.height(), s->availableGeometry().height() - 80));
+    }
+    const std::vector<int> starts = BandStarts(height);
+    const int bandWidth = gridColumns_ * cell.width();
+    const int rows = static_cast<int>(rowSeparator_.size());
+    std::vector<int> top(std::size_t(rows), 0), left(std::size_t(rows), 0);
+    std::vector<bool> shown(std::size_t(rows), true);
+    int tallest = 0;
+    for (std::size_t b = 0; b < starts.size(); ++b) {
+        const int first = starts[b];
+        const int last = b + 1 < starts.size() ? starts[b + 1] : rows;
+        int y = 0;
+        for (int r = first; r < last; ++r) {
+            top[std::size_t(r)] = y;
+            left[std::size_t(r)] = static_cast<int>(b) * (bandWidth + kBandGap);
+            y += RowHeight(r);
+        }
+        // A separator closing a band: the gap to the next band stands for it.
+        for (int r = last - 1; r > first && rowSeparator_[std::size_t(r)]; --r) {
+            shown[std::size_t(r)] = false;
+            y -= RowHeight(r);
+        }
+        if (b > 0)  // separators skipped at the top of this band
+            for (int r = starts[b] - 1; r >= 0 && rowSeparator_[std::size_t(r)]; --r)
+                shown[std::size_t(r)] = false;
+        tallest = std::max(tallest, y);
+    }
+    for (int r = 0; r < rows; ++r)
+        if (QFrame* line = rowLines_[std::size_t(r)]) {
+            line->setGeometry(left[std::size_t(r)] + 2, top[std::size_t(r)] + kSeparatorRow / 2 - 1, bandWidth - 4, 2);
+            line->setVisible(shown[std::size_t(r)]);
+        }
+    for (std::size_t i = 0; i < gridButtons_.size(); ++i)
+        if (QToolButton* b = gridButtons_[i]) {
+            const int row = gridCells_[i].x();
+            b->setGeometry(QRect(QPoint(left[std::size_t(row)] + gridCells_[i].y() * cell.width(), top[std::size_t(row)]), cell));
+        }
+    for (QFrame* gap : bandGaps_)
+        delete gap;
+    bandGaps_.clear();
+    for (std::size_t b = 1; b < starts.size(); ++b) {
+        auto* gap = new QFrame(grid);
+        gap->setFrameShape(QFrame::VLine);
+        gap->setFrameShadow(QFrame::Sunken);
+        gap->setGeometry(static_cast<int>(b) * (bandWidth + kBandGap) - kBandGap / 2 - 1, 2, 2, tallest - 4);
+        gap->show();
+        bandGaps_.push_back(gap);
+    }
+    bands_ = static_cast<int>(starts.size());
+    const QSize wish(bands_ * bandWidth + (bands_ - 1) * kBandGap, tallest);
+    if (wish != grid->arranged) {
+        grid->arranged = wish;
+        grid->setMinimumWidth(wish.width());
+        grid->setMaximumWidth(wish.width());
+        grid->updateGeometry();
+    }
 }
 
 QPoint CColorToolBar::GridCell(int index) const

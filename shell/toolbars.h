@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QPainter;
 class QPalette;
 class QToolButton;
@@ -57,6 +58,12 @@ public:
     // The grid of SetRows: (row, column) of a button; (-1, -1) without.
     QPoint GridCell(int index) const;
     int GridColumns() const { return gridColumns_; }
+    // Places the rows in as many bands side by side as a height of `height`
+    // pixels needs (0: one band, as high as the screen allows); a band
+    // breaks after a whole group when it is half full by then.
+    void ArrangeRows(int height);
+    // The bands of the last arrangement.
+    int GridBands() const { return bands_; }
 
     // Check-group buttons check exclusively and stay checked when clicked.
     void SetCheckGroup(int command, bool on);
@@ -96,12 +103,23 @@ private:
     }
 
     void DiscardGrid();
+    QSize GridCellSize() const;
+    int RowHeight(int row) const;
+    // The first row of each band for a band height.
+    std::vector<int> BandStarts(int height) const;
+
+    static constexpr int kSeparatorRow = 8;
+    static constexpr int kBandGap = 6;
 
     std::vector<QAction*> buttons_;
     std::vector<QToolButton*> gridButtons_;  // by button index while laid out in rows
     std::vector<QPoint> gridCells_;
     QWidget* grid_ = nullptr;
     int gridColumns_ = 0;
+    int bands_ = 0;
+    std::vector<bool> rowSeparator_;  // by grid row
+    std::vector<QFrame*> rowLines_;   // the line of a separator row
+    std::vector<QFrame*> bandGaps_;   // the lines between bands
     std::vector<int> commands_;
     std::vector<bool> checkGroup_;
     std::vector<QPixmap> hot_, disabled_, normal_;

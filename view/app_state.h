@@ -65,6 +65,11 @@ public:
     virtual const CFont& CaptionFont() const = 0;
     virtual COLORREF CaptionColour() const = 0;
     virtual bool CaptionTakesElementColour() const = 0;
+    // The bitmap export scale (esc_expdib).
+    virtual int ExportScale() const { return 1; }
+    // Decimals of new numbers (ndec_nn) and the step of new free numbers (inc_pard).
+    virtual int NumberDecimals() const { return 2; }
+    virtual double ParameterStep() const { return 0.1; }
 
     QString ToolNames[kToolModeCount];
     QString KindNames[kKindCount];

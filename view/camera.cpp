@@ -94,9 +94,11 @@ void UnprojectPoint(const CConstructionDoc& doc, int w, int h, int x, int y, Poi
                     Point3* farPoint)
 {
     BeginCameraTransform(doc, w, h);
-    const double wy = double(h) - double(y);
-    *nearPoint = UnprojectWindowPoint(Point3{double(x), wy, 0.0001});
-    *farPoint = UnprojectWindowPoint(Point3{double(x), wy, 0.9999});
+    // Through the centre of the pixel (x, y), where the drawing samples it.
+    const double wx = double(x) + 0.5;
+    const double wy = double(h) - double(y) - 0.5;
+    *nearPoint = UnprojectWindowPoint(Point3{wx, wy, 0.0001});
+    *farPoint = UnprojectWindowPoint(Point3{wx, wy, 0.9999});
     EndCameraTransform();
 }
 

@@ -13,6 +13,8 @@
 #include "view/scene.h"
 #include "view/tool_rules.h"
 #include "view/camera.h"
+#include "view/export_commands.h"
+#include "view/image_export.h"
 #include "view/render_targets.h"
 
 #include <QCloseEvent>
@@ -209,7 +211,11 @@ protected:
         const QPoint p = e->position().toPoint();
         owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
     }
-    void leaveEvent(QEvent*) override { owner_->eventPointValid_ = false; }
+    void leaveEvent(QEvent*) override
+    {
+        owner_->eventPointValid_ = false;
+        owner_->OnMouseLeave();
+    }
     void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key()); }
     void keyReleaseEvent(QKeyEvent* e) override
     {
@@ -348,6 +354,19 @@ void CChildFrame::Redraw()
         PaintMaximised();
     else
         client_->repaint();
+    frame_->RefreshStatusPane();
+}
+
+void CChildFrame::OnMouseLeave()
+{
+    if (construction_ == nullptr || mouse_.elementDrag || mouse_.leftDown || mouse_.rightDown)
+        return;
+    Cursor3D& cursor = frame_->State().pick.cursor;
+    if (!construction_->hoverValid && !cursor.valid)
+        return;
+    construction_->hoverValid = 0;
+    cursor.valid = 0;
+    Redraw();
 }
 
 void CChildFrame::OnSize()
@@ -483,6 +502,7 @@ void CChildFrame::OnLButtonDown(int flags, int x, int y)
     if (construction_ == nullptr)
         return;
     SetEventPoint(x, y);
+    keepSelectionOnRelease_ = false;
     if (construction_->hoverValid) {
         mouse_.toggleArmed = true;
     } else {
@@ -535,6 +555,7 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             mouse_.lastPoint = p;
         } else {
             mouse_.elementDrag = false;
+            EndPressElsewhere();
         }
     } else if (!doc.hoverValid && (mouse_.leftDown || mouse_.rightDown) && p != mouse_.dragPoint) {
         bool blocked = false;
@@ -586,6 +607,26 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
     }
 }
 
+void CChildFrame::BeginScreenObjectDrag(QPoint last)
+{
+    mouse_.leftDown = true;
+    mouse_.elementDrag = true;
+    mouse_.toggleArmed = false;
+    mouse_.lastPoint = last;
+    mouse_.dragPoint = last;
+    // The press went to another window: the view takes the mouse until the release.
+    client_->grabMouse();
+    grabbedElsewhere_ = true;
+}
+
+void CChildFrame::EndPressElsewhere()
+{
+    if (grabbedElsewhere_) {
+        grabbedElsewhere_ = false;
+        client_->releaseMouse();
+    }
+}
+
 void CChildFrame::RecordCameraMove()
 {
     if (mouse_.cameraMoved) {
@@ -602,7 +643,9 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
     SetEventPoint(x, y);
     AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
-    if (doc.hoverValid && app.ToolMode == 0) {
+    if (keepSelectionOnRelease_) {
+        keepSelectionOnRelease_ = false;
+    } else if (doc.hoverValid && app.ToolMode == 0) {
         // A button with the pointer on its face was pressed by the tool click.
         if (mouse_.toggleArmed && !mouse_.elementDrag && doc.hovered != nullptr && CanDragElement(doc, doc.hovered)) {
             doc.hovered->selected = doc.hovered->selected ? 0 : 1;
@@ -615,6 +658,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
         doc.elements->ResetMotionButtons();
     mouse_.leftDown = false;
     mouse_.elementDrag = false;
+    EndPressElsewhere();
     if (!mouse_.rightDown)
         RecordCameraMove();
     doc.dragSnapshot = 0;
@@ -759,8 +803,7 @@ void CChildFrame::Copy()
 {
     AppState& app = frame_->State();
     CElementList* list = construction_->elements;
-    // The values of the selected numbers and coordinates go to the system
-    // clipboard here once the export code exists.
+    CopyValuesToClipboard(*list);
     list->ClearMarks();
     for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0))
         if (e->selected)
@@ -885,6 +928,6 @@ void CChildFrame::RegisterViewCommands()
         s.enabled = doc() != nullptr;
         s.checked = s.enabled && doc()->autoRotation ? 1 : 0;
     });
-    // Step by step (32818), select group (32882), the image exports (32780,
-    // 32782, 32881) and printing (57607) are added here with their dialogs.
+    RegisterExportCommands(*this, *frame_, m);
+    // Step by step (32818) and select group (32882) are added here with their dialogs.
 }

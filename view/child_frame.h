@@ -74,6 +74,16 @@ public:
     const MouseState& Mouse() const { return mouse_; }
     // Frames drawn since creation.
     int FramesDrawn() const { return framesDrawn_; }
+    // The coming button release changes no selection (a tool has just
+    // selected what it made).
+    void ClearSelectionToggle()
+    {
+        mouse_.toggleArmed = false;
+        keepSelectionOnRelease_ = true;
+    }
+    // A press made elsewhere (the calculator's result) drags the hovered
+    // screen object from client point last until the left button is released.
+    void BeginScreenObjectDrag(QPoint last);
 
     // ---- Handlers (client pixels, y downwards; flags: left 1, right 2, Shift 4, Ctrl 8).
     void OnLButtonDown(int flags, int x, int y);
@@ -85,6 +95,9 @@ public:
     void OnKeyDown(int key);
     void OnKeyUp(int key);
     void OnSize();
+    // The mouse went off the view (onto the bars, say): the hover caption
+    // and the 3D cursor go, unless a drag holds on.
+    void OnMouseLeave();
     void OnPaint(QPainter& painter);
 
 protected:
@@ -113,6 +126,7 @@ private:
     void OnToolClick(int x, int y, int flags);
     bool ToolAcceptsAutoPoint() const;
     void DragSelection(int x, int y, QPoint last);
+    void EndPressElsewhere();
 
     void SetEventPoint(int x, int y)
     {
@@ -128,6 +142,8 @@ private:
     ElementDrag drag_;
     QPoint eventPoint_;  // client point of the latest mouse event
     bool eventPointValid_ = false;  // until the mouse leaves the client area
+    bool grabbedElsewhere_ = false;  // the mouse grabbed for a press made in another window
+    bool keepSelectionOnRelease_ = false;  // the coming release leaves the selection as it is
     int sizeState_ = kNotSized;
     int framesDrawn_ = 0;
 };

@@ -5,9 +5,11 @@
 #include "kernel/planes.h"
 #include "model/document.h"
 #include "model/elements/measure.h"
+#include "platform/win1252.h"
 #include "render/lines.h"
 #include "render/projection.h"
 #include "render/text.h"
+#include "view/calculator_letters.h"
 #include "view/camera.h"
 
 #include <GL/gl.h>
@@ -64,15 +66,15 @@ void DrawHoverCaption(CConstructionDoc& doc, AppState& app, const SceneFrame& fr
 {
     if (!doc.hoverValid || doc.hovered == nullptr)
         return;
-    const int x = doc.mouseX + (frame.constructionCursor ? 8 : 12);
-    const int y = doc.mouseY + (frame.constructionCursor ? 8 : 18);
+    int x = doc.mouseX + (frame.constructionCursor ? 8 : 12);
+    int y = doc.mouseY + (frame.constructionCursor ? 8 : 18);
     std::string text;
     if (doc.proposedIntersection != nullptr) {
-        text = app.GetLangText(50850).toStdString();
+        text = QStringToWin1252(app.GetLangText(50850));
     } else {
         const int kind = doc.hovered->kind;
         if (kind >= 0 && kind < kKindCount)
-            text = app.KindNames[kind].toLatin1().toStdString();
+            text = QStringToWin1252(app.KindNames[kind]);
         if (doc.hovered->name && !doc.hovered->name->empty()) {
             std::string name;
             TrimTrailingEquals(&name, *doc.hovered->name);
@@ -82,9 +84,24 @@ void DrawHoverCaption(CConstructionDoc& doc, AppState& app, const SceneFrame& fr
     COLORREF colour = app.CaptionColour();
     if (app.CaptionTakesElementColour() && doc.hovered->style.colour != COLORREF(-1))
         colour = doc.hovered->style.colour;
+    // Kept inside the window near its right and bottom edges.
+    const TextSize size = TextExtent(text + " ", app.CaptionFont());
+    x = std::max(0, std::min(x, frame.w - size.cx));
+    if (y + size.cy > frame.h)
+        y = std::max(0, doc.mouseY - size.cy - 2);
+    // An overlay: on top of everything drawn, untouched by depth, fog or blending.
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_STENCIL_TEST);
     const QPoint gl = FlipWindowY(x, y);
-    DrawTextAtWindowPoint(nullptr, 0, 0, colour, doc.backgroundColour, gl.x(), gl.y(), text, &app.CaptionFont(),
+    DrawTextAtWindowPoint(nullptr, 1, 0, colour, doc.backgroundColour, gl.x(), gl.y(), text, &app.CaptionFont(),
                           frame.dc, 0);
+    glPopAttrib();
 }
 
 }  // namespace
@@ -143,8 +160,8 @@ int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
     }
     if (doc.hoverValid)
         DrawHoverCaption(doc, app, frame);
-    // The calculator's letters (tools 43 and 44, an edited calculation) and
-    // the iteration tool's row numbers are drawn here once those dialogs exist.
+    DrawCalculatorLetters(doc, frame);
+    // The iteration tool's row numbers are drawn here once its dialog exists.
 
     glPopMatrix();
     glFlush();

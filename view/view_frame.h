@@ -49,8 +49,14 @@ public:
     virtual void HideModelessDialogs() = 0;
     virtual ModelessDialog* AnimationDialog() const = 0;
 
+    // Checks or unchecks a button of the main toolbar; 1 when it exists.
+    virtual int CheckMainToolbarButton(int /*command*/, bool /*check*/) { return 0; }
+
     // The cursor the current tool shows over a construction window.
     virtual QCursor ToolCursorFor(const CConstructionDoc* construction, bool elementDrag) const = 0;
     // A cursor by its number (the camera drags' 138, 139, 140, 164).
     virtual QCursor NumberedCursor(int number) const = 0;
+    // The status pane names the hovered element: called after every redraw
+    // of a construction window, which follows every change of the hover.
+    virtual void RefreshStatusPane() {}
 };

@@ -43,7 +43,14 @@ int MapByImageParents(int t, Point3 p, CElement* const* parents, int angleMode, 
         const ElementFrame f = parents[1]->GetFrame();
         return ReflectInPlane(p, f.p0, f.p1, f.p2, out);
     }
-    case 3: return TranslatePoint(p, AsStraight(parents[1])->boundVector, out);
+    case 3: {
+        // The translation tool's own vector between two coincident points
+        // translates nothing: no image.
+        const CStraightElement* v = AsStraight(parents[1]);
+        if (v->auxiliary && !PointsDiffer(v->point1, v->point2))
+            return 0;
+        return TranslatePoint(p, v->boundVector, out);
+    }
     case 4: {
         double value = 0.0;
         if (!NumberHasValue(parents[2], &value))

@@ -322,7 +322,7 @@ public:
     }
 
     // ---- Entities.
-    void LineEntity(Point3 a, Point3 b, COLORREF colour)
+    void WriteDxfLine(Point3 a, Point3 b, COLORREF colour)
     {
         Start("LINE");
         Point(10, Times(a, scale_));
@@ -339,13 +339,13 @@ public:
         Point(10, ChangeBasis(c, X, Y, Z, 0));
         Real(40, radius * scale_);
     }
-    void CircleEntity(Point3 centre, double radius, Point3 n, COLORREF colour)
+    void WriteDxfCircle(Point3 centre, double radius, Point3 n, COLORREF colour)
     {
         CircleHead("CIRCLE", centre, radius, n);
         Point(210, n);
         Int(62, Aci(colour));
     }
-    void ArcEntity(Point3 first, Point3 last, BoundVector axis, double radius, COLORREF colour)
+    void WriteDxfArc(Point3 first, Point3 last, BoundVector axis, double radius, COLORREF colour)
     {
         const Point3 c = axis.origin;
         const Point3 n = UnitVector(axis).end;
@@ -379,7 +379,7 @@ public:
         Int(70, flags);
         Int(62, Aci(colour));
     }
-    void Vertex(int flags, Point3 p)
+    void WriteDxfVertex(int flags, Point3 p)
     {
         Start("VERTEX");
         Int(70, flags);
@@ -394,10 +394,10 @@ public:
     {
         PolylineHead(9, colour);
         for (int i = 0; i < n; ++i)
-            Vertex(32, points[i]);
+            WriteDxfVertex(32, points[i]);
         Seqend();
     }
-    void TextEntity(const std::string& text, Point3 position, double height, COLORREF colour)
+    void WriteDxfText(const std::string& text, Point3 position, double height, COLORREF colour)
     {
         Start("TEXT");
         Point(10, Times(position, scale_));
@@ -430,7 +430,7 @@ public:
             Int(74, i4);
         Int(62, aci);
     }
-    void GridFaces(int rows, int n, bool closed, COLORREF colour)
+    void WriteDxfGridFaces(int rows, int n, bool closed, COLORREF colour)
     {
         const int aci = Aci(colour);
         for (int i = 0; i < rows; ++i)
@@ -442,7 +442,7 @@ public:
                     Face(d, d + 1, j + 2, j + 1, aci);
             }
     }
-    void Sphere(const CSphere& s, COLORREF colour)
+    void WriteDxfSphere(const CSphere& s, COLORREF colour)
     {
         const Point3 c = s.centre;
         const double r = s.radius;
@@ -465,12 +465,24 @@ public:
             for (int j = 0; j <= 20; ++j) {
                 const Point3 a = PointAlongVector(axis, j * step);
                 const double k = r - j * step;
-                Vertex(192, Plus(a, Times(dir, std::sqrt(std::abs(r * r - k * k)))));
+                WriteDxfVertex(192, Plus(a, Times(dir, std::sqrt(std::abs(r * r - k * k)))));
             }
         }
-        GridFaces(20, 20, true, colour);
+        WriteDxfGridFaces(20, 20, true, colour);
         Seqend();
     }
+    void WriteDxfPlane(CPlane& p, COLORREF colour)
+    {
+        p.UpdateCorners();
+        ClosedPolyline(p.drawnCorners, 4, colour);
+    }
+    void WriteDxfPolygon(const CPolygon& p, COLORREF colour)
+    {
+        const int n = std::min<int>(p.vertexCount, static_cast<int>(p.vertices.size()));
+        ClosedPolyline(p.vertices.data(), n, colour);
+    }
+    void WriteDxfCylinder(const CAxialSolid& s, COLORREF colour) { AxialSolid(s, false, colour); }
+    void WriteDxfCone(const CAxialSolid& s, COLORREF colour) { AxialSolid(s, true, colour); }
     void AxialSolid(const CAxialSolid& s, bool cone, COLORREF colour)
     {
         const BoundVector axis{s.baseCentre, s.axisEnd};
@@ -484,12 +496,12 @@ public:
             }
             const BoundVector g = cone ? BoundVector{r, s.axisEnd} : MoveVectorTo(axis, r);
             for (int j = 0; j <= 4; ++j)
-                Vertex(192, PointAlongVector(g, j * h));
+                WriteDxfVertex(192, PointAlongVector(g, j * h));
         }
-        GridFaces(30, 4, true, colour);
+        WriteDxfGridFaces(30, 4, true, colour);
         Seqend();
     }
-    void Ellipse(const CConic& conic, COLORREF colour)
+    void WriteDxfEllipse(const CConic& conic, COLORREF colour)
     {
         Point3 c;
         BoundVector outA, outB;
@@ -538,12 +550,12 @@ public:
         PolylineHead(9, colour);
         for (int i = 0; i < count; ++i)
             if (filled[static_cast<std::size_t>(i)])
-                Vertex(32, places[static_cast<std::size_t>(i)]);
+                WriteDxfVertex(32, places[static_cast<std::size_t>(i)]);
         Seqend();
     }
 
     // ---- Traced curves and surfaces.
-    void Curve(const CLocus& l, COLORREF colour)
+    void WriteDxfCurve(const CLocus& l, COLORREF colour)
     {
         PolylineHead(8, colour);
         bool written = false;
@@ -555,7 +567,7 @@ public:
             }
             // A jump of 19 units or more is a break in the curve, not a part of it.
             if (!written || Distance(last, s.pointA) < 19.0)
-                Vertex(32, s.pointA);
+                WriteDxfVertex(32, s.pointA);
             written = true;
             last = s.pointA;
         }
@@ -570,7 +582,7 @@ public:
         Int(72, n);
         Int(62, Aci(colour));
     }
-    void SegmentSweep(const CLocus& l, COLORREF colour)
+    void WriteDxfSegmentSweep(const CLocus& l, COLORREF colour)
     {
         int m = 0;
         for (const LocusSample& s : l.samples)
@@ -578,8 +590,8 @@ public:
         PolygonMeshHead(m, 2, colour);
         for (const LocusSample& s : l.samples)
             if (s.defined) {
-                Vertex(64, s.pointA);
-                Vertex(64, s.pointB);
+                WriteDxfVertex(64, s.pointA);
+                WriteDxfVertex(64, s.pointB);
             }
         Seqend();
     }
@@ -591,7 +603,7 @@ public:
             return nullptr;
         return l.rings.data();
     }
-    void CircleSweep(const CLocus& l, COLORREF colour)
+    void WriteDxfCircleSweep(const CLocus& l, COLORREF colour)
     {
         const Point3* rings = Rings(l);
         if (rings == nullptr)
@@ -607,15 +619,15 @@ public:
             const Point3* q = rings + static_cast<std::size_t>(i - 1) * kRingPoints;
             const Point3* k = rings + static_cast<std::size_t>(i) * kRingPoints;
             for (int r = 0; r < kRingPoints - 1; ++r) {
-                Vertex(64, q[r]);
-                Vertex(64, q[r + 1]);
-                Vertex(64, k[r]);
-                Vertex(64, k[r + 1]);
+                WriteDxfVertex(64, q[r]);
+                WriteDxfVertex(64, q[r + 1]);
+                WriteDxfVertex(64, k[r]);
+                WriteDxfVertex(64, k[r + 1]);
             }
         }
         Seqend();
     }
-    void ArcSweep(const CLocus& l, COLORREF colour)
+    void WriteDxfArcSweep(const CLocus& l, COLORREF colour)
     {
         const Point3* rings = Rings(l);
         if (rings == nullptr)
@@ -635,9 +647,9 @@ public:
                 shown = i;
             const Point3* ring = rings + static_cast<std::size_t>(shown) * kRingPoints;
             for (int r = 0; r < kRingPoints; ++r)
-                Vertex(192, ring[r]);
+                WriteDxfVertex(192, ring[r]);
         }
-        GridFaces(n, kRingPoints - 1, false, colour);
+        WriteDxfGridFaces(n, kRingPoints - 1, false, colour);
         Seqend();
     }
     // A grid of rows x columns nodes; an undefined node repeats the last point.
@@ -648,19 +660,19 @@ public:
         for (int k = 0; k < rows * columns; ++k) {
             if (cells[k].defined)
                 last = cells[k].point;
-            Vertex(192, last);
+            WriteDxfVertex(192, last);
         }
-        GridFaces(rows, columns - 1, false, colour);
+        WriteDxfGridFaces(rows, columns - 1, false, colour);
         Seqend();
     }
-    void CurveSweep(const CLocus& l, COLORREF colour)
+    void WriteDxfCurveSweep(const CLocus& l, COLORREF colour)
     {
         const int n = l.sampleCount;
         if (n < 1 || l.cells.size() < static_cast<std::size_t>(n) * 3 * n)
             return;
         GridMesh(l.cells.data(), n, 3 * n, colour);
     }
-    void PointSurface(const CPointSurface& s, COLORREF colour)
+    void WriteDxfPointSurface(const CPointSurface& s, COLORREF colour)
     {
         const int n = s.rowCount;
         if (n < 1 || s.columnCount != n || s.grid.size() < static_cast<std::size_t>(n) * n)
@@ -718,7 +730,7 @@ void WriteTextLines(DxfWriter& w, const CTextElement& t, COLORREF colour)
         line.truncate(255);
         while (!line.isEmpty() && line.back().isSpace())
             line.chop(1);
-        w.TextEntity(QStringToWin1252(line),
+        w.WriteDxfText(QStringToWin1252(line),
                      {t.left / kPixelsPerUnit, -t.top / kPixelsPerUnit - i * h * 1.4, 0.0}, h, colour);
         ++i;
     }
@@ -726,7 +738,7 @@ void WriteTextLines(DxfWriter& w, const CTextElement& t, COLORREF colour)
 
 void WriteScreenText(DxfWriter& w, const CScreenObject& s, const std::string& text, COLORREF colour)
 {
-    w.TextEntity(text, {s.x / kPixelsPerUnit, -s.y / kPixelsPerUnit, 0.0},
+    w.WriteDxfText(text, {s.x / kPixelsPerUnit, -s.y / kPixelsPerUnit, 0.0},
                  std::abs(static_cast<double>(s.font.height)) / kPixelsPerUnit, colour);
 }
 
@@ -738,73 +750,78 @@ void WriteIteration(CElement* e, COLORREF colour)
         it->WriteDxf(colour);
 }
 
+void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour);
+
+// The shown faces of a regular polyhedron, each in its own colour.
+void WriteDxfPolyhedron(DxfWriter& w, CElement* e)
+{
+    CElement* s = e->next;
+    for (int i = RegularSubElementCount(e); i > 0 && s != nullptr; --i, s = s->next)
+        if (s->kind == kKindPolygon && Visible(s))
+            WriteElementTo(w, s, s->style.colour);
+}
+
 void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
 {
     switch (e->kind) {
     case kKindVector:
     case kKindSegment: {
         auto* s = static_cast<CStraightElement*>(e);
-        w.LineEntity(s->point1, s->point2, colour);
+        w.WriteDxfLine(s->point1, s->point2, colour);
         break;
     }
     case kKindLine:
     case kKindRay:
         if (e->code == 10020 || e->code == 10025) {
             auto* s = static_cast<CStraightElement*>(e);
-            w.LineEntity(s->point1, s->point2, colour);
+            w.WriteDxfLine(s->point1, s->point2, colour);
         }
         break;
     case kKindCircle: {
         auto* c = static_cast<CCircle*>(e);
-        w.CircleEntity(c->centre, c->radius, UnitVector(c->axis).end, colour);
+        w.WriteDxfCircle(c->centre, c->radius, UnitVector(c->axis).end, colour);
         break;
     }
     case kKindArc: {
         auto* a = static_cast<CArc*>(e);
         if (a->arcShape == kArcTrue)
-            w.ArcEntity(a->firstPoint, a->lastPoint, a->axis, a->radius, colour);
+            w.WriteDxfArc(a->firstPoint, a->lastPoint, a->axis, a->radius, colour);
         else if (a->arcShape == kArcSegment)
-            w.LineEntity(a->firstPoint, a->lastPoint, colour);
+            w.WriteDxfLine(a->firstPoint, a->lastPoint, colour);
         break;
     }
     case kKindConic: {
         auto* c = static_cast<CConic*>(e);
         if (c->conicClass == kConicEllipse)
-            w.Ellipse(*c, colour);
+            w.WriteDxfEllipse(*c, colour);
         break;
     }
-    case kKindPlane: {
-        auto* p = static_cast<CPlane*>(e);
-        p->UpdateCorners();
-        w.ClosedPolyline(p->drawnCorners, 4, colour);
+    case kKindPlane:
+        w.WriteDxfPlane(*static_cast<CPlane*>(e), colour);
         break;
-    }
-    case kKindPolygon: {
-        auto* p = static_cast<CPolygon*>(e);
-        const int n = std::min<int>(p->vertexCount, static_cast<int>(p->vertices.size()));
-        w.ClosedPolyline(p->vertices.data(), n, colour);
+    case kKindPolygon:
+        w.WriteDxfPolygon(*static_cast<CPolygon*>(e), colour);
         break;
-    }
     case kKindRegularPolygon: {
         CPolygon* p = static_cast<CRegularPolygon*>(e)->PolygonOf();
         if (p != nullptr && Visible(p))
             WriteElementTo(w, p, colour);
         break;
     }
-    case kKindRegularPolyhedron: {
-        CElement* s = e->next;
-        for (int i = RegularSubElementCount(e); i > 0 && s != nullptr; --i, s = s->next)
-            if (s->kind == kKindPolygon && Visible(s))
-                WriteElementTo(w, s, s->style.colour);
+    case kKindRegularPolyhedron:
+        WriteDxfPolyhedron(w, e);
         break;
-    }
     case kKindSphere:
-        w.Sphere(*static_cast<CSphere*>(e), colour);
+        w.WriteDxfSphere(*static_cast<CSphere*>(e), colour);
         break;
     case kKindCylinder:
     case kKindCone:
-        if (auto* s = dynamic_cast<CAxialSolid*>(e))
-            w.AxialSolid(*s, e->kind == kKindCone, colour);
+        if (auto* s = dynamic_cast<CAxialSolid*>(e)) {
+            if (e->kind == kKindCone)
+                w.WriteDxfCone(*s, colour);
+            else
+                w.WriteDxfCylinder(*s, colour);
+        }
         break;
     case kKindNumber:
         if (auto* n = dynamic_cast<CNumber*>(e)) {
@@ -830,16 +847,16 @@ void WriteElementTo(DxfWriter& w, CElement* e, COLORREF colour)
             switch (e->code) {
             case 11700:
                 if (e->Parent(0) != nullptr && e->Parent(0)->kind == kKindPoint)
-                    w.Curve(*l, colour);
+                    w.WriteDxfCurve(*l, colour);
                 break;
-            case 11800: w.CircleSweep(*l, colour); break;
-            case 11802: w.ArcSweep(*l, colour); break;
-            case 11805: w.SegmentSweep(*l, colour); break;
-            case 11807: w.CurveSweep(*l, colour); break;
+            case 11800: w.WriteDxfCircleSweep(*l, colour); break;
+            case 11802: w.WriteDxfArcSweep(*l, colour); break;
+            case 11805: w.WriteDxfSegmentSweep(*l, colour); break;
+            case 11807: w.WriteDxfCurveSweep(*l, colour); break;
             default: break;
             }
         } else if (auto* p = dynamic_cast<CPointSurface*>(e)) {
-            w.PointSurface(*p, colour);
+            w.WriteDxfPointSurface(*p, colour);
         }
         break;
     case kKindIteration:
@@ -907,10 +924,9 @@ void WriteDxfElement(CElement* element, COLORREF colour)
 
 namespace {
 
-void BuildDrawing(CConstructionDoc* document, DxfWriter& w)
+// Every shown top-level element of the document, in list order.
+void WriteDxfEntities(CConstructionDoc* document, DxfWriter& w)
 {
-    w.Literal("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n0\r\nENDSEC\r\n"
-              "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
     DxfWriter* outer = g_writer;
     g_writer = &w;
     if (CElementList* list = document->elements)
@@ -918,6 +934,13 @@ void BuildDrawing(CConstructionDoc* document, DxfWriter& w)
             if (Visible(e))
                 WriteChecked(w, e, e->style.colour);
     g_writer = outer;
+}
+
+void BuildDrawing(CConstructionDoc* document, DxfWriter& w)
+{
+    w.Literal("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n0\r\nENDSEC\r\n"
+              "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
+    WriteDxfEntities(document, w);
     w.Literal("0\r\nENDSEC\r\n0\r\nEOF\r\n");
 }
 

@@ -6,7 +6,12 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 
+#include "platform/win1252.h"
+
+#include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 using shellfakes::ShellTest;
 
@@ -66,36 +71,80 @@ TEST_F(LanguageFiles, EnglishHoldsEveryTextTheCodeAsksFor)
         EXPECT_FALSE(app->GetLangText(id).isEmpty()) << "no English text " << id;
 }
 
-TEST_F(LanguageFiles, EnglishFitsTheReader)
+// One of the program's language files, entry by entry.
+struct FileEntries {
+    QByteArray bytes;
+    std::map<std::int32_t, QByteArray> texts;  // raw bytes by number
+};
+
+FileEntries ReadShippedFile(const char* name)
 {
-    const QByteArray bytes = SourceFile(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/English.lng"));
-    ASSERT_FALSE(bytes.isEmpty());
-    int entries = 0;
-    std::set<std::int32_t> numbers;
-    for (const QByteArray& line : bytes.split('\n')) {
-        EXPECT_LT(line.size(), kLanguageLineLength) << line.constData();
+    FileEntries f;
+    f.bytes = SourceFile(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/") + QString::fromLatin1(name));
+    for (QByteArray line : f.bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        EXPECT_LT(line.size(), kLanguageLineLength) << name << ": " << line.constData();
         LanguageLine entry;
         if (!ParseLanguageLine(line, &entry))
             continue;
-        ++entries;
         const std::int32_t n = LanguageKeyNumber(entry.key);
-        EXPECT_GT(n, 0) << line.constData();
-        EXPECT_TRUE(numbers.insert(n).second) << "twice: " << n;
-        EXPECT_FALSE(entry.text.isEmpty()) << n;
+        EXPECT_GT(n, 0) << name << ": " << line.constData();
+        EXPECT_TRUE(f.texts.emplace(n, entry.text).second) << name << " twice: " << n;
+        EXPECT_FALSE(entry.text.isEmpty()) << name << ": " << n;
     }
-    EXPECT_LT(entries, kLanguageEntries);
-    EXPECT_GT(entries, 300);
-    // Tool names and button captions carry no mnemonic.
-    LanguageTable t;
-    t.Fill("English.lng", bytes);
-    for (int id : {10500, 10510, 10550, 10555, 10580, 10770, 10820, 10900, 10915, 10925, 10930,
-                   10950, 10045, 10046, 10047, 10040, 40000, 40040, 40045, 40200, 10001, 10002,
-                   10006, 10010, 10020, 10031, 10302, 10310, 10610, 10600, 30600, 70000})
-        EXPECT_FALSE(t.GetLangText(id).contains(QLatin1Char('&'))) << id;
-    EXPECT_TRUE(t.GetLangText(10000).startsWith(QLatin1Char('&')));
+    return f;
 }
 
-TEST_F(LanguageFiles, TheSecondLanguageIsSpanishAndFallsBackToEmptyTexts)
+TEST_F(LanguageFiles, BothFilesFitTheReader)
+{
+    for (const char* name : {"English.lng", "Spanish.lng"}) {
+        SCOPED_TRACE(name);
+        const FileEntries f = ReadShippedFile(name);
+        ASSERT_FALSE(f.bytes.isEmpty());
+        EXPECT_LT(f.texts.size(), std::size_t(kLanguageEntries));
+        EXPECT_GT(f.texts.size(), std::size_t(300));
+        // Tool names and button captions carry no mnemonic.
+        LanguageTable t;
+        t.Fill(QString::fromLatin1(name), f.bytes);
+        for (int id : {10500, 10510, 10550, 10555, 10580, 10770, 10820, 10900, 10915, 10925, 10930,
+                       10950, 10045, 10046, 10047, 10040, 40000, 40040, 40045, 40200, 10001, 10002,
+                       10006, 10010, 10020, 10031, 10302, 10310, 10610, 10600, 30600, 70000})
+            EXPECT_FALSE(t.GetLangText(id).contains(QLatin1Char('&'))) << id;
+        EXPECT_TRUE(t.GetLangText(10000).startsWith(QLatin1Char('&')));
+    }
+}
+
+TEST_F(LanguageFiles, SpanishHoldsEveryEnglishNumberInItsOwnWords)
+{
+    const FileEntries en = ReadShippedFile("English.lng");
+    const FileEntries es = ReadShippedFile("Spanish.lng");
+    std::vector<std::int32_t> enNumbers, esNumbers;
+    for (const auto& [n, text] : en.texts)
+        enNumbers.push_back(n);
+    for (const auto& [n, text] : es.texts)
+        esNumbers.push_back(n);
+    EXPECT_EQ(esNumbers, enNumbers);
+
+    // Windows-1252 bytes, read as such: no text of the file passes for UTF-8.
+    EXPECT_FALSE(es.bytes.contains("\xC3")) << "the file looks UTF-8";
+    int accented = 0, same = 0;
+    for (const auto& [n, text] : es.texts) {
+        const QString shown = DecodeLanguageText(text);
+        EXPECT_EQ(shown, Win1252ToQString(std::string_view(text.constData(), std::size_t(text.size())))) << n;
+        EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter)) << n;
+        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            ++accented;
+        const auto english = en.texts.find(n);
+        if (english != en.texts.end() && english->second == text)
+            ++same;
+    }
+    EXPECT_GT(accented, 50);
+    // Only a few words are spelt alike in both languages (Vector, Macro, Color ...).
+    EXPECT_LT(same, 20);
+}
+
+TEST_F(LanguageFiles, TheSecondLanguageIsSpanish)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/Spanish.lng"),
                             LanguagePath("Spanish.lng")));
@@ -108,19 +157,29 @@ TEST_F(LanguageFiles, TheSecondLanguageIsSpanishAndFallsBackToEmptyTexts)
     EXPECT_EQ(IsSpanishLanguage(records[1].languageName), 1);
 
     app->InitApplicationState();
+    ASSERT_EQ(app->LoadLanguageFile("English.lng"), 1);
     ASSERT_EQ(app->LoadLanguageFile("Spanish.lng"), 1);
     EXPECT_EQ(IsSpanishLanguage(app->GetLangText(1)), 1);
     EXPECT_EQ(app->GetLangText(20005), QStringLiteral(u"Construcción"));
-    EXPECT_EQ(app->GetLangText(10565), QString());
+    EXPECT_EQ(app->GetLangText(10565), QStringLiteral(u"Vector"));
+    EXPECT_EQ(app->GetLangText(10580), QStringLiteral(u"Circunferencia"));
+    EXPECT_EQ(app->GetLangText(10054), QStringLiteral(u"Plano &XY, desde arriba (+z)"));
+    EXPECT_EQ(app->KindNames[1], QStringLiteral("Punto"));
+    EXPECT_EQ(app->KindNames[13], QStringLiteral("Esfera"));
     EXPECT_EQ(app->ConstructionDescription(10800), QStringLiteral(u"Simetría central (Punto)"));
     EXPECT_EQ(app->ConstructionDescription(10810), QStringLiteral(u"Simetría central (Segmento)"));
-    EXPECT_EQ(app->ConstructionDescription(10010), QString());
+    EXPECT_EQ(app->ConstructionDescription(10010), QStringLiteral(u"Vector entre dos puntos"));
+}
 
-    // After English, the Spanish texts replace those it has; the rest stay English.
+TEST_F(LanguageFiles, AShorterFileKeepsTheTextsItLacks)
+{
+    AddEnglish();
+    AddLanguage("Short.lng", QByteArray("Language = Short\r\n10550 = Dot\r\n"));
+    app->InitApplicationState();
     ASSERT_EQ(app->LoadLanguageFile("English.lng"), 1);
     const QString vector = app->GetLangText(10565);
-    ASSERT_EQ(app->LoadLanguageFile("Spanish.lng"), 1);
-    EXPECT_EQ(app->GetLangText(10550), QStringLiteral("Punto"));
-    EXPECT_EQ(app->KindNames[1], QStringLiteral("Punto"));
+    ASSERT_FALSE(vector.isEmpty());
+    ASSERT_EQ(app->LoadLanguageFile("Short.lng"), 1);
+    EXPECT_EQ(app->GetLangText(10550), QStringLiteral("Dot"));
     EXPECT_EQ(app->GetLangText(10565), vector);
 }

@@ -157,26 +157,26 @@ TEST_F(DispatcherTest, ToolsBuildFromClicksInSpace)
 
 TEST_F(DispatcherTest, ToolsNotBuiltYetKeepTheirCommandsDisabled)
 {
-    const int later[] = {5005, 5060, 5061, 5062, 5063, 5064, 5210, 5215, 5220, 5225, 5013,
-                         5900, 5940, 5945, 5950, 5955, 5960};
+    const int later[] = {5005, 5900, 5940, 5945, 5950, 5955, 5960};
     for (int command : later)
         EXPECT_FALSE(frame->CommandStateOf(command).enabled) << command;
-    for (int command : {5000, 5010, 5070, 5075, 5015, 5019, 5021, 5022, 5025, 5050, 5065, 5100})
+    for (int command : {5000, 5010, 5070, 5075, 5015, 5019, 5021, 5022, 5025, 5050, 5065, 5100, 5060, 5061, 5062,
+                        5063, 5064, 5210, 5215, 5220, 5225, 5013, 5200, 5205})
         EXPECT_TRUE(frame->CommandStateOf(command).enabled) << command;
-    EXPECT_FALSE(frame->OnCommand(5210));
+    EXPECT_FALSE(frame->OnCommand(5900));
     EXPECT_EQ(app->ToolMode, 0);
 
     // Installing a tool's step enables it; the regular tools ask their dialogs.
     int ran = 0;
-    InstallToolStep(38, [&ran](ToolClick& click) { ran = click.Mode(); });
-    EXPECT_TRUE(frame->CommandStateOf(5210).enabled);
+    InstallToolStep(45, [&ran](ToolClick& click) { ran = click.Mode(); });
+    EXPECT_TRUE(frame->CommandStateOf(5900).enabled);
     EXPECT_TRUE(frame->CommandStateOf(5023).enabled);
     EXPECT_TRUE(frame->CommandStateOf(5024).enabled);
-    Choose(5210);
+    Choose(5900);
     ClickSpot(0);
-    EXPECT_EQ(ran, 38);
-    InstallToolStep(38, nullptr);
-    EXPECT_FALSE(frame->CommandStateOf(5210).enabled);
+    EXPECT_EQ(ran, 45);
+    InstallToolStep(45, nullptr);
+    EXPECT_FALSE(frame->CommandStateOf(5900).enabled);
 }
 
 TEST_F(DispatcherTest, FullPendingPointsRefuseAnotherAutomaticPoint)

@@ -166,7 +166,6 @@ TEST_F(FrameTest, EscapeStopsTheAutomaticRotation)
 
 TEST_F(FrameTest, ModelessDialogsHideBeforeMostCommands)
 {
-    PlaceholderToolSteps steps{44};
     FakeDialog calculator, animation;
     frame->SetModelessDialogs(&calculator, &animation);
     calculator.shown = animation.shown = true;
@@ -275,9 +274,13 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {57664, 32778, 32784, 5300, 5400, 5011, 5200, 5095})
+    for (int id : {32778, 5300, 5400, 5011, 5095})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+    EXPECT_TRUE(frame->CommandStateOf(5200).enabled);  // the calculator exists
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
+    // Help contents and About have theirs.
+    for (int id : {57664, 32784})
+        EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
     ASSERT_EQ(OpenCount(), 0);
@@ -325,7 +328,6 @@ TEST_F(FrameTest, ActivatingAWindowShowsHiddenOffAndThePointer)
 
 TEST_F(FrameTest, StatusPaneShowsToolHoverAndDescription)
 {
-    PlaceholderToolSteps steps{38};
     QLabel* pane = frame->StatusPane();
     EXPECT_EQ(frame->StatusPaneText(), "A10500");
     frame->OnCommand(5050);

@@ -85,7 +85,7 @@ protected:
 TEST_F(CursorTest, TheChosenToolsCursorShowsWhenTheMouseMoves)
 {
     // Tools whose clicks are not built are chosen here for their cursors.
-    PlaceholderToolSteps steps{7, 41, 42, 45, 50, 51, 52, 53, 54};
+    PlaceholderToolSteps steps{7, 45, 50, 51, 52, 53, 54};
     struct Case {
         int command;
         int cursor;

@@ -264,7 +264,7 @@ TEST_F(ToolbarTest, TheSwappedToolSurvivesALanguageChange)
     // The tooltips and the group texts are the new language's.
     EXPECT_EQ(bar->Button(0)->toolTip(), QString::fromUtf8("Puntero"));
     EXPECT_EQ(bar->Button(4)->toolTip(), QString::fromUtf8("Punto"));
-    // (The short Spanish file lacks the circle: the earlier text stays.)
+    EXPECT_EQ(bar->Button(6)->toolTip(), QString::fromUtf8("Circunferencia"));
     EXPECT_EQ(bar->Button(6)->toolTip(), app->ToolNames[ToolModeOfCommand(5019)]);
     menu = HoldForMenu(bar, 4);
     ASSERT_NE(menu, nullptr);

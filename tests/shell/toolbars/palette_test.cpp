@@ -4,6 +4,7 @@
 #include "shell/toolbars.h"
 
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -87,6 +88,84 @@ TEST_F(PaletteTest, EveryToolInTwentyOneRowsThreeWide)
     // The palette is cut off by a short screen, never pushing the frame past it.
     const QRect screen = frame->screen()->geometry();
     EXPECT_LE(frame->frameGeometry().bottom(), screen.bottom());
+}
+
+// The frame at a size, as a user's screen or window gives it.
+void ResizeFrame(CMainFrame* frame, int width, int height)
+{
+    frame->showNormal();
+    frame->setGeometry(0, 0, width, height);
+    QApplication::processEvents();
+    WaitFor([&] { return frame->height() == height; });
+    QTest::qWait(50);
+    QApplication::processEvents();
+}
+
+TEST_F(PaletteTest, EveryToolStaysWhereTheMouseReachesItAtAnyHeight)
+{
+    const std::vector<int>& order = ToolbarButtons(204);
+    for (int height : {600, 480, 360, 300}) {
+        SCOPED_TRACE(height);
+        ResizeFrame(frame.get(), 1024, height);
+        const QRect client(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        const QRect status(frame->statusBar()->mapToGlobal(QPoint(0, 0)), frame->statusBar()->size());
+        EXPECT_GE(palette->GridBands(), height < 600 ? 2 : 1);
+        std::vector<QRect> places;
+        QRect previous;
+        int previousBand = 0, groupBand = -1;
+        bool groupSplit = false;
+        for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+            if (order[std::size_t(i)] == 0) {
+                groupBand = -1;
+                continue;
+            }
+            QToolButton* b = palette->ButtonWidget(i);
+            ASSERT_NE(b, nullptr) << i;
+            const QRect place(b->mapToGlobal(QPoint(0, 0)), b->size());
+            // Shown whole inside the window, above the status bar, and the
+            // button itself is what the mouse meets at its centre.
+            EXPECT_TRUE(b->isVisible()) << order[std::size_t(i)];
+            EXPECT_TRUE(client.contains(place)) << order[std::size_t(i)];
+            EXPECT_LE(place.bottom(), status.top()) << order[std::size_t(i)];
+            EXPECT_EQ(QApplication::widgetAt(place.center()), b) << order[std::size_t(i)];
+            for (const QRect& other : places)
+                EXPECT_FALSE(other.intersects(place)) << order[std::size_t(i)];
+            places.push_back(place);
+            // Order kept: on along the row, down the band, then the next band.
+            const int band = (place.left() - places.front().left()) / (3 * place.width());
+            if (!previous.isNull()) {
+                const bool onward = band > previousBand ||
+                                    (band == previousBand && (place.top() > previous.top() ||
+                                                              (place.top() == previous.top() && place.left() > previous.left())));
+                EXPECT_TRUE(onward) << order[std::size_t(i)];
+            }
+            // A group of tools stays in one band while the band can hold it.
+            if (groupBand >= 0 && band != groupBand)
+                groupSplit = true;
+            if (groupBand < 0)
+                groupBand = band;
+            previous = place;
+            previousBand = band;
+        }
+        if (height >= 360) {
+            EXPECT_FALSE(groupSplit);
+        }
+    }
+
+    // At 1024 x 600 the last tools of the palette answer a real click.
+    PlaceholderToolSteps steps{ToolModeOfCommand(5063), ToolModeOfCommand(5053), ToolModeOfCommand(5210)};
+    frame->UpdateCommandStates();
+    ResizeFrame(frame.get(), 1024, 600);
+    for (int command : {5063, 5053, 5210, 5000}) {
+        QToolButton* b = palette->ButtonWidget(palette->IndexOf(command));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(app->ToolMode, ToolModeOfCommand(command)) << command;
+        EXPECT_TRUE(palette->IsChecked(command)) << command;
+    }
+    QTest::qWait(100);
+    frame->screen()->grabWindow(0).save("/tmp/zeft_palette_1024x600.png");
 }
 
 TEST_F(PaletteTest, AClickOnAPaletteButtonRunsAndChecksItsTool)

@@ -266,8 +266,11 @@ TEST_F(ChildFrameTest, EditCommandsAndTheirStates)
     EXPECT_EQ(doc->elements->head->style.size, 3);
     ChildDialogs() = ChildFrameDialogs{};
     // The entries of later dialogs stay disabled.
-    for (int id : {32818, 32780, 32782, 32881, 57607})
+    for (int id : {32818})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+    // The exports and printing are enabled with a construction window.
+    for (int id : {32780, 32782, 32881, 57607})
+        EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 }
 
 TEST_F(ChildFrameTest, UndoWhileAToolHoldsInputsOnlyCancelsTheTool)

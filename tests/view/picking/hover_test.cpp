@@ -14,14 +14,22 @@ constexpr int kCmdPolygon = 5021;
 
 class HoverTest : public PickingTest {
 protected:
-    // Two lines crossing at the origin, where no point stands.
-    std::pair<CElement*, CElement*> CrossingLines()
+    // Two lines crossing at o (the origin by default), where no point stands.
+    std::pair<CElement*, CElement*> CrossingLines(Point3 o = {0, 0, 0})
     {
-        CElement* a = Point(-2, -1, 0);
-        CElement* b = Point(2, 1, 0);
-        CElement* c = Point(-2, 1, 0);
-        CElement* d = Point(2, -1, 0);
+        CElement* a = Point(o.x - 2, o.y - 1, o.z);
+        CElement* b = Point(o.x + 2, o.y + 1, o.z);
+        CElement* c = Point(o.x - 2, o.y + 1, o.z);
+        CElement* d = Point(o.x + 2, o.y - 1, o.z);
         return {Line(a, b), Line(c, d)};
+    }
+    // The point of z = 0 on the pick ray of a pixel.
+    Point3 UnderPixel(QPoint pixel)
+    {
+        Point3 n, f;
+        Window()->UnprojectPoint(pixel.x(), pixel.y(), &n, &f);
+        const double t = -n.z / (f.z - n.z);
+        return {n.x + (f.x - n.x) * t, n.y + (f.y - n.y) * t, 0.0};
     }
 };
 
@@ -30,15 +38,15 @@ TEST_F(HoverTest, PointBehindAPlaneWinsOverThePlane)
     CElement* a = Point(-2, -2, 0);
     CElement* b = Point(2, -2, 0);
     CElement* c = Point(-2, 2, 0);
-    CElement* behind = Point(0.5, 0.5, -1);  // below the plane, seen through it
+    CElement* behind = Point(0.3, 0.3, -1);  // below the plane, seen through it
     CElement* plane = Plane(a, b, c);
-    Hover(Point3{0.5, 0.5, -1});
+    Hover(Point3{0.3, 0.3, -1});
     EXPECT_TRUE(Doc()->hoverValid);
     EXPECT_EQ(Doc()->hovered, behind);
     // The plane is under the same pixel, met nearer than the point.
     behind->shown = 0;
     Hover(Point3{-1, 1, 0});
-    Hover(Point3{0.5, 0.5, -1});
+    Hover(Point3{0.3, 0.3, -1});
     EXPECT_EQ(Doc()->hovered, plane);
 }
 
@@ -150,9 +158,11 @@ TEST_F(HoverTest, PolygonToolHoversItsFirstVertexAgainToClose)
 
 TEST_F(HoverTest, PointerToolProposesNothing)
 {
-    CElement* second = CrossingLines().second;
+    // The crossing right under a pixel's centre: both lines met equally near.
+    const QPoint pixel = Screen(Point3{0, 0, 0});
+    CElement* second = CrossingLines(UnderPixel(pixel)).second;
     ASSERT_EQ(app->ToolMode, 0);
-    Hover(Point3{0, 0, 0});
+    Hover(pixel);
     EXPECT_EQ(Doc()->proposedIntersection, nullptr);
     EXPECT_EQ(Doc()->hovered, second);
     // The pointer puts the 3D cursor where the element was met.

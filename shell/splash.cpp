@@ -1,0 +1,117 @@
+#include "shell/splash.h"
+
+#include "model/document.h"
+#include "shell/app.h"
+#include "shell/main_frame.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
+
+namespace {
+
+int g_splashPeriod = 0;
+
+QPixmap Picture(const QString& name)
+{
+    static const bool ready = (InitPictureResources(), true);
+    (void)ready;
+    return QPixmap(QStringLiteral(":/pictures/") + name);
+}
+
+}  // namespace
+
+void SetSplashPeriod(int periodMs) { g_splashPeriod = periodMs; }
+int SplashPeriod() { return g_splashPeriod; }
+
+
+QPixmap SplashPicture() { return Picture(QStringLiteral("splash.bmp")); }
+QPixmap AboutTitlePicture() { return Picture(QStringLiteral("about_title.bmp")); }
+QPixmap AboutSmallPicture() { return Picture(QStringLiteral("about_small.bmp")); }
+
+CSplashDlg::CSplashDlg(CMainFrame* owner, int periodMs)
+    : QDialog(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      owner_(owner), picture_(SplashPicture())
+{
+    setObjectName(QStringLiteral("SplashWindow"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setModal(false);
+    setFixedSize(picture_.size());
+    move(0, 0);
+    // Centred on the owner, or on the screen while the owner is hidden.
+    QRect around;
+    if (owner_ != nullptr && owner_->isVisible())
+        around = owner_->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        around = screen->geometry();
+    if (around.isValid())
+        move(around.center() - QPoint(width() / 2, height() / 2));
+    timer_ = startTimer(periodMs);
+}
+
+CSplashDlg::~CSplashDlg()
+{
+    if (timer_ != 0)
+        killTimer(timer_);
+}
+
+void CSplashDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+void CSplashDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timer_)
+        return QDialog::timerEvent(event);
+    if (owner_ != nullptr && owner_->isVisible())
+        CloseSplash();
+    else
+        pendingClose_ = 1;
+}
+
+void CSplashDlg::CloseSplash()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (timer_ != 0)
+        killTimer(timer_);
+    timer_ = 0;
+    hide();
+    deleteLater();
+    if (owner_ == nullptr)
+        return;
+    owner_->SetMainWindowEnabled(true);
+    CGeometryApp& app = owner_->App();
+    if (app.ActiveConstruction != nullptr)
+        app.ActiveConstruction->UpdateViews();
+    else
+        owner_->SetMainWindowEnabled(false);
+}
+
+// ---- The main frame's splash
+
+void CMainFrame::ShowSplash()
+{
+    if (splash_ != nullptr || SplashPeriod() <= 0 || SplashPicture().isNull())
+        return;  // without its picture the start goes on without a splash
+    splash_ = new CSplashDlg(this, SplashPeriod());
+    splash_->show();
+}
+
+bool CMainFrame::IsSplashVisible() { return splash_ != nullptr && !splash_->Closed() && splash_->isVisible(); }
+
+bool CMainFrame::SplashTimerFired() { return splash_ == nullptr || splash_->PendingClose() != 0; }
+
+void CMainFrame::CloseSplash()
+{
+    if (splash_ != nullptr)
+        splash_->CloseSplash();
+}
+
+CSplashDlg* CMainFrame::Splash() const { return splash_; }

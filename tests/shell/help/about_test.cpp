@@ -1,0 +1,95 @@
+// The About box opened from the Help menu and closed with OK, Esc and Enter.
+#include "shell/frame/frame_fixture.h"
+
+#include "dialogs/controls/styled_button.h"
+#include "shell/about.h"
+#include "shell/help.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+class AboutTest : public FrameTest {
+protected:
+    QString CommandLine() override
+    {
+        QFile f(dir.filePath("Languages/English.lng"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("Language = " + language + "\n" + author + "30015 = Idioma \n70000 = About box\n").toUtf8());
+        return {};
+    }
+
+    // Opens Help > About and runs look on the box once it shows; then
+    // closes it with close (which must end the modal loop).
+    void WithAbout(const std::function<void(CAboutDlg*)>& look, const std::function<void(CAboutDlg*)>& close)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            CAboutDlg* box = nullptr;
+            WaitFor([&] { return (box = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget())) != nullptr; });
+            if (box == nullptr)
+                return;
+            seen = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            box->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            look(box);
+            close(box);
+        });
+        ChooseMenuItem(kMenuHelp, kCmdAbout);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is closed";
+    }
+
+    QString language = QStringLiteral("English");
+    QString author = QStringLiteral("Author = Ann Example\n");
+};
+
+TEST_F(AboutTest, ShowsTheVersionTheTranslatorAndDisabledLinksAndClosesWithOk)
+{
+    WithAbout(
+        [&](CAboutDlg* box) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("About box"));
+            EXPECT_EQ(box->Version()->text(), QStringLiteral("ZEFT 3D Version ") + app->VersionText);
+            EXPECT_TRUE(box->Version()->text().endsWith(QStringLiteral("7.0.1.2")));
+            EXPECT_TRUE(box->Version()->font().bold());
+            EXPECT_EQ(box->Translator()->text(), QStringLiteral("Idioma [English]: Ann Example"));
+            // The build sets no addresses here: both links are off.
+            EXPECT_FALSE(box->WebLink()->isEnabled());
+            EXPECT_FALSE(box->MailLink()->isEnabled());
+            EXPECT_FALSE(frame->CommandStateOf(kCmdVisitWebSite).enabled);
+            box->grab().save(QStringLiteral("/tmp/i32_about.png"));
+        },
+        [](CAboutDlg* box) {
+            QTest::mouseClick(box->OkButton(), Qt::LeftButton);
+            EXPECT_EQ(box->result(), QDialog::Accepted);
+        });
+}
+
+TEST_F(AboutTest, EscAndEnterCloseTheBox)
+{
+    WithAbout([](CAboutDlg*) {}, [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    WithAbout([](CAboutDlg*) {}, [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Return); });
+}
+
+class SpanishAboutTest : public AboutTest {
+protected:
+    SpanishAboutTest()
+    {
+        language = QStringLiteral(u"ESPAÑOL");
+        author.clear();
+    }
+};
+
+TEST_F(SpanishAboutTest, ReadsVersionInSpanishAndEndsTheTranslatorLineWithoutAnAuthor)
+{
+    WithAbout(
+        [&](CAboutDlg* box) {
+            EXPECT_EQ(box->Version()->text(), QStringLiteral(u"ZEFT 3D Versión ") + app->VersionText);
+            EXPECT_EQ(box->Translator()->text(), QStringLiteral(u"Idioma [ESPAÑOL]: "));
+        },
+        [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Escape); });
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Help and the splash window in a real main window.
+#include "shell/frame/frame_fixture.h"
+
+#include "shell/help.h"
+#include "shell/splash.h"
+
+#include <QProcessEnvironment>
+#include <QTextBrowser>
+
+namespace {
+
+// A main window whose language file has the help texts and the given
+// language name; the help files are copied beside the program on request.
+class HelpTest : public FrameTest {
+protected:
+    QString CommandLine() override
+    {
+        WriteLanguageFile(dir.filePath("Languages/English.lng"), language, "A");
+        QFile f(dir.filePath("Languages/English.lng"));
+        EXPECT_TRUE(f.open(QIODevice::Append));
+        f.write("20021 = A20021\n");
+        return {};
+    }
+
+    void InstallHelpFile(const QString& name, const QString& folder)
+    {
+        QFile::remove(QDir(folder).filePath(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZEFT_HELP_DIR "/") + name, QDir(folder).filePath(name)))
+            << "the build makes " << name.toStdString();
+    }
+
+    HelpViewer* Viewer() const { return frame->HelpService(); }
+
+    // The help window takes the focus when it opens; the user comes back.
+    void Refocus()
+    {
+        frame->raise();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    // Chooses Help > Contents.
+    void ChooseContents()
+    {
+        Refocus();
+        ChooseMenuItem(kMenuHelp, kCmdHelpContents);
+    }
+
+    // Presses F1 in the construction window.
+    void PressF1()
+    {
+        Refocus();
+        QWidget* client = frame->ActiveWindow() != nullptr ? frame->ActiveWindow()->widget() : frame.get();
+        client->setFocus();
+        QTest::keyClick(client, Qt::Key_F1);
+        QApplication::processEvents();
+    }
+
+    int Warnings() const
+    {
+        int n = 0;
+        for (const MessageRequest& m : messages)
+            n += m.icon == MessageIcon::Warning && m.text == QStringLiteral("A20021") ? 1 : 0;
+        return n;
+    }
+
+    QString language = QStringLiteral("English");
+};
+
+TEST(HelpTopics, FollowTheToolModeTable)
+{
+    struct Case {
+        bool construction;
+        int mode;
+        bool macro;
+        int topic;
+    };
+    const Case cases[] = {
+        {false, 11, false, kHelpContents}, {true, 0, false, 1001},  {true, 1, false, 8010},
+        {true, 1, true, 8012},             {true, 2, false, 8011},  {true, 3, false, 8011},
+        {true, 11, false, 3002},           {true, 25, false, 4500}, {true, 42, false, 2005},
+        {true, 54, false, 8007},           {true, 55, false, kHelpContents}, {true, -1, false, kHelpContents},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContextHelpTopic(c.construction, c.mode, c.macro), c.topic) << "mode " << c.mode;
+}
+
+TEST(HelpFiles, AreSearchedInTheProgramFolderTheCurrentFolderAndThePath)
+{
+    QTemporaryDir program, current, onPath, elsewhere;
+    const QString name = HelpFileName(false);
+    EXPECT_EQ(name, QStringLiteral("zeft3d_en.qch"));
+    EXPECT_EQ(HelpFileName(true), QStringLiteral("zeft3d_es.qch"));
+    const QString savedPath = qEnvironmentVariable("PATH");
+    const QString savedCurrent = QDir::currentPath();
+    qputenv("PATH", (elsewhere.path() + ":" + onPath.path()).toLocal8Bit());
+    QDir::setCurrent(current.path());
+    const auto put = [&](const QTemporaryDir& d) {
+        QFile f(QDir(d.path()).filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    EXPECT_TRUE(FindHelpFile(name, program.path() + "/").isEmpty());
+    put(onPath);
+    EXPECT_EQ(FindHelpFile(name, program.path() + "/"), QDir(onPath.path()).filePath(name));
+    put(current);
+    EXPECT_EQ(FindHelpFile(name, program.path() + "/"), QDir(current.path()).filePath(name));
+    put(program);
+    EXPECT_EQ(FindHelpFile(name, program.path() + "/"), QDir(program.path()).filePath(name));
+    // A folder of that name is no help file.
+    QDir(elsewhere.path()).mkdir("zeft3d_es.qch");
+    EXPECT_TRUE(FindHelpFile("zeft3d_es.qch", program.path() + "/").isEmpty());
+    QDir::setCurrent(savedCurrent);
+    qputenv("PATH", savedPath.toLocal8Bit());
+}
+
+TEST_F(HelpTest, AMissingFileGivesTheWarningEachTimeAndNoWindow)
+{
+    ChooseContents();
+    EXPECT_EQ(Warnings(), 1);
+    PressF1();
+    EXPECT_EQ(Warnings(), 2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].buttons, MessageButtons::Ok);
+    if (Viewer() != nullptr) {
+        EXPECT_EQ(Viewer()->Window(), nullptr);
+    }
+}
+
+TEST_F(HelpTest, ContentsOpenTheHelpWindowAtTheContentsPage)
+{
+    ASSERT_TRUE(HelpViewer::Available()) << "built with Qt Help";
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    ChooseContents();
+    EXPECT_EQ(Warnings(), 0);
+    ASSERT_NE(Viewer()->Window(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Viewer()->Window()));
+    EXPECT_EQ(Viewer()->CurrentPage().toString(), QStringLiteral("qthelp://org.zeft3d.help.en/doc/index.html"));
+    EXPECT_TRUE(Viewer()->PageText().contains(QStringLiteral("ZEFT 3D Help")));
+    EXPECT_TRUE(Viewer()->PageText().contains(QStringLiteral("Regular polyhedron")));
+    // A link of the contents page leads to its topic.
+    auto* browser = Viewer()->Window()->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    browser->setSource(QUrl(QStringLiteral("topic4004.html")));
+    EXPECT_TRUE(Viewer()->PageText().startsWith(QStringLiteral("Sphere")));
+}
+
+TEST_F(HelpTest, F1OpensThePageOfTheCurrentToolAndTheContentsWithoutAConstruction)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    frame->OnCommand(5015);  // the segment tool
+    ASSERT_EQ(app->ToolMode, 11);
+    PressF1();
+    ASSERT_NE(Viewer()->Window(), nullptr);
+    EXPECT_EQ(Viewer()->CurrentPage().fileName(), QStringLiteral("topic3002.html"));
+    EXPECT_TRUE(Viewer()->PageText().startsWith(QStringLiteral("Segment")));
+
+    Refocus();
+    ChooseMenuItem(kMenuWindow, kCmdCloseAll);
+    ASSERT_EQ(Active(), nullptr);
+    PressF1();
+    EXPECT_EQ(Viewer()->CurrentPage().fileName(), QStringLiteral("index.html"));
+}
+
+TEST_F(HelpTest, TheHelpWindowClosesWithTheMainWindow)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    ChooseContents();
+    QPointer<QWidget> window = Viewer()->Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    frame->close();
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(Viewer()->Window(), nullptr);
+}
+
+class SpanishHelpTest : public HelpTest {
+protected:
+    SpanishHelpTest() { language = QStringLiteral(u" ESPAÑOL "); }
+};
+
+TEST_F(SpanishHelpTest, TheSpanishInterfaceOpensTheSpanishFile)
+{
+    InstallHelpFile("zeft3d_es.qch", dir.path());
+    frame->OnCommand(5022);  // the sphere tool
+    PressF1();
+    EXPECT_EQ(Warnings(), 0);
+    ASSERT_NE(Viewer()->Window(), nullptr);
+    EXPECT_EQ(Viewer()->CurrentPage().host(), QStringLiteral("org.zeft3d.help.es"));
+    EXPECT_TRUE(Viewer()->PageText().startsWith(QStringLiteral("Esfera")));
+    // Only the English file present: the Spanish interface still asks for its own.
+    QFile::remove(dir.filePath("zeft3d_es.qch"));
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    Viewer()->CloseAll();
+    PressF1();
+    EXPECT_EQ(Warnings(), 1);
+}
+
+// ---- Splash
+
+class SplashTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        SetSplashPeriod(600);
+        FrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SetSplashPeriod(0);
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(SplashTest, KeepsTheMainWindowDisabledUntilItsTimerClosesIt)
+{
+    QPointer<CSplashDlg> splash = frame->Splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(500, 350));
+    EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(frame->isEnabled());
+    // A click on the menu bar does nothing while the splash is up.
+    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, {}, QPoint(20, 8));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The picture is painted as it is.
+    const QImage shown = splash->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, splash->Picture().toImage().convertToFormat(QImage::Format_RGB32));
+
+    EXPECT_TRUE(WaitFor([&] { return splash == nullptr; }, 3000));
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(frame->IsSplashVisible());
+    OpenPopup(kMenuFile);
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    CloseMenus();
+}
+
+TEST_F(SplashTest, ATimerWhileTheMainWindowIsHiddenOnlyMarksThePendingClose)
+{
+    ASSERT_TRUE(WaitFor([&] { return frame->Splash() == nullptr; }, 3000));
+    frame->hide();
+    QPointer<CSplashDlg> splash = new CSplashDlg(frame.get(), 50);
+    splash->show();
+    QTest::qWait(200);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->PendingClose(), 1);
+    EXPECT_TRUE(splash->isVisible());
+    frame->show();
+    EXPECT_TRUE(WaitFor([&] { return splash == nullptr; }, 2000)) << "the next tick closes it";
+    EXPECT_TRUE(frame->isEnabled());
+}
+
+}  // namespace

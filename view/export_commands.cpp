@@ -1,0 +1,158 @@
+#include "view/export_commands.h"
+
+#include "model/document.h"
+#include "model/files/dxf_export.h"
+#include "platform/gl_context.h"
+#include "platform/message_hook.h"
+#include "view/app_state.h"
+#include "view/child_frame.h"
+#include "view/commands.h"
+#include "view/image_export.h"
+#include "view/render_targets.h"
+#include "view/scene.h"
+#include "view/view_frame.h"
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QPrinter>
+
+namespace {
+
+// The wait cursor for the life of the object.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QSize ClientSize(CChildFrame& window) { return window.Client()->size(); }
+
+// One frame of the window's construction drawn w x h on the current target.
+SceneDrawer DrawerOf(CChildFrame& window, ViewFrame& frame)
+{
+    return [&window, &frame](const RenderTarget& dc, int w, int h) {
+        SceneFrame scene;
+        scene.w = w;
+        scene.h = h;
+        scene.dc = &dc;
+        scene.onGLWindow = dc.isWindow() ? 1 : 0;
+        const QPoint mouse = window.CursorClientPos();
+        scene.mouseX = mouse.x();
+        scene.mouseY = mouse.y();
+        DrawScene(*window.Construction(), frame.State(), scene);
+    };
+}
+
+// The w x h picture the window drew last: the front buffer of the OpenGL
+// window while maximised, else the off-screen picture.
+QImage LastPicture(CChildFrame& window, ViewFrame& frame, int w, int h)
+{
+    RenderTargets& targets = TargetsOf(frame);
+    if (window.SizeStateValue() == CChildFrame::kMaximised) {
+        if (!targets.OnWindow() || !MakeGLContextCurrent())
+            return {};
+        QImage picture(w, h, QImage::Format_RGB888);
+        if (picture.isNull())
+            return {};
+        PixelStoreScope pack(true, 4);  // w is a multiple of 4: rows of 3w bytes need no padding
+        glReadBuffer(GL_FRONT);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, picture.bits());
+        glReadBuffer(GL_BACK);
+        return picture.mirrored();
+    }
+    const QImage& offscreen = targets.Offscreen().image();
+    return offscreen.copy(0, offscreen.height() - h, w, h);
+}
+
+QString TitleOf(CChildFrame& window) { return QString::fromStdString(window.Construction()->title); }
+
+}  // namespace
+
+void CopyImageToClipboard(CChildFrame& window, ViewFrame& frame)
+{
+    WaitCursor wait;
+    window.Redraw();
+    const QSize client = ClientSize(window);
+    const int w = client.width() - client.width() % 4;
+    if (w <= 0 || client.height() <= 0)
+        return;
+    PutImageOnClipboard(ClipboardPicture(LastPicture(window, frame, w, client.height())));
+}
+
+void SaveImageAsBitmap(CChildFrame& window, ViewFrame& frame)
+{
+    CConstructionDoc& doc = *window.Construction();
+    const int scale = std::max(1, frame.State().ExportScale());
+    const QString path = ExportDialogHooks().saveFile(frame.FrameWidget(),
+                                                      frame.State().GetLangText(20011) + QStringLiteral("|*.bmp|"),
+                                                      QStringLiteral("BMP"), TitleOf(window));
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    window.Redraw();
+    const QSize size = ScaledExportSize(ClientSize(window), scale);
+    // Refused before the window's context is touched.
+    if (!ExportSizeAllowed(size)) {
+        ShowMessage(NoDrawingSurfaceText(), MessageIcon::Error);
+        return;
+    }
+    const QImage picture = RenderExportPicture(size, &doc.labelListBase, &doc.labelFont, DrawerOf(window, frame));
+    window.SelectRenderTarget(0);
+    if (picture.isNull()) {
+        ShowMessage(NoDrawingSurfaceText(), MessageIcon::Error);
+        return;
+    }
+    SaveBitmapFile(path, picture);
+}
+
+void SaveAsDxf(CChildFrame& window, ViewFrame& frame)
+{
+    const QString path = ExportDialogHooks().saveFile(frame.FrameWidget(),
+                                                      frame.State().GetLangText(20012) + QStringLiteral("|*.dxf|"),
+                                                      QStringLiteral("DXF"), TitleOf(window));
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    if (ExportDxf(window.Construction(), path.toStdString()) != 0)
+        ShowMessage(CannotCreateFileText(), MessageIcon::None);
+}
+
+void PrintView(CChildFrame& window, ViewFrame& frame)
+{
+    QPrinter& printer = SharedPrinter();
+    if (!ExportDialogHooks().print(printer, frame.FrameWidget(), false))
+        return;
+    const QSize client = ClientSize(window);
+    RenderTargets& targets = TargetsOf(frame);
+    const QSize screen = targets.Offscreen().size();
+    const int w = std::min(client.width(), screen.width());
+    const int h = std::min(client.height(), screen.height());
+    if (w <= 0 || h <= 0)
+        return;
+    window.SelectRenderTarget(2);
+    QImage picture;
+    if (targets.OnOffscreen()) {
+        DrawerOf(window, frame)(CurrentRenderTarget(), w, h);
+        if (targets.Offscreen().ReadBack(w, h))
+            picture = targets.Offscreen().image().copy(0, screen.height() - h, w, h);
+    }
+    window.SelectRenderTarget(0);
+    if (!picture.isNull())
+        PrintPicture(printer, picture, TitleOf(window));
+}
+
+void RegisterExportCommands(CChildFrame& window, ViewFrame& frame, CommandMap& m)
+{
+    auto active = [&window](CommandState& s) { s.enabled = window.Construction() != nullptr; };
+    m.Add(kCmdCopyImage, [&window, &frame](std::uint32_t) { CopyImageToClipboard(window, frame); }, active);
+    m.Add(kCmdSaveBitmap, [&window, &frame](std::uint32_t) { SaveImageAsBitmap(window, frame); }, active);
+    m.Add(kCmdSaveDxf, [&window, &frame](std::uint32_t) { SaveAsDxf(window, frame); }, active);
+    m.Add(kCmdPrintView, [&window, &frame](std::uint32_t) { PrintView(window, frame); }, active);
+}
+
+void RegisterPrintSetupCommand(ViewFrame& frame, CommandMap& m)
+{
+    m.Add(kCmdPrintOptions, [&frame](std::uint32_t) {
+        frame.SetToolMode(0, 1, 1, 0);
+        ExportDialogHooks().print(SharedPrinter(), frame.FrameWidget(), true);
+    });
+}

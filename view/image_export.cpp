@@ -1,0 +1,202 @@
+#include "view/image_export.h"
+
+#include "model/element.h"
+#include "model/element_list.h"
+#include "model/elements/number.h"
+#include "platform/bmp_writer.h"
+#include "platform/gl_context.h"
+#include "platform/message_hook.h"
+#include "platform/offscreen_target.h"
+#include "render/text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+// "name|*.ext|" as a Qt filter.
+QString QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return out.join(QStringLiteral(";;"));
+}
+
+int NumberDecimals(const CElement* e) { return static_cast<const CNumber*>(e)->decimals; }
+
+}  // namespace
+
+QString CannotCreateFileText()
+{
+    return QStringLiteral("Cannot create the requested file. Please ensure that the path name is valid and that you "
+                          "have write access to the destination drive and try again");
+}
+
+QString NoDrawingSurfaceText() { return QStringLiteral("Cannot create required drawing surface."); }
+
+ExportDialogs& ExportDialogHooks()
+{
+    static ExportDialogs hooks{
+        [](QWidget* parent, const QString& filter, const QString& suffix, const QString& name) {
+            QFileDialog dialog(parent);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setNameFilter(QtFilter(filter));
+            dialog.setDefaultSuffix(suffix);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.selectFile(name);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return QString();
+            return dialog.selectedFiles().first();
+        },
+        [](QPrinter& printer, QWidget* parent, bool setup) {
+            if (setup) {
+                QPageSetupDialog dialog(&printer, parent);
+                return dialog.exec() == QDialog::Accepted;
+            }
+            QPrintDialog dialog(&printer, parent);
+            // No selection, no page numbers, no printing to a file.
+            dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+            return dialog.exec() == QDialog::Accepted;
+        },
+    };
+    return hooks;
+}
+
+QPrinter& SharedPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+// ---- Values
+
+std::string SelectedValuesText(CElementList& list)
+{
+    std::string text;
+    for (CElement* e = list.NextTopLevel(nullptr, 0, 0); e != nullptr; e = list.NextTopLevel(e, 0, 0)) {
+        if (!e->defined || !e->selected)
+            continue;
+        std::string value;
+        if (e->kind == kKindNumber) {
+            FormatNumberValue(&value, e, NumberDecimals(e));
+            text += value;
+            text += '\r';
+        } else if (e->kind == kKindCoordinates) {
+            const CElement* first = NthNextElement(e, 1);
+            const int decimals = first != nullptr ? NumberDecimals(first) : 0;
+            for (int i = 1; i <= 3; ++i) {
+                const CElement* component = NthNextElement(e, i);
+                value.clear();
+                if (component != nullptr)
+                    FormatNumberValue(&value, component, decimals);
+                if (i > 1)
+                    text += "  ";
+                text += value;
+            }
+            text += '\r';
+        }
+    }
+    return text;
+}
+
+void CopyValuesToClipboard(CElementList& list)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(SelectedValuesText(list)));
+    clipboard->setMimeData(data);
+}
+
+// ---- Pictures
+
+QImage ClipboardPicture(const QImage& picture)
+{
+    const int w = picture.width() - picture.width() % 4;
+    if (w <= 0 || picture.height() <= 0)
+        return {};
+    return picture.copy(0, 0, w, picture.height()).convertToFormat(QImage::Format_RGB888);
+}
+
+void PutImageOnClipboard(const QImage& picture)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard != nullptr && !picture.isNull())
+        clipboard->setImage(picture);
+}
+
+QSize ScaledExportSize(QSize client, int scale)
+{
+    const std::int64_t s = scale < 1 ? 1 : scale;
+    const auto side = [s](int v) { return int(std::min<std::int64_t>(std::int64_t(v) * s, INT32_MAX)); };
+    return QSize(side(client.width()), side(client.height()));
+}
+
+bool ExportSizeAllowed(QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxExportSide || size.height() > kMaxExportSide)
+        return false;
+    const int maxSide = MaxFramebufferSide();
+    return maxSide == 0 || (size.width() <= maxSide && size.height() <= maxSide);
+}
+
+QImage RenderExportPicture(QSize size, GLuint* charsetBase, const CFont* labelFont, const SceneDrawer& draw)
+{
+    if (!ExportSizeAllowed(size))
+        return {};
+    ExportTarget target(size);
+    if (!InitOpenGL(target))
+        return {};
+    const RenderTarget dc = CurrentRenderTarget();
+    if (charsetBase != nullptr)
+        PrepareCharset2D(&dc, charsetBase, labelFont);
+    draw(dc, size.width(), size.height());
+    QImage picture = target.ReadBack();
+    // The export target goes with this scope: its context first.
+    DeleteGLContext();
+    return picture;
+}
+
+bool SaveBitmapFile(const QString& path, const QImage& picture)
+{
+    if (WriteBmpFile(path, picture))
+        return true;
+    ShowMessage(CannotCreateFileText(), MessageIcon::None);
+    return false;
+}
+
+// ---- Printing
+
+PrintPlacement PlacePrintedPicture(int pageWidth, QSize picture)
+{
+    PrintPlacement p;
+    const int margin = int(pageWidth * 0.1);
+    const int width = int(pageWidth * 0.8);
+    const int height = picture.width() > 0 ? int(width * (double(picture.height()) / double(picture.width()))) : 0;
+    p.picture = QRect(margin, margin, width, height);
+    p.title = QPoint(margin, margin + height + 20);
+    return p;
+}
+
+bool PrintPicture(QPrinter& printer, const QImage& picture, const QString& title)
+{
+    printer.setDocName(title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const int pageWidth = printer.paperRect(QPrinter::DevicePixel).toRect().width();
+    const PrintPlacement place = PlacePrintedPicture(pageWidth, picture.size());
+    painter.drawImage(place.picture, picture);
+    // The title's top at its place, in the printer's default font.
+    painter.drawText(place.title + QPoint(0, painter.fontMetrics().ascent()), title);
+    return painter.end();
+}
