@@ -3,6 +3,8 @@
 // brings the bars back.
 #include "shell/bars.h"
 
+#include "dialogs/construction_list_bar.h"
+#include "model/document.h"
 #include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/toolbars.h"
@@ -37,8 +39,27 @@ void CMainFrame::ShowMainToolbar(bool show) { ShowBar(m_wndMainBar, show); }
 
 void CMainFrame::ShowStatusBar(bool show) { ShowBar(statusBar(), show); }
 
-// The construction-list bar is shown here once it exists.
-void CMainFrame::ShowListBar(bool) {}
+void CMainFrame::ShowListBar(bool show) { ShowBar(m_wndListBar, show); }
+
+bool CMainFrame::IsListBarVisible() { return Shown(m_wndListBar); }
+
+void CMainFrame::RebuildList()
+{
+    if (m_wndListBar != nullptr)
+        m_wndListBar->RebuildList();
+}
+
+void CMainFrame::ToggleListBar()
+{
+    const bool visible = Shown(m_wndListBar);
+    ShowListBar(!visible);
+    if (!visible) {
+        RebuildList();
+    } else if (CConstructionDoc* doc = app_->ActiveConstruction; doc != nullptr && doc->autoRotation) {
+        if (ConstructionWindow* w = ActiveWindow())
+            w->setFocus();
+    }
+}
 
 void CMainFrame::ToggleMainToolbar() { ShowMainToolbar(!Shown(m_wndMainBar)); }
 
@@ -175,6 +196,8 @@ void CMainFrame::RegisterBarCommands()
     m.Add(kCmdToggleViewerMode, [this](std::uint32_t) { ToggleViewerMode(); },
           [this](CommandState& s) { s.checked = m_bViewerMode ? 1 : 0; });
     m.Add(kCmdViewerBarLeave, [this](std::uint32_t) { ToggleViewerMode(); });
+    m.Add(kCmdToggleListBar, [this](std::uint32_t) { ToggleListBar(); },
+          [this](CommandState& s) { s.checked = Shown(m_wndListBar) ? 1 : 0; });
     m.Add(kCmdToggleFullScreen, [this](std::uint32_t) { ToggleFullScreen(); },
           [this](CommandState& s) { s.checked = m_bFullScreen ? 1 : 0; });
 }

@@ -9,3 +9,5 @@ constexpr int kCmdToggleFlyoutMode = 32864;
 constexpr int kCmdToggleViewerMode = 32798;
 constexpr int kCmdViewerBarLeave = 32861;
 constexpr int kCmdToggleFullScreen = 32774;
+constexpr int kCmdToggleListBar = 32799;
+constexpr int kCmdSelectGroup = 32882;

@@ -7,6 +7,8 @@
 
 #include "dialogs/calculator_dialog.h"
 #include "dialogs/animation_dialog.h"
+#include "dialogs/construction_list_bar.h"
+#include "dialogs/select_group_dialog.h"
 #include "model/document.h"
 #include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
@@ -161,8 +163,24 @@ void CMainFrame::CreateStatusBar()
     statusBar()->setObjectName(QStringLiteral("id59393"));
 }
 
-// The construction-list bar, docked at the left, is made here once it exists.
-void CMainFrame::CreateListBar() {}
+// The construction-list bar, docked at the left and hidden until the settings
+// show it.
+void CMainFrame::CreateListBar()
+{
+    m_wndListBar = new CConstructionListBar(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndListBar);
+    m_wndListBar->hide();
+}
+
+void CMainFrame::ApplyListBarSettings()
+{
+    ListAppearance a;
+    a.background = app_->LCBckCol.current;
+    a.font = app_->FontLC.current;
+    a.textColour = app_->FontLC.colour;
+    a.hiddenColour = app_->EOCol.current;
+    m_wndListBar->ApplyAppearance(a);
+}
 
 // The one calculator and the one animation dialog.
 void CMainFrame::CreateModelessDialogs()
@@ -279,6 +297,7 @@ void CMainFrame::ApplyBarSettings()
 void CMainFrame::ApplyLanguageToMenus()
 {
     menus_.ApplyLanguage();
+    m_wndListBar->ApplyLanguage();
     UpdateRecentMenus();
     FillToolNames(app_->ToolNames);
     groupTexts_ = MakeGroupTexts(app_->ToolNames);
@@ -619,6 +638,17 @@ void CMainFrame::RegisterFrameCommands()
         s.checked = s.enabled && app_->ShowHidden ? 1 : 0;
     });
     m.Add(kCmdEscape, [this](std::uint32_t) { OnEscape(); });
+    // Select group: the pointer first, then the dialog.
+    m.Add(kCmdSelectGroup, [this](std::uint32_t) {
+        if (app_->ActiveConstruction == nullptr)
+            return;
+        if (app_->ToolMode != 0)
+            SetToolMode(0, 1, 1, 0);
+        RunSelectGroupDialog();
+    }, [this](CommandState& s) {
+        const CConstructionDoc* doc = app_->ActiveConstruction;
+        s.enabled = doc != nullptr && doc->elements != nullptr && doc->elements->HasUnselected();
+    });
     for (int id = kCmdRecentFirst; id <= kCmdRecentLast; ++id)
         m.Add(id, [this, id](std::uint32_t) {
             const int i = id - kCmdRecentFirst;
@@ -1043,6 +1073,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     app.bar_constr.current = IsToolsToolbarVisible() ? 1 : 0;
     app.bar_princ.current = !m_wndMainBar->isHidden() ? 1 : 0;
     app.bar_est.current = !statusBar()->isHidden() ? 1 : 0;
+    app.v_listcon.current = IsListBarVisible() ? 1 : 0;
     SetToolMode(0, 1, 1, 0);
     StopAnimationClock();
     app.SaveSettings();

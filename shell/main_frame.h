@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CConstructionListBar;
 class CSplashDlg;
 class CToolBarEx;
 class ConstructionWindow;
@@ -79,6 +80,9 @@ public:
     QByteArray SaveBarState() override;
     bool RestoreBarState(const QByteArray& state) override;
     void ApplyBarSettings() override;
+    void ApplyListBarSettings() override;
+    bool IsListBarVisible() override;
+    void RebuildList() override;
     void ApplyLanguageToMenus() override;
     void SetMenuText(int command, const QString& text) override;
     void SetPopupText(int position, const QString& text) override;
@@ -138,6 +142,8 @@ public:
     void ShowMainToolbar(bool show);
     void ShowStatusBar(bool show);
     void ShowListBar(bool show);
+    void ToggleListBar();
+    CConstructionListBar* ListBar() const { return m_wndListBar; }
     void ToggleMainToolbar();
     void ToggleToolsToolbar();
     void ToggleStatusBar();
@@ -252,6 +258,7 @@ private:
     CToolBarEx* m_wndToolsBar = nullptr;
     CToolBarEx* m_wndPaletteBar = nullptr;
     CToolBarEx* m_wndViewerBar = nullptr;
+    CConstructionListBar* m_wndListBar = nullptr;
     bool m_bFullScreen = false;
     bool m_bViewerMode = false;
     bool m_savedMainBar = false;

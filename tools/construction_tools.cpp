@@ -135,7 +135,7 @@ void PolygonStep(ToolClick& click)
 
 void CommitRegularPolygon(const ToolClick& click, CElement* point, CElement* axis)
 {
-    const int sides = RegularDialogs().polygonSides ? RegularDialogs().polygonSides() : 0;
+    const int sides = AskRegularPolygonSides();
     if (sides < 3 || sides > 20) {
         click.Reset();
         return;
@@ -151,7 +151,7 @@ void CommitRegularPolygon(const ToolClick& click, CElement* point, CElement* axi
 
 void CommitRegularPolyhedron(const ToolClick& click, CElement* point, CElement* axis)
 {
-    const int code = RegularDialogs().polyhedronType ? RegularDialogs().polyhedronType() : 0;
+    const int code = AskRegularPolyhedronType();
     if (code != 10700 && code != 10705 && code != 10710 && code != 10715 && code != 10720) {
         click.Reset();
         return;

@@ -1,5 +1,7 @@
 #include "tools/tool_click.h"
 
+#include "dialogs/regular_dialogs.h"
+
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/button.h"
@@ -294,12 +296,20 @@ RegularToolDialogs& RegularDialogs()
     return dialogs;
 }
 
+int AskRegularPolygonSides()
+{
+    return RegularDialogs().polygonSides ? RegularDialogs().polygonSides() : AskPolygonSides();
+}
+
+int AskRegularPolyhedronType()
+{
+    return RegularDialogs().polyhedronType ? RegularDialogs().polyhedronType() : AskPolyhedronType();
+}
+
 bool ToolCommandAvailable(int mode)
 {
-    if (mode == 20)
-        return bool(RegularDialogs().polygonSides);
-    if (mode == 24)
-        return bool(RegularDialogs().polyhedronType);
+    if (mode == 20 || mode == 24)
+        return true;
     if (BuiltHere(mode))
         return true;
     const auto it = InstalledSteps().find(mode);

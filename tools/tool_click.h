@@ -80,13 +80,17 @@ bool CheckLocusInputs(CConstructionDoc& doc, CElement* object, CElement* driver,
 using ToolStep = std::function<void(ToolClick&)>;
 void InstallToolStep(int mode, ToolStep step);
 
-// The dialogs of the regular polygon and regular polyhedron tools; an empty
-// one keeps its tool's command disabled.
+// Answers in place of the dialogs of the regular polygon and regular
+// polyhedron tools (tests script them); an empty one asks the user.
 struct RegularToolDialogs {
     std::function<int()> polygonSides;    // 3..20, 0 when cancelled
     std::function<int()> polyhedronType;  // 10700, 10705, 10710, 10715, 10720; 0 when cancelled
 };
 RegularToolDialogs& RegularDialogs();
+// The number of sides (3..20) and the solid's construction code (10700..10720)
+// the user chose; 0 when cancelled.
+int AskRegularPolygonSides();
+int AskRegularPolyhedronType();
 
 // Whether clicks of the mode do what the tool is for (its command is enabled
 // only then).

@@ -12,6 +12,9 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 constexpr int kBorderWidth = 1;  // the system's thin border
@@ -109,6 +112,7 @@ CTwoColorListBox::CTwoColorListBox(QWidget* parent) : QListView(parent), delegat
 
 CTwoColorListBox::~CTwoColorListBox()
 {
+    filling_ = true;
     setModel(nullptr);
 }
 
@@ -132,9 +136,20 @@ bool CTwoColorListBox::SetLines(std::vector<QString> lines, std::vector<std::uin
     flags.resize(lines.size(), 0);
     if (lines == model_.Lines() && flags == model_.Flags())
         return false;
+    // The widest line: measured in the order of their quick estimates, until
+    // no line left can be wider than the widest measured.
+    std::vector<std::pair<int, int>> bounds;  // estimate, line
+    bounds.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        bounds.emplace_back(WidthBound(lines[i]), int(i));
+    std::sort(bounds.begin(), bounds.end(), std::greater<>());
     m_maxExtent = 0;
-    for (const QString& line : lines)
-        UpdateHorizontalExtent(line);
+    const QFontMetrics fm(font());
+    for (const auto& [bound, line] : bounds) {
+        if (bound <= m_maxExtent)
+            break;
+        m_maxExtent = std::max(m_maxExtent, fm.horizontalAdvance(lines[std::size_t(line)]) + 3 * kBorderWidth);
+    }
     filling_ = true;
     model_.Replace(std::move(lines), std::move(flags));
     filling_ = false;
@@ -176,21 +191,24 @@ std::vector<int> CTwoColorListBox::SelectedLines() const
     return rows;
 }
 
-void CTwoColorListBox::UpdateHorizontalExtent(const QString& text)
+int CTwoColorListBox::WidthBound(const QString& text) const
 {
-    // The advance sum bounds the drawn width from above but for kerning; a
-    // line whose bound stays clearly below the widest is not measured.
+    // The advance sum bounds the drawn width from above but for kerning and
+    // rounding, which the margin covers; characters without a quick advance
+    // give no bound.
     int estimate = 0;
-    bool estimable = true;
     for (QChar ch : text) {
         const ushort u = ch.unicode();
-        if (u >= 256) {
-            estimable = false;
-            break;
-        }
+        if (u >= 256)
+            return std::numeric_limits<int>::max();
         estimate += advances_[u];
     }
-    if (estimable && estimate + estimate / 8 + 2 + 3 * kBorderWidth <= m_maxExtent)
+    return estimate + estimate / 64 + 2 + 3 * kBorderWidth;
+}
+
+void CTwoColorListBox::UpdateHorizontalExtent(const QString& text)
+{
+    if (WidthBound(text) <= m_maxExtent)
         return;
     const int width = QFontMetrics(font()).horizontalAdvance(text) + 3 * kBorderWidth;
     if (width > m_maxExtent) {

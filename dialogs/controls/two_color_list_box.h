@@ -82,6 +82,7 @@ protected:
 private:
     friend class TwoColorLineDelegate;
     void UpdateHorizontalExtent(const QString& text);
+    int WidthBound(const QString& text) const;
     void ExtentChanged();
 
     TwoColorLineModel model_;

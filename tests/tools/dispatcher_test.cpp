@@ -157,7 +157,7 @@ TEST_F(DispatcherTest, ToolsBuildFromClicksInSpace)
 
 TEST_F(DispatcherTest, ToolsNotBuiltYetKeepTheirCommandsDisabled)
 {
-    const int later[] = {5005, 5940, 5945, 5960, 5023, 5024};
+    const int later[] = {5005, 5940, 5945, 5960};
     for (int command : later)
         EXPECT_FALSE(frame->CommandStateOf(command).enabled) << command;
     for (int command : {5000, 5010, 5070, 5075, 5015, 5019, 5021, 5022, 5025, 5050, 5065, 5100, 5060, 5061, 5062,
@@ -169,18 +169,16 @@ TEST_F(DispatcherTest, ToolsNotBuiltYetKeepTheirCommandsDisabled)
     EXPECT_FALSE(frame->OnCommand(5940));
     EXPECT_EQ(app->ToolMode, 0);
 
-    // Installing a tool's step, or a dialog of the regular tools, enables it.
+    // Installing a tool's step enables it; the regular tools ask their dialogs.
     int ran = 0;
     InstallToolStep(51, [&ran](ToolClick& click) { ran = click.Mode(); });
-    RegularDialogs().polygonSides = [] { return 0; };
     EXPECT_TRUE(frame->CommandStateOf(5940).enabled);
     EXPECT_TRUE(frame->CommandStateOf(5023).enabled);
-    EXPECT_FALSE(frame->CommandStateOf(5024).enabled);
+    EXPECT_TRUE(frame->CommandStateOf(5024).enabled);
     Choose(5940);
     ClickSpot(0);
     EXPECT_EQ(ran, 51);
     InstallToolStep(51, nullptr);
-    RegularDialogs() = RegularToolDialogs{};
     EXPECT_FALSE(frame->CommandStateOf(5940).enabled);
 }
 

@@ -266,7 +266,7 @@ TEST_F(ChildFrameTest, EditCommandsAndTheirStates)
     EXPECT_EQ(doc->elements->head->style.size, 3);
     ChildDialogs() = ChildFrameDialogs{};
     // The entries of later dialogs stay disabled.
-    for (int id : {32818, 32882})
+    for (int id : {32818})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     // The exports and printing are enabled with a construction window.
     for (int id : {32780, 32782, 32881, 57607})
