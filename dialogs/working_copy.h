@@ -47,7 +47,7 @@ private:
 
 // A language text as a Qt string.
 QString LangText(int id);
-// FormatNumber as a Qt string.
+// FormatNumber as a Qt string; stripped, "2,0" reads "2".
 QString NumberText(double x, int decimals, bool stripZeros);
 // A typed expression (a decimal comma or point) evaluated with the
 // construction's angle mode; false when it is no valid expression.
