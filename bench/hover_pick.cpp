@@ -11,7 +11,7 @@
 #include "model/elements/sphere.h"
 #include "model/elements/straight.h"
 #include "model/services.h"
-#include "shell/hover_picking.h"
+#include "view/hover_picking.h"
 #include "shell/tool_modes.h"
 #include "view/camera.h"
 

@@ -6,7 +6,7 @@
 #include "model/document.h"
 #include "platform/message_hook.h"
 #include "shell/app.h"
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 #include "shell/main_frame.h"
 
 #include <benchmark/benchmark.h>

@@ -19,10 +19,7 @@
 #include "model/elements/regular_polyhedron.h"
 #include "model/elements/straight.h"
 #include "platform/win1252.h"
-#if __has_include("view/app_state.h")
 #include "view/app_state.h"
-#define ZEFT_HAS_APP_STATE 1
-#endif
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,10 +287,8 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
     doc_.UpdateViews();
 
     QString title;
-#ifdef ZEFT_HAS_APP_STATE
     if (TheAppState() != nullptr)
         title = TheAppState()->ConstructionDescription(code);
-#endif
     if (code == 10555) {
         std::string formula;
         if (const auto* c = dynamic_cast<const CCalculation*>(m_element); c != nullptr && c->formula)

@@ -105,6 +105,12 @@ void CConstructionDoc::UpdateViews()
         s->RebuildList();
 }
 
+void CConstructionDoc::EditElementProperties(CElement* element)
+{
+    if (element != nullptr)
+        ModelApp().services->EditElementProperties(*this, element);
+}
+
 void CConstructionDoc::SetStandardView(int command) { ::SetStandardView(&camera, command); }
 
 // ---- Installing lists

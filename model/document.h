@@ -68,6 +68,9 @@ public:
     void ToggleSelectedVisibility();
     void DeleteSelected();
     void PressButtonElement(CElement* button);
+    // The editor of an element of the current list (from the view and the
+    // construction-list bar).
+    void EditElementProperties(CElement* element);
     void SetSelectedColour(COLORREF colour);
     void SetSelectedFont(CFont font);
     void SetSelectedShape(int shape);

@@ -5,11 +5,7 @@
 #include "kernel/vectors.h"
 #include "model/element_list.h"
 #include "model/element_pool.h"
-#include "model/elements/arc.h"
-#include "model/elements/point.h"
 #include "model/elements/registry.h"
-#include "model/elements/sphere.h"
-#include "model/elements/straight.h"
 #include "model/services.h"
 #include "platform/binary_io.h"
 
@@ -481,14 +477,6 @@ void FormatNumberValue(std::string* out, const CElement* number, int decimals)
         *out = GetLangText(20620);
 }
 
-bool ElementPosition(const CElement* e, Point3* out)
-{
-    if (e == nullptr || e->kind != kKindPoint)
-        return false;
-    *out = static_cast<const CPointElement*>(e)->position;
-    return true;
-}
-
 int KindFromGroupCommand(int command)
 {
     switch (command) {
@@ -536,22 +524,6 @@ int LiesOnByConstruction(const CElement* p, const CElement* e)
     }
     if (e->code == 10031 && e->parentCount >= 1 && e->parents[0] == p)
         return 1;
-    return 0;
-}
-
-int HasDegenerateHost(const CElement* p)
-{
-    if (p == nullptr || p->code != 11500 || p->parentCount < 1 || p->parents[0] == nullptr)
-        return 0;
-    const CElement* host = p->parents[0];
-    if (host->kind == kKindVector || host->kind == kKindSegment) {
-        const auto* s = static_cast<const CStraightElement*>(host);
-        return Distance(s->point1, s->point2) < 1e-6 ? 1 : 0;
-    }
-    if (host->kind == kKindArc)
-        return static_cast<const CArc*>(host)->arcShape == kArcDegenerate ? 1 : 0;
-    if (host->kind == kKindSphere)
-        return static_cast<const CSphere*>(host)->radius < 1e-6 ? 1 : 0;
     return 0;
 }
 

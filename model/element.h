@@ -103,6 +103,8 @@ enum class ElementClass {
     TextElement,
 };
 
+struct IterationValue;
+
 class CElement {
 public:
     // parentCount is used only for codes whose parent count varies.
@@ -134,6 +136,20 @@ public:
     // What a button does when pressed; the button classes override it, and
     // every other element does nothing.
     virtual void Action(CElementList* list, int angleMode, double unitScale);
+
+    // ---- What the element list asks of some classes.
+    // Elements chained right behind this owner that belong to it (the three
+    // numbers of coordinates, the parts of regular polygons and polyhedra).
+    virtual int OwnSubElementCount() const { return kind == kKindCoordinates ? 3 : 0; }
+    // The element moves out of its list into another one.
+    virtual void LeaveList() {}
+    // An iteration pass: after an owner rewrote its sub-elements, the
+    // iteration gives its initial objects their level values back.
+    virtual void ResetInitialObjects(const IterationValue* /*values*/) {}
+    // Numbers: set while a calculation being edited depends on them.
+    virtual void SetReferenceLock(int /*lock*/) {}
+    // Motion buttons: back to released.
+    virtual void ReleaseMotion() {}
 
     // Element forms of the kind predicates.
     int IsSurfaceLike() const;

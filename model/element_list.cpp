@@ -2,11 +2,6 @@
 
 #include "kernel/vectors.h"
 #include "model/document.h"
-#include "model/elements/button.h"
-#include "model/elements/iteration.h"
-#include "model/elements/number.h"
-#include "model/elements/point.h"
-#include "model/elements/regular_polygon.h"
 #include "model/services.h"
 
 #include <unordered_map>
@@ -151,8 +146,7 @@ void CElementList::Splice(CElementList* other)
     // A moved iteration's source is the list it leaves.
     for (CElement* e = other->head; e != nullptr; e = e->next)
         if (e->code == 11900)
-            if (auto* it = dynamic_cast<CIteration*>(e))
-                it->LeaveSourceList();
+            e->LeaveList();
     if (tail != nullptr)
         tail->next = other->head;
     else
@@ -305,13 +299,7 @@ int CElementList::Count() const
 
 int CElementList::SubElementCount(const CElement* e) const
 {
-    if (e == nullptr)
-        return 0;
-    if (e->kind == kKindCoordinates)
-        return 3;
-    if (e->kind == kKindRegularPolygon || e->kind == kKindRegularPolyhedron)
-        return RegularSubElementCount(e);
-    return 0;
+    return e != nullptr ? e->OwnSubElementCount() : 0;
 }
 
 void CElementList::NumberElements()
@@ -602,7 +590,7 @@ void CElementList::LockDependentNumbers(CElement* e)
     MarkDescendants(e, 1);
     for (CElement* x = head; x != nullptr; x = x->next)
         if (x->mark && x->kind == kKindNumber)
-            static_cast<CNumber*>(x)->referenceLock = 1;
+            x->SetReferenceLock(1);
     ClearMarks();
 }
 
@@ -610,7 +598,7 @@ void CElementList::ClearReferenceLocks()
 {
     for (CElement* x = head; x != nullptr; x = x->next)
         if (x->kind == kKindNumber)
-            static_cast<CNumber*>(x)->referenceLock = 0;
+            x->SetReferenceLock(0);
 }
 
 // ---- Selection
@@ -881,7 +869,12 @@ void CElementList::CopyAnimationsByPosition(const CElementList* source,
     animations[w] = AnimationEntry{};
 }
 
-void CElementList::ResetMotionButtons() { ReleaseMotionButtons(head); }
+void CElementList::ResetMotionButtons()
+{
+    for (CElement* e = head; e != nullptr; e = e->next)
+        if (e->code == 12005)
+            e->ReleaseMotion();
+}
 
 // ---- Recomputation and drawing
 
@@ -925,7 +918,7 @@ void CElementList::MakeUndefined(CElement* e) const
 void CElementList::RecomputeAll(int angleMode, double unitScale, int iterationPassOnly,
                                 CElement* iteration, const IterationValue* values)
 {
-    auto* passOwner = iterationPassOnly ? dynamic_cast<CIteration*>(iteration) : nullptr;
+    CElement* passOwner = iterationPassOnly ? iteration : nullptr;
     for (CElement* e = head; e != nullptr; e = NextTopLevel(e, 0, 0)) {
         if (e->code == 12000) {
             e->defined = 1;

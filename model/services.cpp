@@ -32,6 +32,8 @@ bool ModelServices::IsListBarVisible() { return false; }
 
 void ModelServices::RebuildList() {}
 
+void ModelServices::EditElementProperties(CConstructionDoc&, CElement*) {}
+
 ModelApplication::ModelApplication() : services(&DefaultServices()) {}
 
 ModelApplication::~ModelApplication() { ClearTemporaryPoints(); }

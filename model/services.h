@@ -34,6 +34,9 @@ public:
     // The construction-list bar.
     virtual bool IsListBarVisible();
     virtual void RebuildList();
+    // Opens the editor that suits the element (its properties, a free
+    // number, a point's coordinates ...). The default opens nothing.
+    virtual void EditElementProperties(CConstructionDoc& construction, CElement* element);
 };
 
 // Fonts and colours of new constructions.

@@ -166,10 +166,6 @@ CGeometryApp::CGeometryApp(FrameHost* host)
       currentKindDefaults(model.currentKindDefaults),
       factoryKindDefaults(model.factoryKindDefaults),
       currentFonts(model.currentFonts),
-      ActiveConstruction(model.activeConstruction),
-      ToolMode(model.ToolMode),
-      temporaryPoints(model.temporaryPoints),
-      ShowHidden(model.showHiddenElements),
       services_(std::make_unique<Services>(*this))
 {
     EnsureElementClassesRegistered();

@@ -12,6 +12,7 @@
 #include "model/services.h"
 #include "shell/language.h"
 #include "shell/settings.h"
+#include "view/app_state.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -31,8 +32,6 @@ class QWidget;
 
 inline constexpr int kConstructionSlots = 100;      // 99 usable and the end mark
 inline constexpr int kMaxConstructions = 99;
-inline constexpr int kToolModeCount = 55;
-inline constexpr int kPickListSize = 10000;          // at most 9999 used and the end mark
 inline constexpr int kRecentFileCount = 10;
 inline constexpr int kToolCursorCount = 16;
 inline constexpr int kMacroDirectoryLength = 260;
@@ -139,33 +138,9 @@ public:
     virtual int OpenMacroFile(const QString& path, int* failed) = 0;
 };
 
-// ---- Tool mode and pick state.
-
-struct Cursor3D {
-    int valid = 0;
-    int vertical = 0;
-    Point3 position;
-    Point3 previous;
-};
-
-// Changed wholesale only by the tool-mode switch. The pending points of a
-// tool are the model's temporary points (CGeometryApp::temporaryPoints).
-struct ToolPickState {
-    int pickCount = 0;
-    int preselection = 0;
-    int pickableKinds[kKindCount] = {};
-    int walkNumbers = 0;    // N: enter the numbers of coordinates
-    int walkParts = 0;      // P: enter the parts of regular polygons and polyhedra
-    Cursor3D cursor;
-    std::vector<CElement*> toolInputs = std::vector<CElement*>(kPickListSize, nullptr);
-    std::vector<CElement*> MacroInitialObjects = std::vector<CElement*>(kPickListSize, nullptr);
-    std::vector<CElement*> MacroFinalObjects = std::vector<CElement*>(kPickListSize, nullptr);
-    MacroSlot* RunningMacro = nullptr;
-};
-
 // ---- The application object.
 
-class CGeometryApp : public QObject, public AppSettings {
+class CGeometryApp : public QObject, public AppSettings, public AppState {
 public:
     // The instance becomes the one global application object and installs
     // itself as the model's services.
@@ -187,7 +162,7 @@ public:
     // 1 created and shown; 0 refused at the limit or not opened; 2 newer
     // major version; 3 not a construction file.
     int CreateConstruction(int isNew, const QString& path);
-    void DeleteConstruction(CConstructionDoc* construction);
+    void DeleteConstruction(CConstructionDoc* construction) override;
     int ConstructionIndex(const CConstructionDoc* construction) const;
     int CountConstructions() const;
     int GlobalMacroNumber(int constructionIndex, int macroIndex) const;
@@ -203,7 +178,7 @@ public:
     void PublishModelSettings();
 
     // ---- Language.
-    QString GetLangText(int number) const { return LanguageTable.GetLangText(number); }
+    QString GetLangText(int number) const override { return LanguageTable.GetLangText(number); }
     QString LanguageFolder() const;
     int LoadLanguageFile(const QString& name);
     int ListLanguageFiles(std::vector<LanguageFileRecord>* records) const;
@@ -218,7 +193,13 @@ public:
     void SetOwnerDrawnItemText(int popup, int item, int textId);
 
     // ---- Construction descriptions (current language).
-    QString ConstructionDescription(int code) const;
+    QString ConstructionDescription(int code) const override;
+
+    // ---- Settings the view reads.
+    COLORREF MeasureMarkColour() const override { return ESCol.current; }
+    const CFont& CaptionFont() const override { return FontMC.current; }
+    COLORREF CaptionColour() const override { return FontMC.colour; }
+    bool CaptionTakesElementColour() const override { return adapMC.current == 1; }
 
     // ---- Members.
     FrameHost* frameHost = nullptr;
@@ -232,23 +213,12 @@ public:
     ApplicationFonts& currentFonts;
     TextFontDefaults textFontDefaults;
 
-    QString ToolNames[kToolModeCount];
-    QString KindNames[kKindCount];
     int VersionNumber = 0;
     QString VersionText;
     class LanguageTable LanguageTable;
     QString MacroDirectory;
-    float ScreenFactor = 1.0f;
-    int AssignLengthPending = 0;
-    double AssignedLength = 1.0;
     int UntitledCounter = 0;
     CConstructionDoc* Constructions[kConstructionSlots] = {};
-    CConstructionDoc*& ActiveConstruction;
-    CElementList* InternalClipboard = nullptr;
-    int& ToolMode;
-    ToolPickState pick;
-    std::vector<CElement*>& temporaryPoints;
-    int& ShowHidden;
     QStringList RecentFiles;
     // The window placement read by LoadSettings and written by SaveSettings.
     WindowPlacement placement;

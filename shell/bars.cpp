@@ -3,7 +3,7 @@
 // brings the bars back.
 #include "shell/bars.h"
 
-#include "shell/construction_window.h"
+#include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/toolbars.h"
 

@@ -5,7 +5,7 @@
 #include "model/files/macro_file.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
-#include "shell/construction_window.h"
+#include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
 

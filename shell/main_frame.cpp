@@ -1,14 +1,16 @@
 #include "shell/main_frame.h"
 
 #include "shell/bars.h"
+#include "shell/cursors.h"
 #include "shell/toolbars.h"
 
 #include "model/document.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
-#include "shell/construction_window.h"
+#include "view/child_frame.h"
+#include "view/construction_window.h"
 #include "shell/file_commands.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
 #include <QApplication>
@@ -36,6 +38,7 @@ std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
+    InstallToolClickHandler(&OnToolClick);
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);
@@ -289,6 +292,15 @@ ConstructionWindow* CMainFrame::WindowOf(const CConstructionDoc* construction) c
     }
     return nullptr;
 }
+
+bool CMainFrame::ConfirmClose(CConstructionDoc* construction) { return ConfirmCloseConstruction(*this, construction); }
+
+QCursor CMainFrame::ToolCursorFor(const CConstructionDoc* construction, bool elementDrag) const
+{
+    return ToolCursor(ToolCursorNumber(*app_, construction, elementDrag));
+}
+
+QCursor CMainFrame::NumberedCursor(int number) const { return ToolCursor(number); }
 
 ConstructionWindow* CMainFrame::ActiveWindow() const
 {

@@ -6,7 +6,8 @@
 
 #include "shell/animation_clock.h"
 #include "shell/app.h"
-#include "shell/commands.h"
+#include "view/commands.h"
+#include "view/view_frame.h"
 #include "shell/menus.h"
 #include "shell/tool_modes.h"
 
@@ -26,21 +27,6 @@ class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 
-// One of the two modeless dialogs (calculator, animation) as the frame
-// sees it.
-class ModelessDialog {
-public:
-    virtual ~ModelessDialog() = default;
-    virtual bool IsShown() const = 0;
-    virtual void HideDialog() = 0;
-    virtual void FocusDialog() = 0;
-    // Animation dialog: paused play state, and one step of the animation.
-    virtual bool IsPaused() const { return true; }
-    virtual void StepAnimation(std::uint32_t /*elapsed*/) {}
-    // Calculator: its mode (0 calculate, 1 parameter) before it is shown.
-    virtual void ShowForMode(int /*mode*/) {}
-};
-
 // Dialogs the tool commands open; an empty one keeps its command disabled.
 struct ToolDialogs {
     std::function<void()> macroDialog;            // 5300
@@ -50,12 +36,19 @@ struct ToolDialogs {
     std::function<void(CConstructionDoc*, CElement*)> editElement;
 };
 
-class CMainFrame : public QMainWindow, public FrameHost, private AnimationTargets {
+class CMainFrame : public QMainWindow, public FrameHost, public ViewFrame, private AnimationTargets {
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CGeometryApp& App() const { return *app_; }
+
+    // ---- ViewFrame
+    AppState& State() const override { return *app_; }
+    QWidget* FrameWidget() override { return this; }
+    bool ConfirmClose(CConstructionDoc* construction) override;
+    QCursor ToolCursorFor(const CConstructionDoc* construction, bool elementDrag) const override;
+    QCursor NumberedCursor(int number) const override;
 
     // ---- FrameHost
     bool CreateMainFrame(CGeometryApp& app) override;
@@ -133,8 +126,8 @@ public:
     bool IsToolsToolbarVisible() const;
 
     // ---- Animation clock
-    void StartAnimationClock();
-    void StopAnimationClock();
+    void StartAnimationClock() override;
+    void StopAnimationClock() override;
     AnimationClock& Clock() { return clock_; }
     bool IdleTimerActive() const { return idleTimer_.isActive(); }
 
@@ -149,10 +142,10 @@ public:
     // ---- Construction windows
     QMdiArea* MdiArea() const { return mdi_; }
     ConstructionWindow* WindowOf(const CConstructionDoc* construction) const;
-    ConstructionWindow* ActiveWindow() const;
+    ConstructionWindow* ActiveWindow() const override;
     void ActivateWindow(ConstructionWindow* window);
     // Called by a construction window's close once its construction is gone.
-    void OnConstructionWindowClosed(ConstructionWindow* window);
+    void OnConstructionWindowClosed(ConstructionWindow* window) override;
 
     // ---- Status pane, recent files, show hidden, Esc
     QString StatusPaneText() const;
@@ -166,9 +159,9 @@ public:
     const std::vector<std::vector<QString>>& GroupTexts() const { return groupTexts_; }
 
     // Hides the calculator and the animation dialog when shown.
-    void HideModelessDialogs();
+    void HideModelessDialogs() override;
     ModelessDialog* Calculator() const { return calculator_; }
-    ModelessDialog* AnimationDialog() const { return animation_; }
+    ModelessDialog* AnimationDialog() const override { return animation_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,8 @@
 // and the tooltips of the toolbar buttons.
 #pragma once
 
+#include "view/commands.h"
+
 #include <QKeySequence>
 #include <QString>
 
@@ -47,27 +49,6 @@ enum MenuPopup : int {
     kMenuHelp = 8,
     kMenuPopupCount = 9,
 };
-
-// Commands of the menus that other parts of the shell name.
-inline constexpr int kCmdNew = 57600;
-inline constexpr int kCmdOpen = 57601;
-inline constexpr int kCmdClose = 57602;
-inline constexpr int kCmdSave = 57603;
-inline constexpr int kCmdSaveAs = 32781;
-inline constexpr int kCmdCloseAll = 32779;
-inline constexpr int kCmdExit = 57665;
-inline constexpr int kCmdCascade = 57650;
-inline constexpr int kCmdTile = 57652;
-inline constexpr int kCmdShowHidden = 32800;
-inline constexpr int kCmdEscape = 32819;
-inline constexpr int kCmdAutoRotation = 5103;
-inline constexpr int kCmdHelp = 32785;
-inline constexpr int kCmdFrameworkHelp = 57670;
-inline constexpr int kCmdRunMacro = 32863;
-inline constexpr int kCmdRecentNone = 32786;
-inline constexpr int kCmdRecentFirst = 32787;
-inline constexpr int kCmdRecentLast = 32796;
-inline constexpr int kCmdClearRecent = 32797;
 
 // The accelerator of a command (the key of its tab suffix); empty for none.
 QKeySequence CommandShortcut(int command);

@@ -6,7 +6,7 @@
 #include "platform/message_hook.h"
 #include "tools/redefinition.h"
 #include "tools/tool_click.h"
-#include "tools/tool_rules.h"
+#include "view/tool_rules.h"
 #include "view/app_state.h"
 #include "view/child_frame.h"
 

@@ -200,13 +200,6 @@ void PressButton(CElement* button, CElementList* list, int angleMode, double uni
     }
 }
 
-void ReleaseMotionButtons(CElement* head)
-{
-    for (CElement* e = head; e != nullptr; e = e->next)
-        if (e->code == 12005)
-            static_cast<CButtonElement*>(e)->state = 0;
-}
-
 // ---- Registration
 
 namespace {

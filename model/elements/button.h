@@ -25,6 +25,7 @@ public:
     void Action(CElementList* list, int angleMode, double unitScale) override = 0;
 
     std::int32_t state = 0;
+    void ReleaseMotion() override { state = 0; }
     std::int32_t hover = 0;
 };
 
@@ -64,5 +65,3 @@ public:
 // toggles its state, a motion button becomes pressed; then its action runs.
 void PressButton(CElement* button, CElementList* list, int angleMode, double unitScale);
 
-// Releases every pressed motion button of the chain.
-void ReleaseMotionButtons(CElement* head);

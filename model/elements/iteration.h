@@ -50,10 +50,11 @@ public:
     // be deleted next: the private list and the source are forgotten, and
     // nothing runs until the next Compute.
     void LeaveSourceList() { DropPrivateList(); }
+    void LeaveList() override { LeaveSourceList(); }
 
     // Puts the valid values into the initial objects' copies (positions of
     // points, values of numbers).
-    void ResetInitialObjects(const IterationValue* values);
+    void ResetInitialObjects(const IterationValue* values) override;
 
     // Parent position of the image of initial object k in row j + 1.
     std::int32_t& Image(int k, int j) { return imageTable[static_cast<std::size_t>(k) * rows + j]; }

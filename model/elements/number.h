@@ -29,6 +29,7 @@ public:
     std::int32_t valueValid = 0;
     std::int32_t decimals = 0;
     std::int32_t referenceLock = 0;
+    void SetReferenceLock(int lock) override { referenceLock = lock; }
 };
 
 // Decimals a number may show.

@@ -201,3 +201,11 @@ void RegisterPointElementClass()
     RegisterElementClass(ElementClass::PointElement, MakePointElement, CheckPointElement);
     RegisterCloneFunction(ElementClass::PointElement, ClonePointElement);
 }
+
+bool ElementPosition(const CElement* e, Point3* out)
+{
+    if (e == nullptr || e->kind != kKindPoint)
+        return false;
+    *out = static_cast<const CPointElement*>(e)->position;
+    return true;
+}

@@ -162,3 +162,19 @@ void RegisterPointOnObjectClass()
     RegisterElementClass(ElementClass::PointOnObject, MakePointOnObject, CheckPointOnObject);
     RegisterCloneFunction(ElementClass::PointOnObject, ClonePointOnObject);
 }
+
+int HasDegenerateHost(const CElement* p)
+{
+    if (p == nullptr || p->code != 11500 || p->parentCount < 1 || p->parents[0] == nullptr)
+        return 0;
+    const CElement* host = p->parents[0];
+    if (host->kind == kKindVector || host->kind == kKindSegment) {
+        const auto* s = static_cast<const CStraightElement*>(host);
+        return Distance(s->point1, s->point2) < 1e-6 ? 1 : 0;
+    }
+    if (host->kind == kKindArc)
+        return static_cast<const CArc*>(host)->arcShape == kArcDegenerate ? 1 : 0;
+    if (host->kind == kKindSphere)
+        return static_cast<const CSphere*>(host)->radius < 1e-6 ? 1 : 0;
+    return 0;
+}

@@ -63,12 +63,9 @@ CRegularPolygon::CRegularPolygon(int code_, KindDefaultStyle row, KindDefaultSty
 
 int RegularSubElementCount(const CElement* e)
 {
-    if (const auto* p = dynamic_cast<const CRegularPolygon*>(e))
-        return p->sideCount > 0 ? p->sideCount : 0;
-    if (const auto* p = dynamic_cast<const CRegularPolyhedron*>(e))
-        return p->vertexPointCount > 0 && p->faceCount > 0 ? p->vertexPointCount + p->faceCount
-                                                            : 0;
-    return 0;
+    if (e == nullptr || (e->kind != kKindRegularPolygon && e->kind != kKindRegularPolyhedron))
+        return 0;
+    return e->OwnSubElementCount();
 }
 
 bool CRegularPolygon::SubElements(CPointElement** vertices, CPolygon** polygon) const

@@ -28,6 +28,7 @@ public:
     CPolygon* PolygonOf() const;
 
     std::int32_t sideCount = 0;
+    int OwnSubElementCount() const override { return sideCount > 0 ? sideCount : 0; }
     std::int32_t filler = 0;
 
 private:

@@ -33,6 +33,10 @@ public:
 
     std::int32_t vertexPointCount = 0;
     std::int32_t faceCount = 0;
+    int OwnSubElementCount() const override
+    {
+        return vertexPointCount > 0 && faceCount > 0 ? vertexPointCount + faceCount : 0;
+    }
     std::int32_t faceSize = 0;
     std::int32_t filler = 0;
 

@@ -214,7 +214,10 @@ TEST_F(Constructions, NewTitlesKeepCountingAfterACloseAndColoursComeFromTheSetti
     EXPECT_EQ(third->hiddenColour, 0x405060u);
     EXPECT_EQ(third->selectedColour, 0x708090u);
     EXPECT_EQ(app->ConstructionIndex(third), 1);
-    EXPECT_EQ(app->ConstructionIndex(first), -1);
+    // The closed one is gone from the slots (its pointer is dangling, so it is
+    // found by its title, never compared).
+    for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
+        EXPECT_NE(app->Constructions[i]->title, (title + " 1").toStdString());
 }
 
 TEST_F(Constructions, At99OpenAnotherIsRefused)

@@ -7,11 +7,11 @@
 #include "model/elements/point.h"
 #include "platform/message_hook.h"
 #include "shell/app.h"
-#include "shell/child_frame.h"
-#include "shell/construction_window.h"
+#include "view/child_frame.h"
+#include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include <gtest/gtest.h>
 

@@ -393,7 +393,7 @@ class CountingWindowTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        InstallConstructionWindowMaker([](CMainFrame* f, CConstructionDoc* d) { return new CountingWindow(f, d); });
+        InstallConstructionWindowMaker([](ViewFrame* f, CConstructionDoc* d) { return new CountingWindow(f, d); });
         FrameTest::SetUp();
     }
 };

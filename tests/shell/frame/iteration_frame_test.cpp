@@ -5,7 +5,7 @@
 
 #include "model/elements/iteration.h"
 #include "model/elements/straight.h"
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 
 #include <QImage>
 

@@ -2,9 +2,9 @@
 // the tool, and shown over the construction window as the mouse moves.
 #include "shell/frame/frame_fixture.h"
 #include "model/elements/button.h"
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 #include "shell/cursors.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include <QImage>
 

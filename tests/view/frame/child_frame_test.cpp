@@ -1,10 +1,10 @@
 // The construction window under the virtual X server: drawing targets through
 // maximise, restore and minimise, camera drags with real mouse events, the
 // view's edit commands from the menus, and a known file drawn.
-#include "frame_fixture.h"
+#include "shell/frame/frame_fixture.h"
 
 #include "model/elements/straight.h"
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/render_target.h"
-#include "shell/app.h"
+#include "view/app_state.h"
 
 class CConstructionDoc;
 
@@ -21,7 +21,7 @@ struct SceneFrame {
 
 // Background, axes, the tool's inputs, the edited measure's mark, the 3D
 // cursor, every element and the hover caption; 1.
-int DrawScene(CConstructionDoc& doc, CGeometryApp& app, const SceneFrame& frame);
+int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame);
 
 // With the camera matrices current: the cursor moved to the work plane under
 // the mouse (OpenGL window pixel (x, y)), its guides drawn when requested.

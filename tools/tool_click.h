@@ -12,14 +12,14 @@
 class CChildFrame;
 class CConstructionDoc;
 class CElement;
-class CGeometryApp;
+class AppState;
 struct ToolPickState;
 
 inline constexpr int kMaxToolPicks = 9999;  // inputs and pending points, each
 
 // One click as the tool steps see it.
 struct ToolClick {
-    CGeometryApp& app;
+    AppState& app;
     CConstructionDoc& doc;
     CChildFrame* window;  // the pick ray and the redraws; null without a view
     int x = 0;

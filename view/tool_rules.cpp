@@ -1,4 +1,4 @@
-#include "shell/tool_rules.h"
+#include "view/tool_rules.h"
 
 #include "model/document.h"
 #include "model/element.h"

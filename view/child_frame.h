@@ -6,8 +6,8 @@
 
 #include "kernel/types.h"
 #include "model/font.h"
-#include "shell/construction_window.h"
-#include "shell/dragging.h"
+#include "view/construction_window.h"
+#include "view/dragging.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <functional>
 
+class CChildFrame;
 class RenderTargets;
+class ViewFrame;
 class QPainter;
 
 struct MouseState {
@@ -41,13 +43,18 @@ struct ChildFrameDialogs {
 ChildFrameDialogs& ChildDialogs();
 
 // The drawing targets of a main frame, made with its first construction window.
-RenderTargets& TargetsOf(CMainFrame& frame);
+RenderTargets& TargetsOf(ViewFrame& frame);
+
+// The tool-click dispatcher that a left press of a tool hands over to
+// (installed by the main frame; none: tool clicks do nothing).
+using ToolClickHandler = void (*)(CChildFrame& window, int x, int y, int flags);
+void InstallToolClickHandler(ToolClickHandler handler);
 
 class CChildFrame : public ConstructionWindow {
 public:
     enum SizeState { kNotSized = 0, kMaximised = 1, kRestored = 2, kMinimised = 3 };
 
-    CChildFrame(CMainFrame* frame, CConstructionDoc* construction);
+    CChildFrame(ViewFrame* frame, CConstructionDoc* construction);
     ~CChildFrame() override;
 
     void Redraw() override;
@@ -114,6 +121,9 @@ private:
     }
 
     ClientView* client_ = nullptr;
+    // The main frame's targets; they outlive every construction window, which
+    // the frame deletes after its own part is gone.
+    RenderTargets* targets_ = nullptr;
     MouseState mouse_;
     ElementDrag drag_;
     QPoint eventPoint_;  // client point of the latest mouse event

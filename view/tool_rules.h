@@ -3,7 +3,7 @@
 // under the mouse, and which intersection point two or three elements make.
 #pragma once
 
-#include "shell/app.h"
+#include "view/app_state.h"
 
 class CConstructionDoc;
 class CElement;

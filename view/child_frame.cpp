@@ -1,17 +1,17 @@
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/files/parent_kinds.h"
+#include "model/services.h"
 #include "platform/font_record.h"
 #include "render/text.h"
-#include "shell/cursors.h"
-#include "shell/dragging.h"
-#include "shell/hover_picking.h"
-#include "shell/main_frame.h"
-#include "shell/scene.h"
-#include "shell/tool_click.h"
-#include "shell/tool_rules.h"
+#include "view/dragging.h"
+#include "view/hover_picking.h"
+#include "view/app_state.h"
+#include "view/view_frame.h"
+#include "view/scene.h"
+#include "view/tool_rules.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
 
@@ -103,7 +103,8 @@ int FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 // off-screen target again at the new screen size.
 class TargetsHolder : public QObject {
 public:
-    explicit TargetsHolder(CMainFrame* frame) : QObject(frame), targets(frame), frame_(frame)
+    explicit TargetsHolder(ViewFrame* frame)
+        : QObject(frame->FrameWidget()), targets(frame->FrameWidget()), frame_(frame)
     {
         setObjectName(QStringLiteral("RenderTargets"));
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -122,7 +123,7 @@ public:
     RenderTargets targets;
 
 private:
-    CMainFrame* frame_;
+    ViewFrame* frame_;
 };
 
 }  // namespace
@@ -150,9 +151,9 @@ ChildFrameDialogs& ChildDialogs()
     return dialogs;
 }
 
-RenderTargets& TargetsOf(CMainFrame& frame)
+RenderTargets& TargetsOf(ViewFrame& frame)
 {
-    auto* holder = frame.findChild<TargetsHolder*>(QStringLiteral("RenderTargets"), Qt::FindDirectChildrenOnly);
+    auto* holder = frame.FrameWidget()->findChild<TargetsHolder*>(QStringLiteral("RenderTargets"), Qt::FindDirectChildrenOnly);
     if (holder == nullptr)
         holder = new TargetsHolder(&frame);
     return holder->targets;
@@ -220,11 +221,11 @@ private:
     CChildFrame* owner_;
 };
 
-CChildFrame::CChildFrame(CMainFrame* frame, CConstructionDoc* construction)
+CChildFrame::CChildFrame(ViewFrame* frame, CConstructionDoc* construction)
     : ConstructionWindow(frame, construction), client_(new ClientView(this))
 {
     setWidget(client_);
-    TargetsOf(*frame_);
+    targets_ = &TargetsOf(*frame_);
     RegisterViewCommands();
 }
 
@@ -239,7 +240,7 @@ CChildFrame::~CChildFrame()
 
 QWidget* CChildFrame::Client() const { return client_; }
 
-RenderTargets& CChildFrame::Targets() const { return TargetsOf(*frame_); }
+RenderTargets& CChildFrame::Targets() const { return *targets_; }
 
 bool CChildFrame::Owns() const { return Targets().Borrower() == client_; }
 
@@ -291,7 +292,7 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     const QPoint mouse = eventPointValid_ ? eventPoint_ : CursorClientPos();
     frame.mouseX = mouse.x();
     frame.mouseY = mouse.y();
-    DrawScene(*construction_, frame_->App(), frame);
+    DrawScene(*construction_, frame_->State(), frame);
     ++framesDrawn_;
 }
 
@@ -424,7 +425,7 @@ void CChildFrame::SetToolCursor()
 {
     if (!client_->rect().contains(CursorClientPos()))
         return;
-    client_->setCursor(ToolCursor(ToolCursorNumber(frame_->App(), construction_, mouse_.elementDrag)));
+    client_->setCursor(frame_->ToolCursorFor(construction_, mouse_.elementDrag));
 }
 
 // ---- Places of the picking, dragging and tool code
@@ -445,15 +446,25 @@ void CChildFrame::PickHoverElement(int x, int y)
     BoundVector ray;
     if (construction_ == nullptr || construction_->elements == nullptr || !PickRay(x, y, &ray))
         return;
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     if (::PickHoverElement(*construction_, HoverTool{app.ToolMode, &app.pick, app.ShowHidden}, x, y, ray))
         Redraw();
 }
 // The current tool's click.
-void CChildFrame::OnToolClick(int x, int y, int flags) { ::OnToolClick(*this, x, y, flags); }
+namespace {
+ToolClickHandler g_toolClick = nullptr;
+}
+
+void InstallToolClickHandler(ToolClickHandler handler) { g_toolClick = handler; }
+
+void CChildFrame::OnToolClick(int x, int y, int flags)
+{
+    if (g_toolClick != nullptr)
+        g_toolClick(*this, x, y, flags);
+}
 bool CChildFrame::ToolAcceptsAutoPoint() const
 {
-    const CGeometryApp& app = frame_->App();
+    const AppState& app = frame_->State();
     return ::ToolAcceptsAutoPoint(app.ToolMode, app.pick, construction_ != nullptr ? construction_->hovered : nullptr);
 }
 void CChildFrame::DragSelection(int x, int y, QPoint last)
@@ -461,7 +472,7 @@ void CChildFrame::DragSelection(int x, int y, QPoint last)
     if (construction_ == nullptr)
         return;
     const auto rayAt = [this, x, y](BoundVector* ray) { return PickRay(x, y, ray); };
-    if (drag_.Step(*construction_, frame_->App().pick.cursor, x, y, last.x(), last.y(), rayAt))
+    if (drag_.Step(*construction_, frame_->State().pick.cursor, x, y, last.x(), last.y(), rayAt))
         Redraw();
 }
 
@@ -489,7 +500,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
     if (construction_ == nullptr)
         return;
     SetEventPoint(x, y);
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
         Redraw();
@@ -514,12 +525,12 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
     }
     if (!(flags & kMouseRight))
         mouse_.rightDown = false;
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
     const QPoint p(x, y);
     if (mouse_.elementDrag) {
         if (flags & kMouseLeft) {
-            client_->setCursor(ToolCursor(164));
+            client_->setCursor(frame_->NumberedCursor(164));
             DragSelection(x, y, mouse_.lastPoint);
             mouse_.lastPoint = p;
         } else {
@@ -542,7 +553,7 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             mouse_.dragMode = mode == 0 || mode == 43 || mode == 44 || mode == 48 ? kDragPan : kDragRotate;
         }
         if (!blocked) {
-            client_->setCursor(ToolCursor(mouse_.dragMode == kDragPan    ? 138
+            client_->setCursor(frame_->NumberedCursor(mouse_.dragMode == kDragPan    ? 138
                                           : mouse_.dragMode == kDragZoom ? 139
                                                                          : 140));
             mouse_.previousDragPoint = mouse_.dragPoint;
@@ -589,7 +600,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
     if (construction_ == nullptr)
         return;
     SetEventPoint(x, y);
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
     if (doc.hoverValid && app.ToolMode == 0) {
         // A button with the pointer on its face was pressed by the tool click.
@@ -638,7 +649,7 @@ void CChildFrame::OnKeyDown(int key)
 {
     if (construction_ == nullptr)
         return;
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
     const bool tool = app.ToolMode != 0;
     if (tool && ToolAcceptsAutoPoint() && key == Qt::Key_Shift) {
@@ -678,7 +689,7 @@ void CChildFrame::OnKeyUp(int key)
 {
     if (construction_ == nullptr)
         return;
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
     app.pick.cursor.vertical = 0;
     if (!mouse_.elementDrag && !doc.hoverValid && ToolAcceptsAutoPoint()) {
@@ -709,7 +720,7 @@ void CChildFrame::ToggleAutoRotation()
 {
     if (construction_ == nullptr)
         return;
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     construction_->autoRotation = construction_->autoRotation ? 0 : 1;
     if (construction_->autoRotation) {
         if (app.ToolMode != 49)
@@ -732,7 +743,7 @@ void CChildFrame::ResetPointer() { frame_->SetToolMode(0, 1, 1, 0); }
 
 void CChildFrame::Undo(bool redo)
 {
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     const int picked = app.pick.pickCount;
     if (app.ToolMode != 0)
         ResetPointer();
@@ -746,7 +757,7 @@ void CChildFrame::Undo(bool redo)
 
 void CChildFrame::Copy()
 {
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     CElementList* list = construction_->elements;
     // The values of the selected numbers and coordinates go to the system
     // clipboard here once the export code exists.
@@ -768,7 +779,7 @@ void CChildFrame::Copy()
 
 void CChildFrame::Paste()
 {
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     if (app.InternalClipboard == nullptr)
         return;
     auto* pasted = new CElementList(app.InternalClipboard, 0);
@@ -783,7 +794,7 @@ void CChildFrame::Paste()
 void CChildFrame::RegisterViewCommands()
 {
     CommandMap& m = commands_;
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     auto doc = [this] { return construction_; };
     auto list = [this]() -> CElementList* { return construction_ != nullptr ? construction_->elements : nullptr; };
     auto whenList = [list](auto test) {
@@ -831,8 +842,8 @@ void CChildFrame::RegisterViewCommands()
         if (ChildDialogs().colour && ChildDialogs().colour(&colour))
             construction_->SetSelectedColour(colour);
     }, whenList([](CElementList& l) { return l.AnySelectedColourable() != 0; }));
-    m.Add(kCmdFont, [this, &app](std::uint32_t) {
-        CFont font = app.currentFonts.numberFont;
+    m.Add(kCmdFont, [this](std::uint32_t) {
+        CFont font = ModelApp().currentFonts.numberFont;
         if (ChildDialogs().font && ChildDialogs().font(&font))
             construction_->SetSelectedFont(font);
     }, whenList([](CElementList& l) { return l.AnySelectedWithFont() != 0; }));

@@ -3,7 +3,7 @@
 // whose clicks do nothing, and the commands of tools that are not built.
 #include "tools_fixture.h"
 
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
 #include <QMenu>

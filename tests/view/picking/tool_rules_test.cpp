@@ -3,7 +3,7 @@
 #include "model/document.h"
 #include "model/elements/intersection_point.h"
 #include "shell/tool_modes.h"
-#include "shell/tool_rules.h"
+#include "view/tool_rules.h"
 
 #include <gtest/gtest.h>
 

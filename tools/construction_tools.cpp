@@ -1,7 +1,7 @@
 // The steps of the tools that build points, straight elements, circles, arcs,
 // conics, planes, polygons, regular polygons and polyhedra, spheres,
 // cylinders, cones, loci and the derived points, lines, planes and vectors.
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include "model/document.h"
 #include "model/element_list.h"
@@ -18,8 +18,8 @@
 #include "model/elements/regular_polyhedron.h"
 #include "model/elements/sphere.h"
 #include "model/elements/straight.h"
-#include "shell/app.h"
-#include "shell/tool_rules.h"
+#include "view/app_state.h"
+#include "view/tool_rules.h"
 
 #include <initializer_list>
 

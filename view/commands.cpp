@@ -1,4 +1,4 @@
-#include "shell/commands.h"
+#include "view/commands.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 // The MDI child window of one construction as the main frame sees it: the
 // caption, the commands it handles first, the close with the save prompt.
-// CChildFrame (shell/child_frame.h) is the window itself.
+// CChildFrame (view/child_frame.h) is the window itself.
 #pragma once
 
 #include "model/services.h"
-#include "shell/commands.h"
+#include "view/commands.h"
 
 #include <QMdiSubWindow>
 
@@ -12,11 +12,11 @@
 #include <functional>
 
 class CConstructionDoc;
-class CMainFrame;
+class ViewFrame;
 
 class ConstructionWindow : public QMdiSubWindow, public DocumentView {
 public:
-    ConstructionWindow(CMainFrame* frame, CConstructionDoc* construction);
+    ConstructionWindow(ViewFrame* frame, CConstructionDoc* construction);
     ~ConstructionWindow() override;
 
     CConstructionDoc* Construction() const { return construction_; }
@@ -42,13 +42,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-    CMainFrame* frame_;
+    ViewFrame* frame_;
     CConstructionDoc* construction_;
     CommandMap commands_;
 };
 
 // The construction window the frame makes for a new construction: a
 // CChildFrame unless a test installs another maker.
-using ConstructionWindowMaker = std::function<ConstructionWindow*(CMainFrame*, CConstructionDoc*)>;
+using ConstructionWindowMaker = std::function<ConstructionWindow*(ViewFrame*, CConstructionDoc*)>;
 void InstallConstructionWindowMaker(ConstructionWindowMaker maker);
-ConstructionWindow* MakeConstructionWindow(CMainFrame* frame, CConstructionDoc* construction);
+ConstructionWindow* MakeConstructionWindow(ViewFrame* frame, CConstructionDoc* construction);

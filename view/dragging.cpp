@@ -1,4 +1,4 @@
-#include "shell/dragging.h"
+#include "view/dragging.h"
 
 #include "model/document.h"
 #include "model/elements/button.h"

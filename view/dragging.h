@@ -7,7 +7,7 @@
 
 #include "kernel/types.h"
 #include "model/element_list.h"
-#include "shell/app.h"
+#include "view/app_state.h"
 
 #include <QPoint>
 

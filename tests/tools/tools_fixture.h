@@ -4,10 +4,10 @@
 // construction.
 #pragma once
 
-#include "shell/picking/picking_fixture.h"
+#include "view/picking/picking_fixture.h"
 
 #include "model/element_list.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include <QMouseEvent>
 

@@ -2,12 +2,12 @@
 // into its construction, and the mouse moved over them with real events.
 #pragma once
 
-#include "../frame/frame_fixture.h"
+#include "shell/frame/frame_fixture.h"
 
 #include "model/elements/plane.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 
 #include <QCursor>
 

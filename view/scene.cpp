@@ -1,4 +1,4 @@
-#include "shell/scene.h"
+#include "view/scene.h"
 
 #include "kernel/helpers.h"
 #include "kernel/intersections.h"
@@ -36,7 +36,7 @@ void DrawSelected(CElement* e, COLORREF colour, int projection, const RenderTarg
     e->selected = was;
 }
 
-void DrawToolInputs(CConstructionDoc& doc, CGeometryApp& app, const RenderTarget* dc)
+void DrawToolInputs(CConstructionDoc& doc, AppState& app, const RenderTarget* dc)
 {
     const std::vector<CElement*>& inputs = app.pick.toolInputs;
     if (inputs.empty() || inputs[0] == nullptr || doc.elements == nullptr)
@@ -60,7 +60,7 @@ void DrawToolInputs(CConstructionDoc& doc, CGeometryApp& app, const RenderTarget
     }
 }
 
-void DrawHoverCaption(CConstructionDoc& doc, CGeometryApp& app, const SceneFrame& frame)
+void DrawHoverCaption(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
 {
     if (!doc.hoverValid || doc.hovered == nullptr)
         return;
@@ -79,11 +79,11 @@ void DrawHoverCaption(CConstructionDoc& doc, CGeometryApp& app, const SceneFrame
             text += " " + name;
         }
     }
-    COLORREF colour = app.FontMC.colour;
-    if (app.adapMC.current == 1 && doc.hovered->style.colour != COLORREF(-1))
+    COLORREF colour = app.CaptionColour();
+    if (app.CaptionTakesElementColour() && doc.hovered->style.colour != COLORREF(-1))
         colour = doc.hovered->style.colour;
     const QPoint gl = FlipWindowY(x, y);
-    DrawTextAtWindowPoint(nullptr, 0, 0, colour, doc.backgroundColour, gl.x(), gl.y(), text, &app.FontMC.current,
+    DrawTextAtWindowPoint(nullptr, 0, 0, colour, doc.backgroundColour, gl.x(), gl.y(), text, &app.CaptionFont(),
                           frame.dc, 0);
 }
 
@@ -118,7 +118,7 @@ void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
     }
 }
 
-int DrawScene(CConstructionDoc& doc, CGeometryApp& app, const SceneFrame& frame)
+int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
 {
     SetupProjection(frame.w, frame.h, doc.projection, doc.camera.distance, doc.antialiasing != 0);
     glClearColor(float(doc.backgroundColour & 0xFF) / 255.0f, float((doc.backgroundColour >> 8) & 0xFF) / 255.0f,
@@ -131,7 +131,7 @@ int DrawScene(CConstructionDoc& doc, CGeometryApp& app, const SceneFrame& frame)
         DrawAxes(doc.solidAxes, float(doc.axisLength / doc.unitScale), doc.projection);
     DrawToolInputs(doc, app, frame.dc);
     if (doc.editedElement != nullptr && IsMeasureCode(doc.editedElement->code))
-        static_cast<CMeasure*>(doc.editedElement)->DrawMark(app.ESCol.current, doc.projection);
+        static_cast<CMeasure*>(doc.editedElement)->DrawMark(app.MeasureMarkColour(), doc.projection);
     if (doc.cursorGuides || app.ToolMode == 0) {
         const QPoint gl = FlipWindowY(frame.mouseX, frame.mouseY);
         UpdateSpaceCursor(doc, app.pick.cursor, gl.x(), gl.y());

@@ -1,13 +1,13 @@
 // The intersection-point tool (points where two curves or surfaces meet, or
 // three planes) and the surface-intersection tool (the line, circle or conic
 // where two surfaces meet).
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/intersection_point.h"
-#include "shell/app.h"
-#include "shell/tool_rules.h"
+#include "view/app_state.h"
+#include "view/tool_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/hover_picking.h"
+#include "view/hover_picking.h"
 
 #include "kernel/helpers.h"
 #include "kernel/vectors.h"
@@ -6,7 +6,7 @@
 #include "model/element_list.h"
 #include "model/elements/intersection_point.h"
 #include "model/elements/number.h"
-#include "shell/tool_rules.h"
+#include "view/tool_rules.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kernel/types.h"
-#include "shell/app.h"
+#include "view/app_state.h"
 
 class CConstructionDoc;
 class CElement;

@@ -1,13 +1,13 @@
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/button.h"
 #include "model/elements/point.h"
 #include "model/elements/point_on_object.h"
-#include "shell/app.h"
-#include "shell/child_frame.h"
-#include "shell/tool_rules.h"
+#include "view/app_state.h"
+#include "view/child_frame.h"
+#include "view/tool_rules.h"
 
 #include <map>
 
@@ -268,7 +268,7 @@ CElement* MakePointOnHost(ToolClick& click, CElement* host)
 void OnToolClick(CChildFrame& window, int x, int y, int flags)
 {
     CConstructionDoc* doc = window.Construction();
-    CGeometryApp* app = GeometryApp();
+    AppState* app = TheAppState();
     if (doc == nullptr || app == nullptr)
         return;
     ToolClick click{*app, *doc, &window};

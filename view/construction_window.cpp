@@ -1,11 +1,10 @@
-#include "shell/construction_window.h"
+#include "view/construction_window.h"
 
-#include "shell/child_frame.h"
+#include "view/child_frame.h"
 
 #include "model/document.h"
-#include "shell/file_commands.h"
-#include "shell/main_frame.h"
-#include "shell/menus.h"
+#include "view/app_state.h"
+#include "view/view_frame.h"
 
 #include <QCloseEvent>
 
@@ -21,7 +20,7 @@ ConstructionWindowMaker& Maker()
 
 }  // namespace
 
-ConstructionWindow::ConstructionWindow(CMainFrame* frame, CConstructionDoc* construction)
+ConstructionWindow::ConstructionWindow(ViewFrame* frame, CConstructionDoc* construction)
     : frame_(frame), construction_(construction)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,11 +66,11 @@ void ConstructionWindow::closeEvent(QCloseEvent* event)
     if (construction_->autoRotation)
         ToggleAutoRotation();
     frame_->HideModelessDialogs();
-    if (!ConfirmCloseConstruction(*frame_, construction_)) {
+    if (!frame_->ConfirmClose(construction_)) {
         event->ignore();
         return;
     }
-    CGeometryApp& app = frame_->App();
+    AppState& app = frame_->State();
     CConstructionDoc* doc = std::exchange(construction_, nullptr);
     doc->view = nullptr;
     if (app.ActiveConstruction == doc)
@@ -83,7 +82,7 @@ void ConstructionWindow::closeEvent(QCloseEvent* event)
 
 void InstallConstructionWindowMaker(ConstructionWindowMaker maker) { Maker() = std::move(maker); }
 
-ConstructionWindow* MakeConstructionWindow(CMainFrame* frame, CConstructionDoc* construction)
+ConstructionWindow* MakeConstructionWindow(ViewFrame* frame, CConstructionDoc* construction)
 {
     if (Maker())
         return Maker()(frame, construction);

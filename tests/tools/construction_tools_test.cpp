@@ -5,7 +5,7 @@
 
 #include "model/elements/point_on_object.h"
 #include "model/elements/regular_polygon.h"
-#include "shell/tool_click.h"
+#include "tools/tool_click.h"
 
 #include <functional>
 
