@@ -146,62 +146,62 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
         doc_.elements->SelectAll(0, 1);
 
     // ---- Controls.
-    m_visibleCheck = new QCheckBox(LangText(30301), this);
+    m_visibleCheck = new QCheckBox(DialogText(30301), this);
     m_visibleCheck->setObjectName("id1055");
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName("id1057");
     m_nameEdit->setMaxLength(kMaxElementNameChars);
-    m_nameEdit->setToolTip(LangText(30255));
+    m_nameEdit->setToolTip(DialogText(30255));
     m_labelButton = StyledButton(this, 1058, QString());
-    m_labelButton->setToolTip(LangText(30256));
+    m_labelButton->setToolTip(DialogText(30256));
     m_labelPreview = new QLabel(this);
     m_labelPreview->setObjectName("id1185");
     m_labelPreview->setPixmap(LabelPicture(false));
-    m_labelPreview->setToolTip(LangText(30257));
+    m_labelPreview->setToolTip(DialogText(30257));
     m_labelPreview->installEventFilter(this);
     m_iterP = StyledButton(this, 1168, "P");
     m_iterF = StyledButton(this, 1169, "F");
     m_iterC = StyledButton(this, 1170, "C");
     m_iterS = StyledButton(this, 1186, "S");
-    m_iterP->setToolTip(LangText(40245));
-    m_iterF->setToolTip(LangText(40240));
-    m_iterC->setToolTip(LangText(40250));
-    m_iterS->setToolTip(LangText(40255));
+    m_iterP->setToolTip(DialogText(40245));
+    m_iterF->setToolTip(DialogText(40240));
+    m_iterC->setToolTip(DialogText(40250));
+    m_iterS->setToolTip(DialogText(40255));
     m_colourPicker = new CXColourPicker(1052, this);
-    m_colourPicker->SetCustomText(LangText(30610));
-    m_colourPicker->setToolTip(LangText(30111));
+    m_colourPicker->SetCustomText(DialogText(30610));
+    m_colourPicker->setToolTip(DialogText(30111));
     m_gradientButton = StyledButton(this, 1188, QString());
-    m_gradientButton->setToolTip(LangText(30550));
+    m_gradientButton->setToolTip(DialogText(30550));
     m_fontButton = StyledButton(this, 1060, QString());
-    m_fontButton->setToolTip(LangText(30102));
+    m_fontButton->setToolTip(DialogText(30102));
     m_sizeCombo = new QComboBox(this);
     m_sizeCombo->setObjectName("id1053");
-    m_sizeCombo->setToolTip(LangText(30215));
+    m_sizeCombo->setToolTip(DialogText(30215));
     m_shapeCombo = new QComboBox(this);
     m_shapeCombo->setObjectName("id1054");
-    m_shapeCombo->setToolTip(LangText(30225));
+    m_shapeCombo->setToolTip(DialogText(30225));
     m_thicknessCombo = new QComboBox(this);
     m_thicknessCombo->setObjectName("id1056");
-    m_thicknessCombo->setToolTip(LangText(30250));
+    m_thicknessCombo->setToolTip(DialogText(30250));
     m_transparencyCombo = new QComboBox(this);
     m_transparencyCombo->setObjectName("id1187");
-    m_transparencyCombo->setToolTip(LangText(30251));
+    m_transparencyCombo->setToolTip(DialogText(30251));
     m_qualityCombo = new QComboBox(this);
     m_qualityCombo->setObjectName("id1067");
-    m_qualityCombo->setToolTip(LangText(30252));
+    m_qualityCombo->setToolTip(DialogText(30252));
     m_parameterEdit = new QLineEdit(this);
     m_parameterEdit->setObjectName("id1233");
-    m_parameterEdit->setToolTip(LangText(20665));
+    m_parameterEdit->setToolTip(DialogText(20665));
     m_stepOrCountEdit = new QLineEdit(this);
     m_stepOrCountEdit->setObjectName("id1159");
-    m_ownEditorButton = StyledButton(this, 1059, LangText(20640));
-    m_invertButton = StyledButton(this, 1200, LangText(30310));
-    m_invertButton->setToolTip(LangText(30310));
+    m_ownEditorButton = StyledButton(this, 1059, DialogText(20640));
+    m_invertButton = StyledButton(this, 1200, DialogText(30310));
+    m_invertButton->setToolTip(DialogText(30310));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("id1");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(LangText(30600));
+    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -241,8 +241,8 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
     m_labelButton->SetBitmap(158, 0xFF00FF);
     m_gradientButton->SetBitmap(212, 0xFF00FF);
     // Captions for the picture buttons where the pictures are missing.
-    m_fontButton->setText(LangText(30102));
-    m_gradientButton->setText(LangText(30550));
+    m_fontButton->setText(DialogText(30102));
+    m_gradientButton->setText(DialogText(30550));
     m_labelButton->setText("A");
     m_labelButton->SetStyle(7);
     m_invertButton->SetStyle(7);
@@ -354,7 +354,7 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
         m_stepOrCountEdit->show();
         m_stepOrCountEdit->setEnabled(true);
         m_stepOrCountEdit->setText(NumberText(m_oldStep, 5, true));
-        m_stepOrCountEdit->setToolTip(LangText(20650));
+        m_stepOrCountEdit->setToolTip(DialogText(20650));
     } else if (iteration) {
         auto* it = dynamic_cast<CIteration*>(m_element);
         if (it != nullptr) {
@@ -371,7 +371,7 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
             m_stepOrCountEdit->show();
             m_stepOrCountEdit->setText(QString::number(m_oldCount));
             m_stepOrCountEdit->setEnabled(countTyped_);
-            m_stepOrCountEdit->setToolTip(LangText(40230));
+            m_stepOrCountEdit->setToolTip(DialogText(40230));
         }
     }
 

@@ -30,7 +30,7 @@ CFreeNumberDlg::CFreeNumberDlg(CConstructionDoc& doc, CElement* number, QWidget*
     std::string name;
     if (number != nullptr && number->name)
         TrimTrailingEquals(&name, *number->name);
-    setWindowTitle(LangText(20550) + " : " + Win1252ToQString(name));
+    setWindowTitle(DialogText(20550) + " : " + Win1252ToQString(name));
 
     m_valueEdit = new QLineEdit(this);
     m_valueEdit->setObjectName("id1077");
@@ -56,7 +56,7 @@ CFreeNumberDlg::CFreeNumberDlg(CConstructionDoc& doc, CElement* number, QWidget*
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("id1");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(LangText(30600));
+    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -69,7 +69,7 @@ int CGradientDlg::ModeOf(int style, bool reversed)
 CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(parent)
 {
     setObjectName("dialog213");
-    setWindowTitle(LangText(30550));
+    setWindowTitle(DialogText(30550));
     m_colour1 = element.style.gradientColour1;
     m_colour2 = element.style.gradientColour2;
     const int mode = element.style.gradientMode;
@@ -86,12 +86,12 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
     for (int i = 0; i < 3; ++i) {
         radios_[i] = new QRadioButton(this);
         radios_[i]->setObjectName(QString("id%1").arg(radioIds[i]));
-        radios_[i]->setToolTip(LangText(tips[i]));
+        radios_[i]->setToolTip(DialogText(tips[i]));
         radios_[i]->setAutoExclusive(false);
         connect(radios_[i], &QRadioButton::clicked, this, [this, i] { SetStyle(i); });
         auto* preview = new QLabel(this);
         preview->setObjectName(QString("id%1").arg(previewIds[i]));
-        preview->setToolTip(LangText(tips[i]));
+        preview->setToolTip(DialogText(tips[i]));
         preview->setFrameShape(QFrame::Panel);
         preview->setFrameShadow(QFrame::Sunken);
         preview->installEventFilter(this);
@@ -101,7 +101,7 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
     }
     auto* reverse = new QPushButton("<  >", this);
     reverse->setObjectName("id1196");
-    reverse->setToolTip(LangText(30556));
+    reverse->setToolTip(DialogText(30556));
     reverse->setAutoDefault(false);
     connect(reverse, &QPushButton::clicked, this, [this] {
         m_reversed = !m_reversed;
@@ -110,11 +110,11 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
     grid->addWidget(reverse, 2, 4);
 
     m_colour1Picker = new CXColourPicker(1193, this);
-    m_colour1Picker->setToolTip(LangText(30551));
+    m_colour1Picker->setToolTip(DialogText(30551));
     m_colour2Picker = new CXColourPicker(1194, this);
-    m_colour2Picker->setToolTip(LangText(30552));
+    m_colour2Picker->setToolTip(DialogText(30552));
     for (CXColourPicker* p : {m_colour1Picker, m_colour2Picker}) {
-        p->SetCustomText(LangText(30610));
+        p->SetCustomText(DialogText(30610));
         connect(p, &CXColourPicker::colourChanged, this, [this](int id) {
             if (id == 1193)
                 m_colour1 = m_colour1Picker->GetColour();
@@ -126,7 +126,7 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
     auto makeSwap = [&](const char* id) {
         auto* b = new QPushButton("<  >", this);
         b->setObjectName(id);
-        b->setToolTip(LangText(30556));
+        b->setToolTip(DialogText(30556));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, &CGradientDlg::Swap);
         return b;
@@ -141,7 +141,7 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("id1");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(LangText(30600));
+    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

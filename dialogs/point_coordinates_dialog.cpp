@@ -16,7 +16,7 @@ CPointCoordsDlg::CPointCoordsDlg(CConstructionDoc& doc, CElement* point, QWidget
     : QDialog(parent), doc_(doc)
 {
     setObjectName("dialog153");
-    setWindowTitle(LangText(point != nullptr ? 20500 : 10555));
+    setWindowTitle(DialogText(point != nullptr ? 20500 : 10555));
 
     QFont font("MS Sans Serif");
     font.setPointSize(12);
@@ -47,7 +47,7 @@ CPointCoordsDlg::CPointCoordsDlg(CConstructionDoc& doc, CElement* point, QWidget
     edits->addWidget(new QLabel(")", this));
     labels->addWidget(new QLabel(" ", this));
 
-    m_applyButton = new QPushButton(LangText(50100), this);
+    m_applyButton = new QPushButton(DialogText(50100), this);
     m_applyButton->setObjectName("id1046");
     m_applyButton->setAutoDefault(false);
     connect(m_applyButton, &QPushButton::clicked, this, [this] { Apply(); });
@@ -55,7 +55,7 @@ CPointCoordsDlg::CPointCoordsDlg(CConstructionDoc& doc, CElement* point, QWidget
     m_okButton = buttons->button(QDialogButtonBox::Ok);
     m_okButton->setObjectName("id1");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(LangText(30600));
+    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
     buttons->addButton(m_applyButton, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -109,7 +109,7 @@ int CPointCoordsDlg::Apply()
         if (!EvaluateText(edits[i]->text(), doc_.angleMode, &v[i]) && firstBad == nullptr)
             firstBad = edits[i];
     if (firstBad != nullptr) {
-        ShowMessage(LangText(20400), MessageIcon::Warning);
+        ShowMessage(DialogText(20400), MessageIcon::Warning);
         firstBad->setFocus();
         firstBad->selectAll();
         return 0;

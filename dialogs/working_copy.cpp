@@ -62,7 +62,7 @@ void WorkingCopy::Restore()
     work_ = nullptr;
 }
 
-QString LangText(int id) { return Win1252ToQString(GetLangText(id)); }
+QString DialogText(int id) { return Win1252ToQString(GetLangText(id)); }
 
 QString NumberText(double x, int decimals, bool stripZeros)
 {

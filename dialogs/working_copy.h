@@ -46,7 +46,7 @@ private:
 };
 
 // A language text as a Qt string.
-QString LangText(int id);
+QString DialogText(int id);
 // FormatNumber as a Qt string; stripped, "2,0" reads "2".
 QString NumberText(double x, int decimals, bool stripZeros);
 // A typed expression (a decimal comma or point) evaluated with the

@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "dialogs/element_editors.h"
 #include "kernel/helpers.h"
 #include "kernel/random.h"
 #include "model/element_list.h"
@@ -152,6 +153,10 @@ public:
     {
         if (app_.frameHost != nullptr)
             app_.frameHost->RebuildList();
+    }
+    void EditElementProperties(CConstructionDoc& construction, CElement* element) override
+    {
+        ::EditElementProperties(construction, element);
     }
 
 private:
@@ -316,6 +321,11 @@ int CGeometryApp::CreateConstruction(int isNew, const QString& path)
     if (frameHost != nullptr)
         frameHost->CreateChildWindow(construction);
     return 1;
+}
+
+void CGeometryApp::EditElementOnDoubleClick(CConstructionDoc& construction, CElement* element)
+{
+    ::EditElementOnDoubleClick(construction, element);
 }
 
 void CGeometryApp::DeleteConstruction(CConstructionDoc* construction)

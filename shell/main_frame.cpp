@@ -10,6 +10,7 @@
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
+#include "tools/redefine_tool.h"
 #include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
@@ -39,6 +40,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     InstallToolClickHandler(&OnToolClick);
+    InstallEditTools();
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);

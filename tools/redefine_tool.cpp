@@ -57,5 +57,5 @@ void RedefineStep(ToolClick& click)
     if (outcome == RedefineOutcome::Replaced)
         doc.ReplaceElementList(list, 1);
     else
-        ShowMessage(LangText(20410), MessageIcon::Error);
+        ShowMessage(DialogText(20410), MessageIcon::Error);
 }
