@@ -4,6 +4,7 @@
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
 
+#include "dialogs/point_coordinates_dialog.h"
 #include "model/document.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
@@ -41,6 +42,13 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("CMainFrame"));
     InstallToolClickHandler(&OnToolClick);
     InstallEditTools();
+    toolDialogs_.pointCoordinatesDialog = [] {
+        if (CConstructionDoc* doc = ModelApp().activeConstruction) {
+            CPointCoordsDlg dialog(*doc, nullptr);
+            dialog.exec();
+        }
+    };
+    toolDialogs_.editElement = [](CConstructionDoc* doc, CElement* e) { doc->EditElementProperties(e); };
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);

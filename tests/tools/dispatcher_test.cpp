@@ -157,11 +157,12 @@ TEST_F(DispatcherTest, ToolsBuildFromClicksInSpace)
 
 TEST_F(DispatcherTest, ToolsNotBuiltYetKeepTheirCommandsDisabled)
 {
-    const int later[] = {5005, 5060, 5061, 5062, 5063, 5064, 5210, 5215, 5220, 5225, 5013,
-                         5900, 5940, 5945, 5950, 5955, 5960, 5023, 5024};
+    const int later[] = {5060, 5061, 5062, 5063, 5064, 5210, 5215, 5220, 5225, 5013,
+                         5900, 5950, 5955, 5023, 5024};
     for (int command : later)
         EXPECT_FALSE(frame->CommandStateOf(command).enabled) << command;
-    for (int command : {5000, 5010, 5070, 5075, 5015, 5019, 5021, 5022, 5025, 5050, 5065, 5100})
+    for (int command : {5000, 5010, 5070, 5075, 5015, 5019, 5021, 5022, 5025, 5050, 5065, 5100,
+                        5005, 5940, 5945, 5960})
         EXPECT_TRUE(frame->CommandStateOf(command).enabled) << command;
     EXPECT_FALSE(frame->OnCommand(5210));
     EXPECT_EQ(app->ToolMode, 0);

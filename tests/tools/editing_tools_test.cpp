@@ -438,3 +438,55 @@ TEST_F(EditingToolsTest, RedefiningIntoEmptySpaceMakesAFreePointBeforeItsDependa
     EXPECT_NEAR(PositionOf(At(2)).x, 0.0, 0.2);
     EXPECT_NEAR(PositionOf(At(2)).y, 0.0, 0.2);
 }
+
+// ---- The menu entries of the editors
+
+TEST_F(EditingToolsTest, EditCommandWithOneSelectedElementOpensItsEditorAndKeepsTheTool)
+{
+    Point(kA.x, kA.y, kA.z);
+    Point(kD.x, kD.y, kD.z)->selected = 1;
+    OnNextDialog([&](QDialog& d) {
+        TypeInto(Child<QLineEdit>(d, "id1057"), "E");
+        ClickOk(d);
+    });
+    ArmDrive();
+    Choose(kCmdEdit);
+    EXPECT_EQ(opened, "dialog155");
+    ASSERT_TRUE(At(1)->name.has_value());
+    EXPECT_EQ(*At(1)->name, "E");
+    EXPECT_FALSE(At(0)->name.has_value() && *At(0)->name == "E");
+    EXPECT_EQ(app->ToolMode, 0);
+}
+
+TEST_F(EditingToolsTest, PointCoordinatesCommandMakesPointsInOneStepAndReturnsToThePointer)
+{
+    ASSERT_TRUE(frame->CommandStateOf(5011).enabled);
+    const int records = Records();
+    int modeInDialog = -1;
+    OnNextDialog([&](QDialog& d) {
+        modeInDialog = app->ToolMode;
+        TypeInto(Child<QLineEdit>(d, "id1047"), "1,5");
+        TypeInto(Child<QLineEdit>(d, "id1048"), "2");
+        QTest::mouseClick(Child<QPushButton>(d, "id1046"), Qt::LeftButton);
+        EXPECT_EQ(Doc()->elements->Count(), 1) << "the view shows the new point at once";
+        ClickOk(d);
+    });
+    ArmDrive();
+    Choose(5011);
+    EXPECT_EQ(opened, "dialog153");
+    EXPECT_EQ(modeInDialog, 8);
+    EXPECT_EQ(app->ToolMode, 0);
+    ASSERT_EQ(List().Count(), 1);
+    EXPECT_EQ(List().head->code, 10001);
+    EXPECT_DOUBLE_EQ(PositionOf(List().head).x, 1.5);
+    EXPECT_EQ(Records(), records + 1);
+    // Esc makes nothing.
+    OnNextDialog([&](QDialog& d) {
+        QTest::mouseClick(Child<QPushButton>(d, "id1046"), Qt::LeftButton);
+        PressEsc(d);
+    });
+    ArmDrive();
+    Choose(5011);
+    EXPECT_EQ(List().Count(), 1);
+    EXPECT_EQ(Records(), records + 1);
+}

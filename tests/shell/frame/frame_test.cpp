@@ -275,7 +275,7 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32799, 57664, 32778, 32784, 5300, 5400, 5011, 5200, 5095})
+    for (int id : {32799, 57664, 32778, 32784, 5300, 5400, 5200, 5095})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
 
