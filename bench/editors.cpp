@@ -16,6 +16,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -80,16 +81,22 @@ void BuildNumberDriven(CConstructionDoc* doc, CElementList* list)
     }
 }
 
+// Closed before the application object goes, at the end of main.
+std::unique_ptr<WindowSession> g_large;
+std::unique_ptr<WindowSession> g_numberDriven;
+
 WindowSession& Large()
 {
-    static WindowSession session(BuildLarge);
-    return session;
+    if (g_large == nullptr)
+        g_large = std::make_unique<WindowSession>(BuildLarge);
+    return *g_large;
 }
 
 WindowSession& NumberDriven()
 {
-    static WindowSession session(BuildNumberDriven);
-    return session;
+    if (g_numberDriven == nullptr)
+        g_numberDriven = std::make_unique<WindowSession>(BuildNumberDriven);
+    return *g_numberDriven;
 }
 
 // The copy of the list installed and recomputed, then put back.
@@ -159,4 +166,13 @@ BENCHMARK(BM_SliderStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_large.reset();
+    g_numberDriven.reset();
+    return 0;
+}
