@@ -439,13 +439,10 @@ void CIterationDlg::OnOK()
 {
     g_rect = geometry();
     IterationRecord& record = GlobalIterationRecord();
-    const int row = record.countByElement ? 0 : list_->currentRow();
-    if (!record.countByElement && (row < 0 || list_->count() == 0)) {
+    if (list_->currentRow() < 0) {
         reject();
         return;
     }
-    if (!record.countByElement)
-        record.currentRow = row;
     if (AppState* app = TheAppState()) {
         ToolPickState& pick = app->pick;
         for (int& k : pick.pickableKinds)

@@ -299,7 +299,7 @@ int CMacroDlg::Selected() const
 {
     const int s = list_->currentRow();
     const int n = doc_ != nullptr ? CountMacros(doc_) : 0;
-    return s >= 0 && s < n && list_->currentItem() != nullptr && list_->currentItem()->isSelected() ? s : -1;
+    return s >= 0 && s < n ? s : -1;
 }
 
 void CMacroDlg::RefreshMacroList(int selectionMode)

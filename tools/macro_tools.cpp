@@ -10,6 +10,8 @@
 #include "view/app_state.h"
 #include "view/child_frame.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kModeRunMacro = 1;
@@ -68,11 +70,25 @@ void FinalObjectStep(ToolClick& click)
     CElement* e = Hovered(click);
     if (e == nullptr)
         return;
-    if (e->mark) {
+    // Built from the initial objects alone? The marks of the opening may be
+    // gone (a press clears them), so they are made again here.
+    CElementList* list = click.doc.elements;
+    if (list == nullptr)
+        return;
+    const std::vector<CElement*>& initial = click.Pick().MacroInitialObjects;
+    std::vector<CElement*> known(static_cast<std::size_t>(list->Count()) + initial.size(), nullptr);
+    for (std::size_t i = 0; i < initial.size() && initial[i] != nullptr; ++i)
+        known[i] = initial[i];
+    list->MarkConstructibleFrom(known.data());
+    const bool constructible = e->mark != 0;
+    if (constructible) {
         TogglePick(click, e);
         return;
     }
     ShowMessage(click.app.GetLangText(40065), MessageIcon::Warning, MessageButtons::Ok);
+    // The message box took the real release of the press.
+    if (click.window != nullptr)
+        click.window->OnLButtonUp(0, click.x, click.y);
 }
 
 }  // namespace
