@@ -16,6 +16,7 @@
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
 #include "platform/offscreen_target.h"
+#include "platform/win1252.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
@@ -945,7 +946,7 @@ void CMainFrame::RebuildMacrosMenu()
             const std::uint32_t wParam =
                 kCmdRunMacro | static_cast<std::uint32_t>(app.GlobalMacroNumber(ci, k)) << 16;
             dynamicMacroActions_.push_back(
-                menus_.MakeDynamicAction(into, wParam, QString::fromStdString(c->macros[k].macroName)));
+                menus_.MakeDynamicAction(into, wParam, Win1252ToQString(c->macros[k].macroName)));
         }
     };
     auto header = [&](int textId) {
@@ -967,7 +968,7 @@ void CMainFrame::RebuildMacrosMenu()
             header(40085);
             first_other = false;
         }
-        QMenu* sub = menu->addMenu(QString::fromStdString(c->title));
+        QMenu* sub = menu->addMenu(Win1252ToQString(c->title));
         macroMenus_.push_back(sub);
         addMacros(sub, c);
     }

@@ -372,3 +372,20 @@ TEST_F(MacroToolsTest, TableButtonsFollowTheSelectionAndEveryCloseLeavesTheTool)
     EXPECT_EQ(CountMacros(Active()), 2);
     EXPECT_EQ(app->ToolMode, 0);
 }
+
+TEST_F(MacroToolsTest, MacrosMenuListsTheTableAndRunsTheChosenMacro)
+{
+    AddMidpointMacro(Active(), "M\xe9" "dio");  // Windows-1252 bytes
+    QMenu* menu = OpenPopup(kMenuMacros);
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QString::fromUtf8("M\xc3\xa9" "dio"))
+            item = a;
+    ASSERT_NE(item, nullptr) << "the macro is listed under its name";
+    ASSERT_TRUE(item->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(app->ToolMode, 1);
+    EXPECT_EQ(app->pick.RunningMacro, &Active()->macros[0]);
+    EXPECT_EQ(app->pick.pickableKinds[kKindPoint], 1);
+}
