@@ -44,6 +44,21 @@ protected:
         WhenDialog<CIterationDlg>(std::move(script));
         Choose(kCmdIterationTool);
     }
+    // A pixel of the selected colour just beside the element at a position.
+    bool LabelNear(int index)
+    {
+        const QImage shot = PaintedClient(Window());
+        const QPoint at = Screen(PositionOf(index));
+        const COLORREF c = Doc()->selectedColour;
+        const QColor selected(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        for (int dy = -24; dy <= 8; ++dy)
+            for (int dx = -4; dx <= 24; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (shot.rect().contains(p) && shot.pixelColor(p) == selected)
+                    return true;
+            }
+        return false;
+    }
     std::vector<int> Row(int j)
     {
         std::vector<int> out;
@@ -83,11 +98,9 @@ TEST_F(IterationToolsTest, MidpointFigureToDepthThreeWithATypedCount)
     EXPECT_EQ(Row(1), (std::vector<int>{0, 3, 5}));
     EXPECT_EQ(Row(3), (std::vector<int>{5, 4, 2}));
 
-    // The row numbers beside the current row's points.
-    Window()->Redraw();
-    QApplication::processEvents();
-    const QImage shot = PaintedClient(Window());
-    shot.save(QStringLiteral("/tmp/i29_row_numbers.png"));
+    // The row numbers beside the current row's points, in the selected colour.
+    EXPECT_TRUE(LabelNear(2)) << "row 3 holds c";
+    EXPECT_FALSE(LabelNear(1)) << "b is not in row 3";
 
     const int undo = UndoCount();
     // Count: a click in empty space asks for the number, which reopens the dialog.
