@@ -10,6 +10,7 @@
 #include "render/projection.h"
 #include "render/text.h"
 #include "view/calculator_letters.h"
+#include "view/iteration_row_numbers.h"
 #include "view/camera.h"
 
 #include <GL/gl.h>
@@ -161,7 +162,7 @@ int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
     if (doc.hoverValid)
         DrawHoverCaption(doc, app, frame);
     DrawCalculatorLetters(doc, frame);
-    // The iteration tool's row numbers are drawn here once its dialog exists.
+    DrawIterationRowNumbers(doc, frame);
 
     glPopMatrix();
     glFlush();

@@ -220,7 +220,7 @@ TEST_F(FrameTest, MacrosMenuListsTheActiveConstructionsAndOneSubmenuPerOther)
     // 5300, separator, header, s1, s2, separator, header, submenu of the first.
     ASSERT_EQ(items.size(), 8);
     EXPECT_EQ(items[0]->data().toInt(), 5300);
-    EXPECT_FALSE(items[0]->isEnabled());  // no macro dialog yet
+    EXPECT_TRUE(items[0]->isEnabled());  // the macro dialog
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), "A40080");
     EXPECT_FALSE(items[2]->isEnabled());
@@ -274,11 +274,12 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32778, 5300, 5400})
+    for (int id : {32778})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
-    // Help contents, About, the calculator and the animation dialog have theirs.
-    for (int id : {57664, 32784, 5200, 5095})
+    // Help contents, About, the calculator, the animation, macro and
+    // iteration dialogs have theirs.
+    for (int id : {57664, 32784, 5200, 5095, 5300, 5400})
         EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
