@@ -274,11 +274,11 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32778, 5300, 5400, 5011})
+    for (int id : {5300, 5400, 5011})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
-    // Help contents, About, the calculator and the animation dialog have theirs.
-    for (int id : {57664, 32784, 5200, 5095})
+    // Options, help contents, About, the calculator and the animation dialog have theirs.
+    for (int id : {32778, 57664, 32784, 5200, 5095})
         EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
