@@ -97,6 +97,8 @@ CStepDlg::CStepDlg(CConstructionDoc* construction, bool startAtEnd, QWidget* par
     }
     QPushButton* ok = MakeOkButton(this);
     QPushButton* cancel = MakeCancelButton(this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* nav = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{first, back, slider_, forward, last})

@@ -810,6 +810,8 @@ CBPropSheet::CBPropSheet(CGeometryApp& app, QWidget* parent) : QDialog(parent), 
     QPushButton* cancel = MakeCancelButton(this);
     factory_->setMinimumWidth(int(ok->sizeHint().width() * 1.85));
     connect(factory_, &QPushButton::clicked, this, [this] { OnFactoryValues(); });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(factory_);
