@@ -193,6 +193,8 @@ void CStepDlg::ShowStep()
         working_->tail = cutPoint_;
         cut_ = true;
     }
+    // The hovered element may lie beyond the cut.
+    doc_->ClearHover();
     working_->SelectAll(0, 1);
     stepElement_->selected = 1;
     doc_->UpdateViews();
