@@ -202,6 +202,32 @@ TEST_F(OptionsTest, FactoryValuesResetTheGeneralPageButKeepTheLanguage)
     EXPECT_EQ(app->adapMC.current, 1);
 }
 
+TEST_F(OptionsTest, AnotherLanguageIsLoadedOnOkAndTheCurrentOneIsNotReloaded)
+{
+    WriteLanguageFile(dir.filePath("Languages/Zulu.lng"), "Zulu", "Z");
+    // Choosing the current language again must not read its file again.
+    WriteLanguageFile(dir.filePath("Languages/English.lng"), "English", "E");
+    Options([](QDialog* s) {
+        auto* combo = Control<QComboBox>(s, 1011);
+        ASSERT_EQ(combo->count(), 2);
+        ComboTo(s, 1011, combo->findText("Zulu"));
+        ComboTo(s, 1011, combo->findText("English"));
+        Ok(s);
+    });
+    EXPECT_EQ(app->GetLangText(30000), "A30000");
+    Options([](QDialog* s) {
+        ComboTo(s, 1011, Control<QComboBox>(s, 1011)->findText("Zulu"));
+        Key(s, Qt::Key_Escape);
+    });
+    EXPECT_EQ(app->GetLangText(1), "English");
+    Options([](QDialog* s) {
+        ComboTo(s, 1011, Control<QComboBox>(s, 1011)->findText("Zulu"));
+        Ok(s);
+    });
+    EXPECT_EQ(app->GetLangText(1), "Zulu");
+    EXPECT_EQ(frame->Menus().Action(32778)->text(), "Z10020");
+}
+
 TEST_F(OptionsTest, NumberPageEditsTheConstructionWithItsUndoRecords)
 {
     struct Case {
