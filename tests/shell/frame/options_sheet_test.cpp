@@ -280,6 +280,42 @@ TEST_F(OptionsTest, UndoTakesTheUnitScaleBack)
     EXPECT_DOUBLE_EQ(Active()->axisLength, 1.0);
 }
 
+TEST_F(OptionsTest, FactoryValuesOfTheOtherPagesApplyOnOkOnly)
+{
+    CConstructionDoc* doc = Active();
+    doc->unitScale = doc->axisLength = 3.0;
+    doc->angleMode = 0;
+    doc->kindDefaults[kKindCircle].colour = 0x010203;
+    app->nit_nit.current = 1;
+    const int records = Records();
+    // Factory values, then Cancel: nothing.
+    Options([](QDialog* s) {
+        Page(s, 1);
+        Click(Control<QPushButton>(s, 125));
+        EXPECT_EQ(Control<QLineEdit>(s, 1075)->text(), "1");
+        EXPECT_EQ(Control<QComboBox>(s, 1070)->currentText(), "DEG");
+        CancelSheet(s);
+    });
+    EXPECT_DOUBLE_EQ(doc->unitScale, 3.0);
+    EXPECT_EQ(Records(), records);
+    Options([](QDialog* s) {
+        Page(s, 1);
+        Click(Control<QPushButton>(s, 125));
+        Page(s, 2);
+        ComboTo(s, 1133, 3);
+        Click(Control<QPushButton>(s, 125));
+        EXPECT_EQ(Control<QComboBox>(s, 1133)->currentIndex(), -1);
+        Ok(s);
+    });
+    EXPECT_DOUBLE_EQ(doc->unitScale, 1.0);
+    EXPECT_DOUBLE_EQ(doc->axisLength, 1.0);
+    EXPECT_EQ(doc->angleMode, 1);
+    EXPECT_EQ(app->nit_nit.current, 3);
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_EQ(doc->history->records.back().kind, kHistoryUnit | kHistoryAxisLength);
+    EXPECT_EQ(doc->kindDefaults[kKindCircle].colour, app->factoryKindDefaults[kKindCircle].colour);
+}
+
 TEST_F(OptionsTest, NumberPageSettingsRoundTripAndOutOfRangeStepsAreMended)
 {
     app->inc_pard.current = 0.05;
