@@ -9,6 +9,7 @@
 #include "dialogs/animation_dialog.h"
 #include "dialogs/construction_list_bar.h"
 #include "dialogs/select_group_dialog.h"
+#include "dialogs/point_coordinates_dialog.h"
 #include "dialogs/step_by_step_dialog.h"
 #include "model/document.h"
 #include "model/elements/iteration.h"
@@ -20,6 +21,7 @@
 #include "shell/file_commands.h"
 #include "shell/options_sheet.h"
 #include "tools/interface_tools.h"
+#include "tools/redefine_tool.h"
 #include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
@@ -51,6 +53,14 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("CMainFrame"));
     InstallToolClickHandler(&OnToolClick);
     InstallInterfaceTools();
+    InstallEditTools();
+    toolDialogs_.pointCoordinatesDialog = [] {
+        if (CConstructionDoc* doc = ModelApp().activeConstruction) {
+            CPointCoordsDlg dialog(*doc, nullptr);
+            dialog.exec();
+        }
+    };
+    toolDialogs_.editElement = [](CConstructionDoc* doc, CElement* e) { doc->EditElementProperties(e); };
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);

@@ -524,7 +524,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
         Redraw();
-        // The element's editor opens here once the editors exist.
+        construction_->EditElementProperties(construction_->hovered);
     } else {
         mouse_.rightDown = true;
         mouse_.dragPoint = QPoint(x, y);
@@ -682,7 +682,9 @@ void CChildFrame::OnLButtonDblClk(int, int, int)
 {
     if (construction_ == nullptr)
         return;
-    // A double click on a hovered element opens its editor here once the editors exist.
+    AppState& app = frame_->State();
+    if (construction_->hoverValid && app.ToolMode == 0)
+        app.EditElementOnDoubleClick(*construction_, construction_->hovered);
     if (construction_->elements != nullptr)
         construction_->elements->SelectAll(0, 1);
 }
