@@ -62,8 +62,6 @@ void WorkingCopy::Restore()
     work_ = nullptr;
 }
 
-QString DialogText(int id) { return Win1252ToQString(GetLangText(id)); }
-
 QString NumberText(double x, int decimals, bool stripZeros)
 {
     std::string s;

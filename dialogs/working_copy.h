@@ -45,7 +45,7 @@ private:
     CElementList* work_ = nullptr;
 };
 
-// A language text as a Qt string.
+// A language text as a Qt string (defined with the other dialog texts).
 QString DialogText(int id);
 // FormatNumber as a Qt string; stripped, "2,0" reads "2".
 QString NumberText(double x, int decimals, bool stripZeros);
