@@ -1,5 +1,6 @@
 #include "shell/options_sheet.h"
 
+#include "dialogs/colour_picker.h"
 #include "dialogs/dialog_texts.h"
 #include "kernel/expression.h"
 #include "kernel/helpers.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -58,45 +58,14 @@ W* Named(W* w, int id)
     return w;
 }
 
-// A button that shows its colour and asks for another one when clicked.
-class ColourPicker : public QPushButton {
-public:
-    ColourPicker(QWidget* parent, int id) : QPushButton(parent)
-    {
-        setObjectName(ControlName(id));
-        setAutoDefault(false);
-        setMinimumSize(60, 24);
-        connect(this, &QPushButton::clicked, this, [this] {
-            COLORREF c = colour_;
-            if (ChildDialogs().colour && ChildDialogs().colour(&c)) {
-                SetColour(c);
-                if (changed)
-                    changed(c);
-            }
-        });
-    }
-    COLORREF Colour() const { return colour_; }
-    void SetColour(COLORREF c)
-    {
-        colour_ = c & 0xFFFFFF;
-        update();
-    }
-    std::function<void(COLORREF)> changed;
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        QPushButton::paintEvent(e);
-        QPainter p(this);
-        const QRect r = rect().adjusted(6, 5, -6, -5);
-        p.fillRect(r, QColor(int(colour_ & 0xFF), int((colour_ >> 8) & 0xFF), int((colour_ >> 16) & 0xFF)));
-        p.setPen(isEnabled() ? Qt::black : Qt::gray);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    }
-
-private:
-    COLORREF colour_ = 0;
-};
+// A colour picker of the pages: the sixteen colours and the colour dialog.
+CXColourPicker* Picker(QWidget* parent, int id)
+{
+    auto* p = new CXColourPicker(id, parent);
+    p->SetCustomText(T(30610));
+    p->setMinimumWidth(60);
+    return p;
+}
 
 // A combo as the sink of the model's appearance lists.
 class ComboFill : public ComboSink {
@@ -179,12 +148,12 @@ public:
     explicit CProp1Opc(CGeometryApp& app) : OptionsPage(app, 102)
     {
         language_ = Named(new QComboBox(this), 1011);
-        background_ = new ColourPicker(this, 1000);
-        hidden_ = new ColourPicker(this, 1061);
-        selected_ = new ColourPicker(this, 1062);
+        background_ = Picker(this, 1000);
+        hidden_ = Picker(this, 1061);
+        selected_ = Picker(this, 1062);
         forNew_ = Named(new QCheckBox(T(30050), this), 1018);
         auto* group = Named(new QGroupBox(T(60000), this), 1021);
-        listBackground_ = new ColourPicker(group, 1019);
+        listBackground_ = Picker(group, 1019);
         auto* listFont = Named(new QPushButton(T(30101), group), 1020);
         auto* cursorFont = Named(new QPushButton(T(30020), this), 1065);
         adapt_ = Named(new QCheckBox(T(30021), this), 1066);
@@ -277,7 +246,7 @@ public:
         const int chosen = language_->currentIndex();
         if (chosen >= 0 && chosen != openLanguage_ && chosen < int(languages_.size()))
             app_.LoadLanguageFile(languages_[std::size_t(chosen)].fileName);
-        const COLORREF b = background_->Colour(), h = hidden_->Colour(), s = selected_->Colour();
+        const COLORREF b = background_->GetColour(), h = hidden_->GetColour(), s = selected_->GetColour();
         if (newConstructions || doc_ == nullptr) {
             app_.ndBckCol.current = b;
             app_.EOCol.current = h;
@@ -289,7 +258,7 @@ public:
             doc_->hiddenColour = h;
             doc_->selectedColour = s;
         }
-        app_.LCBckCol.current = listBackground_->Colour();
+        app_.LCBckCol.current = listBackground_->GetColour();
         app_.FontLC.current = listFont_;
         app_.FontLC.colour = listColour_;
         if (app_.frameHost != nullptr)
@@ -304,7 +273,7 @@ public:
 
 private:
     QComboBox* language_;
-    ColourPicker *background_, *hidden_, *selected_, *listBackground_;
+    CXColourPicker *background_, *hidden_, *selected_, *listBackground_;
     QCheckBox *forNew_, *adapt_;
     std::vector<LanguageFileRecord> languages_;
     int openLanguage_ = -1;
@@ -337,7 +306,7 @@ public:
         kind_ = Named(new QComboBox(kinds), 1032);
         size_ = Named(new QComboBox(kinds), 1033);
         shape_ = Named(new QComboBox(kinds), 1034);
-        colour_ = new ColourPicker(kinds, 1035);
+        colour_ = Picker(kinds, 1035);
         rowsNew_ = Named(new QCheckBox(T(30050), kinds), 1131);
         kind_->setToolTip(T(50000));
         size_->setToolTip(T(30215));
@@ -406,7 +375,7 @@ public:
         connect(kind_, &QComboBox::currentIndexChanged, this, [this](int) { ShowKindAppearance(); });
         connect(size_, &QComboBox::currentIndexChanged, this, [this](int i) { rows_[Kind()].size = i; });
         connect(shape_, &QComboBox::currentIndexChanged, this, [this](int i) { rows_[Kind()].shape = i; });
-        colour_->changed = [this](COLORREF c) { rows_[Kind()].colour = c; };
+        connect(colour_, &CXColourPicker::colourChanged, this, [this](int) { rows_[Kind()].colour = colour_->GetColour(); });
         connect(rowsNew_, &QCheckBox::toggled, this, [this](bool on) {
             if (presetSetGeneral_ && general_ != nullptr)
                 general_->SetNewConstructions(on);
@@ -562,7 +531,7 @@ private:
 
     CProp1Opc* general_;
     QComboBox *kind_, *size_, *shape_, *fontWhich_, *preset_;
-    ColourPicker* colour_;
+    CXColourPicker* colour_;
     QCheckBox *rowsNew_, *antialias_, *antialiasNew_, *fontsNew_;
     KindDefaultStyle rows_[kKindCount];
     ApplicationFonts fonts_;

@@ -6,10 +6,12 @@
 #include "dialogs/modal_driver.h"
 #include "shell/frame/dialog_texts_fixture.h"
 #include "shell/options_sheet.h"
+#include "dialogs/colour_picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -26,11 +28,13 @@ protected:
         FrameTest::SetUp();
         AddDialogTexts(dir.path());
         ASSERT_TRUE(app->LoadLanguageFile("English.lng"));
+        savedFontHook = OptionsFontHook();
     }
+    OptionsFontDialog savedFontHook;
     void TearDown() override
     {
-        ChildDialogs() = ChildFrameDialogs{};
-        OptionsFontHook() = nullptr;
+        CXColourPicker::SetColourDialog({});
+        OptionsFontHook() = savedFontHook;
         FrameTest::TearDown();
     }
 
@@ -89,10 +93,23 @@ protected:
     }
     void ColourAnswer(COLORREF c)
     {
-        ChildDialogs().colour = [c](COLORREF* out) {
+        CXColourPicker::SetColourDialog([c](COLORREF* out, QWidget*) {
             *out = c;
             return true;
-        };
+        });
+    }
+    // A picker's menu opened with a click and its colour-dialog entry chosen.
+    static void PickCustom(QDialog* sheet, int id)
+    {
+        auto* picker = Control<CXColourPicker>(sheet, id);
+        QTimer::singleShot(50, [picker] {
+            QMenu* menu = picker->Menu();
+            QAction* custom = menu->actions().back();
+            EXPECT_EQ(custom->text(), "A30610");
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(custom).center());
+        });
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QTest::qWait(50);
     }
 };
 
@@ -126,7 +143,7 @@ TEST_F(OptionsTest, GeneralColoursGoToTheConstructionOnlyOnOk)
             auto* forNew = Control<QCheckBox>(sheet, 1018);
             EXPECT_TRUE(forNew->isEnabled());
             EXPECT_FALSE(forNew->isChecked());
-            Click(Control<QPushButton>(sheet, 1000));
+            PickCustom(sheet, 1000);
             Tick(sheet, 1066);
             if (esc)
                 Key(sheet, Qt::Key_Escape);
@@ -145,7 +162,7 @@ TEST_F(OptionsTest, GeneralColoursGoToTheConstructionOnlyOnOk)
     EXPECT_EQ(Records(), records);
     // OK after the change.
     Options([](QDialog* sheet) {
-        Click(Control<QPushButton>(sheet, 1000));
+        PickCustom(sheet, 1000);
         Ok(sheet);
     });
     EXPECT_EQ(doc->backgroundColour, 0x123456u);
@@ -167,7 +184,7 @@ TEST_F(OptionsTest, WithoutConstructionTheSettingsTakeTheColoursAndSurviveAResta
         auto* forNew = Control<QCheckBox>(sheet, 1018);
         EXPECT_TRUE(forNew->isChecked());
         EXPECT_FALSE(forNew->isEnabled());
-        Click(Control<QPushButton>(sheet, 1062));
+        PickCustom(sheet, 1062);
         Click(Control<QPushButton>(sheet, 1020));
         Ok(sheet);
     });
@@ -370,7 +387,7 @@ TEST_F(OptionsTest, AssignLengthAppliesOnlyItsPageAndStartsThePick)
 {
     ColourAnswer(0x0000FF);
     Options([](QDialog* s) {
-        Click(Control<QPushButton>(s, 1000));  // general page: not applied
+        PickCustom(s, 1000);  // general page: not applied
         Page(s, 1);
         TypeInto(s, 1231, "2*3");
         Click(Control<QPushButton>(s, 1232));
