@@ -3,6 +3,8 @@
 // texts, numbers as text and the placement over the construction's view.
 #pragma once
 
+#include "dialogs/dialog_texts.h"
+
 #include "kernel/types.h"
 
 #include <QString>
@@ -45,8 +47,6 @@ private:
     CElementList* work_ = nullptr;
 };
 
-// A language text as a Qt string (defined with the other dialog texts).
-QString DialogText(int id);
 // FormatNumber as a Qt string; stripped, "2,0" reads "2".
 QString NumberText(double x, int decimals, bool stripZeros);
 // A typed expression (a decimal comma or point) evaluated with the

@@ -10,6 +10,7 @@ void IterationRecord::Reset(int depth)
     depthNumberIndex = -1;
     count = depth;
     countByElement = 0;
+    currentRow = -1;
 }
 
 IterationRecord& GlobalIterationRecord()

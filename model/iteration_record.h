@@ -27,6 +27,7 @@ struct IterationRecord {
     std::int32_t depthNumberIndex;  // -1 for none
     std::int32_t count;             // the depth
     std::int32_t countByElement;    // 1: the depth comes from the chosen number
+    std::int32_t currentRow = -1;   // the row the iteration tool's clicks fill, -1 for none
 
     // Empties every list; depth as given (the dialogs pass their setting).
     void Reset(int depth = 3);

@@ -8,6 +8,8 @@
 #include "dialogs/calculator_dialog.h"
 #include "dialogs/animation_dialog.h"
 #include "dialogs/construction_list_bar.h"
+#include "dialogs/iteration_dialog.h"
+#include "dialogs/macro_dialog.h"
 #include "dialogs/select_group_dialog.h"
 #include "dialogs/point_coordinates_dialog.h"
 #include "dialogs/step_by_step_dialog.h"
@@ -16,16 +18,19 @@
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
 #include "platform/offscreen_target.h"
+#include "platform/win1252.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
 #include "shell/options_sheet.h"
 #include "tools/interface_tools.h"
 #include "tools/redefine_tool.h"
+#include "tools/macro_iteration_tools.h"
 #include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -46,6 +51,43 @@ constexpr int kStatusPaneId = 107;
 
 std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
 
+// The macro dialog's view of the application: the open constructions, the
+// macro numbers, the run-macro command and the macro folder's file dialogs.
+MacroDialogHost MacroHost(CMainFrame& frame)
+{
+    CGeometryApp& app = frame.App();
+    MacroDialogHost host;
+    host.constructions = [&app] {
+        std::vector<CConstructionDoc*> all;
+        for (int i = 0; i < kConstructionSlots && app.Constructions[i] != nullptr; ++i)
+            all.push_back(app.Constructions[i]);
+        return all;
+    };
+    host.globalNumber = [&app](int c, int k) { return app.GlobalMacroNumber(c, k); };
+    host.macroByNumber = [&app](int n) { return app.MacroByGlobalNumber(n); };
+    host.sendCommand = [&frame](std::uint32_t wParam) { frame.OnCommand(wParam); };
+    auto choose = [&app, &frame](FileDialogRequest::Kind kind, const QString& name) {
+        FileDialogRequest r;
+        r.kind = kind;
+        r.parent = kind == FileDialogRequest::Save ? QApplication::activeModalWidget() : nullptr;
+        r.filter = LangText(20010) + QStringLiteral("|*.m3d|");
+        if (kind == FileDialogRequest::Open)
+            r.filter += LangText(20008) + QStringLiteral("|*.*|");
+        r.defaultSuffix = QStringLiteral("m3d");
+        r.initialName = name;
+        r.directory = app.MacroDirectory;
+        r.overwritePrompt = kind == FileDialogRequest::Save;
+        const QString path = RunFileDialog(r);
+        if (!path.isEmpty())
+            app.MacroDirectory = QDir::currentPath();
+        return path;
+    };
+    host.chooseSavePath = [choose](const QString& name) { return choose(FileDialogRequest::Save, name); };
+    host.chooseOpenPath = [choose] { return choose(FileDialogRequest::Open, QString()); };
+    host.help = [&frame] { frame.OnCommand(kCmdHelp); };
+    return host;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
@@ -61,6 +103,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
         }
     };
     toolDialogs_.editElement = [](CConstructionDoc* doc, CElement* e) { doc->EditElementProperties(e); };
+    InstallMacroTools();
+    InstallIterationTool([this] { RunIterationCommand(); });
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);
@@ -105,6 +149,10 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
         QObject::connect(screen, &QScreen::geometryChanged, this, [this] { RebuildOffscreenBitmap(); });
     CreateModelessDialogs();
     CreateHelp();
+    toolDialogs_.macroDialog = [this] { RunMacroDialog(MacroHost(*this), this); };
+    toolDialogs_.iterationDialog = [this] {
+        return RunIterationDialog(ActiveWindow(), [this] { OnCommand(kCmdHelp); });
+    };
 
     RegisterFrameCommands();
     RegisterAppCommands();
@@ -221,6 +269,8 @@ void CMainFrame::BuildFrameMenu()
         QObject::connect(m, &QMenu::aboutToShow, this, [this, m] {
             if (m == menus_.MacrosMenu())
                 RebuildMacrosMenu();
+            if (m == menus_.WindowMenu())
+                RebuildWindowMenu();
             UpdateMenuStates(m);
             statusPane_->setText(StatusPaneText());
         });
@@ -678,6 +728,7 @@ void CMainFrame::RegisterFrameCommands()
     // The framework's window commands.
     m.Add(kCmdCascade, [this](std::uint32_t) { mdi_->cascadeSubWindows(); }, active);
     m.Add(kCmdTile, [this](std::uint32_t) { mdi_->tileSubWindows(); }, active);
+    RegisterWindowListCommands();
     m.Add(kCmdExit, [this](std::uint32_t) { close(); });
 }
 
@@ -917,7 +968,7 @@ void CMainFrame::RebuildMacrosMenu()
             const std::uint32_t wParam =
                 kCmdRunMacro | static_cast<std::uint32_t>(app.GlobalMacroNumber(ci, k)) << 16;
             dynamicMacroActions_.push_back(
-                menus_.MakeDynamicAction(into, wParam, QString::fromStdString(c->macros[k].macroName)));
+                menus_.MakeDynamicAction(into, wParam, Win1252ToQString(c->macros[k].macroName)));
         }
     };
     auto header = [&](int textId) {
@@ -939,9 +990,69 @@ void CMainFrame::RebuildMacrosMenu()
             header(40085);
             first_other = false;
         }
-        QMenu* sub = menu->addMenu(QString::fromStdString(c->title));
+        QMenu* sub = menu->addMenu(Win1252ToQString(c->title));
         macroMenus_.push_back(sub);
         addMacros(sub, c);
+    }
+}
+
+// ---- Window list
+
+namespace {
+
+// The framework's first window-list command; one per possible construction.
+constexpr int kCmdFirstWindow = 0xFF00;
+constexpr int kWindowListSize = kConstructionSlots - 1;
+
+}  // namespace
+
+std::vector<ConstructionWindow*> CMainFrame::ConstructionWindows() const
+{
+    std::vector<ConstructionWindow*> windows;
+    if (mdi_ == nullptr)
+        return windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        auto* cw = dynamic_cast<ConstructionWindow*>(w);
+        if (cw != nullptr && cw->Construction() != nullptr)
+            windows.push_back(cw);
+    }
+    return windows;
+}
+
+void CMainFrame::RegisterWindowListCommands()
+{
+    for (int i = 0; i < kWindowListSize; ++i)
+        frameCommands_.Add(kCmdFirstWindow + i, [this, i](std::uint32_t) {
+            const std::vector<ConstructionWindow*> windows = ConstructionWindows();
+            if (i < static_cast<int>(windows.size()))
+                ActivateWindow(windows[i]);
+        }, [this, i](CommandState& s) {
+            const std::vector<ConstructionWindow*> windows = ConstructionWindows();
+            s.enabled = i < static_cast<int>(windows.size());
+            s.checked = s.enabled && windows[i] == ActiveWindow() ? 1 : 0;
+        });
+}
+
+void CMainFrame::RebuildWindowMenu()
+{
+    QMenu* menu = menus_.WindowMenu();
+    for (QAction* a : windowListActions_) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const std::vector<ConstructionWindow*> windows = ConstructionWindows();
+    if (windows.empty())
+        return;
+    windowListActions_.push_back(menu->addSeparator());
+    for (int i = 0; i < static_cast<int>(windows.size()) && i < kWindowListSize; ++i) {
+        QString title = windows[i]->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine are reached by their digit.
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(title);
+        windowListActions_.push_back(
+            menus_.MakeDynamicAction(menu, static_cast<std::uint32_t>(kCmdFirstWindow + i), text));
     }
 }
 

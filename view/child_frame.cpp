@@ -807,13 +807,13 @@ void CChildFrame::Copy()
     CElementList* list = construction_->elements;
     CopyValuesToClipboard(*list);
     list->ClearMarks();
-    for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0))
+    for (CElement* e = list->head; e != nullptr; e = list->NextTopLevel(e, 0, 0))
         if (e->selected)
-            list->MarkAncestors(e, 1);
+            list->MarkAncestors(e, 0);
     delete app.InternalClipboard;
     app.InternalClipboard = new CElementList(list, 0);
     CElementList* clip = app.InternalClipboard;
-    for (CElement* e = clip->NextTopLevel(nullptr, 0, 0); e != nullptr;) {
+    for (CElement* e = clip->head; e != nullptr;) {
         CElement* next = clip->NextTopLevel(e, 0, 0);
         if (!e->mark)
             clip->DeleteElement(e, 1);

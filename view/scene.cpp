@@ -10,6 +10,7 @@
 #include "render/projection.h"
 #include "render/text.h"
 #include "view/calculator_letters.h"
+#include "view/iteration_row_numbers.h"
 #include "view/camera.h"
 
 #include <GL/gl.h>
@@ -44,7 +45,7 @@ void DrawToolInputs(CConstructionDoc& doc, AppState& app, const RenderTarget* dc
     if (inputs.empty() || inputs[0] == nullptr || doc.elements == nullptr)
         return;
     CElementList* list = doc.elements;
-    for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0)) {
+    for (CElement* e = list->head; e != nullptr; e = list->NextTopLevel(e, 0, 0)) {
         if (!InInputs(inputs, e))
             continue;
         if (e->kind == kKindRegularPolygon || e->kind == kKindRegularPolyhedron) {
@@ -161,7 +162,7 @@ int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
     if (doc.hoverValid)
         DrawHoverCaption(doc, app, frame);
     DrawCalculatorLetters(doc, frame);
-    // The iteration tool's row numbers are drawn here once its dialog exists.
+    DrawIterationRowNumbers(doc, frame);
 
     glPopMatrix();
     glFlush();

@@ -220,7 +220,7 @@ TEST_F(FrameTest, MacrosMenuListsTheActiveConstructionsAndOneSubmenuPerOther)
     // 5300, separator, header, s1, s2, separator, header, submenu of the first.
     ASSERT_EQ(items.size(), 8);
     EXPECT_EQ(items[0]->data().toInt(), 5300);
-    EXPECT_FALSE(items[0]->isEnabled());  // no macro dialog yet
+    EXPECT_TRUE(items[0]->isEnabled());  // the macro dialog
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), "A40080");
     EXPECT_FALSE(items[2]->isEnabled());
@@ -273,12 +273,10 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     EXPECT_TRUE(frame->Menus().Action(5960)->isChecked());
     CloseMenus();
     (void)edit;
-    // Commands whose handlers do not exist yet are disabled.
-    for (int id : {5300, 5400})
-        EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
-    // Options, help contents, About, the calculator and the animation dialog have theirs.
-    for (int id : {32778, 57664, 32784, 5200, 5095})
+    // Options, help contents, About, the calculator, the animation, macro and
+    // iteration dialogs have theirs.
+    for (int id : {32778, 57664, 32784, 5200, 5095, 5300, 5400})
         EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
