@@ -11,3 +11,5 @@ constexpr int kCmdViewerBarLeave = 32861;
 constexpr int kCmdToggleFullScreen = 32774;
 constexpr int kCmdToggleListBar = 32799;
 constexpr int kCmdSelectGroup = 32882;
+constexpr int kCmdStepByStep = 32818;
+constexpr int kCmdOptions = 32778;

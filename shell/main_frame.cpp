@@ -12,6 +12,7 @@
 #include "dialogs/macro_dialog.h"
 #include "dialogs/select_group_dialog.h"
 #include "dialogs/point_coordinates_dialog.h"
+#include "dialogs/step_by_step_dialog.h"
 #include "model/document.h"
 #include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
@@ -21,6 +22,7 @@
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
+#include "shell/options_sheet.h"
 #include "tools/interface_tools.h"
 #include "tools/redefine_tool.h"
 #include "tools/macro_iteration_tools.h"
@@ -709,6 +711,13 @@ void CMainFrame::RegisterFrameCommands()
         const CConstructionDoc* doc = app_->ActiveConstruction;
         s.enabled = doc != nullptr && doc->elements != nullptr && doc->elements->HasUnselected();
     });
+    // Step by step: the pointer first, then the replay dialog.
+    m.Add(kCmdStepByStep, [this](std::uint32_t) {
+        if (app_->ActiveConstruction == nullptr)
+            return;
+        SetToolMode(0, 1, 1, 0);
+        RunStepByStep(app_->ActiveConstruction, app_->ife_stst.current != 0, ActiveWindow());
+    }, active);
     for (int id = kCmdRecentFirst; id <= kCmdRecentLast; ++id)
         m.Add(id, [this, id](std::uint32_t) {
             const int i = id - kCmdRecentFirst;
@@ -721,7 +730,6 @@ void CMainFrame::RegisterFrameCommands()
     m.Add(kCmdTile, [this](std::uint32_t) { mdi_->tileSubWindows(); }, active);
     RegisterWindowListCommands();
     m.Add(kCmdExit, [this](std::uint32_t) { close(); });
-    (void)active;
 }
 
 void CMainFrame::RegisterAppCommands()
@@ -729,6 +737,7 @@ void CMainFrame::RegisterAppCommands()
     CommandMap& m = appCommands_;
     RegisterPrintSetupCommand(*this, m);
     auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
+    m.Add(kCmdOptions, [this](std::uint32_t) { RunOptionsSheet(*app_); });
     m.Add(kCmdNew, [this](std::uint32_t) { FileNew(*this); });
     m.Add(kCmdOpen, [this](std::uint32_t) { FileOpen(*this); });
     m.Add(kCmdSave, [this](std::uint32_t) { SaveConstruction(*this, app_->ActiveConstruction); }, active);

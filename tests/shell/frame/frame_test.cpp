@@ -273,13 +273,10 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     EXPECT_TRUE(frame->Menus().Action(5960)->isChecked());
     CloseMenus();
     (void)edit;
-    // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32778})
-        EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
-    // Help contents, About, the calculator, the animation, macro and
+    // Options, help contents, About, the calculator, the animation, macro and
     // iteration dialogs have theirs.
-    for (int id : {57664, 32784, 5200, 5095, 5300, 5400})
+    for (int id : {32778, 57664, 32784, 5200, 5095, 5300, 5400})
         EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);

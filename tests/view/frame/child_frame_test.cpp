@@ -265,9 +265,8 @@ TEST_F(ChildFrameTest, EditCommandsAndTheirStates)
     frame->OnCommand(32833);
     EXPECT_EQ(doc->elements->head->style.size, 3);
     ChildDialogs() = ChildFrameDialogs{};
-    // The entries of later dialogs stay disabled.
-    for (int id : {32818})
-        EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+    // Step by step is enabled with a construction window.
+    EXPECT_TRUE(frame->CommandStateOf(32818).enabled);
     // The exports and printing are enabled with a construction window.
     for (int id : {32780, 32782, 32881, 57607})
         EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
