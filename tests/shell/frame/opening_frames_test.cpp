@@ -10,7 +10,8 @@
 
 namespace {
 
-// A construction file of a few free points written by the model itself.
+// A construction file of a few free points written by the model itself (no
+// services reached: it may be written while the frame is being made).
 void WritePoints(const QString& path)
 {
     int result = 0;
@@ -19,7 +20,7 @@ void WritePoints(const QString& path)
     for (int i = 0; i < 5; ++i) {
         auto* p = new CPointElement(10000, doc.kindDefaults[1], 0);
         p->position = Point3{i * 0.5, 0.0, 0.0};
-        doc.AddNewElements(p, nullptr);
+        doc.elements->Append(p);
     }
     ASSERT_EQ(doc.WriteDocumentFile(path.toStdString()), 1);
 }
@@ -138,4 +139,26 @@ TEST_F(OpeningFramesTest, ChangingTheActiveWindowDrawsTheNewOneOnce)
     frame->ActivateWindow(first);
     EXPECT_EQ(Window(), first);
     EXPECT_EQ(SettledFrames(first), frames + 1);
+}
+
+namespace {
+
+class StartWithFileTest : public OpeningFramesTest {
+protected:
+    QString CommandLine() override
+    {
+        const QString path = dir.filePath("start.z3d");
+        WritePoints(path);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(StartWithFileTest, TheFileOfTheCommandLineIsDrawnOnce)
+{
+    CChildFrame* w = Window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Active()->elements->Count(), 5);
+    EXPECT_EQ(SettledFrames(w), 1);
 }
