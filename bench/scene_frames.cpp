@@ -5,7 +5,6 @@
 // one recompute and one frame. Run it under a virtual X server.
 #include "window_bench.h"
 
-#include "model/element_pool.h"
 #include "model/elements/circle.h"
 #include "model/elements/point.h"
 #include "model/elements/polygon.h"
@@ -21,6 +20,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -96,10 +96,11 @@ double ResidentMB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The element pool's chunks come from the heap: they are counted here.
 double HeapMB()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd + ElementStorageInUse()) / (1024.0 * 1024.0);
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 struct Session : WindowSession {
@@ -159,7 +160,8 @@ QPoint StartDrag(Session& s, benchmark::State& state)
 }
 
 // Twenty gestures of ten steps each; the resident memory against the start
-// and the undo records (one list copy each).
+// and the undo records (one list copy each). Mesa's working set grows over
+// the first few gestures and then stays: later gestures cost about a record.
 void BM_MemoryOverGestures(benchmark::State& state)
 {
     Session& s = S();
@@ -188,8 +190,8 @@ void BM_MemoryOverGestures(benchmark::State& state)
             }
             SendMouse(client, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
             QApplication::processEvents();
-            if (g == 0)
-                state.counters["after_1_MB"] = ResidentMB() - start;
+            if (g == 0 || g == 4 || g == 9)
+                state.counters["after_" + std::to_string(g + 1) + "_MB"] = ResidentMB() - start;
         }
         const int added = s.Doc()->history->count() - records;
         const double growth = ResidentMB() - start;
@@ -199,6 +201,8 @@ void BM_MemoryOverGestures(benchmark::State& state)
         state.counters["after_20_MB"] = growth;
         state.counters["beyond_records_MB"] = growth - added * record;
         state.counters["heap_after_20_MB"] = HeapMB() - heapStart;
+        // Past the warm-up each gesture should cost one record.
+        state.counters["per_gesture_11_to_20_MB"] = (growth - state.counters["after_10_MB"]) / 10.0;
     }
 }
 BENCHMARK(BM_MemoryOverGestures)->Iterations(1)->Unit(benchmark::kMillisecond);
