@@ -31,15 +31,6 @@ CElement* Free(CConstructionDoc* doc, double x, double y)
     return p;
 }
 
-template <class T>
-T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
-{
-    auto* e = new T(code, doc->kindDefaults[KindOfCode(code)], 0);
-    e->parents[0] = a;
-    e->parents[1] = b;
-    return e;
-}
-
 // groups of (host segment between two points, a point on it, two
 // dependants); ten of the points on the segments run.
 void Build(CConstructionDoc* doc, CElementList* list, int groups)

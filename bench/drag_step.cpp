@@ -12,15 +12,6 @@
 
 namespace {
 
-template <class T>
-T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
-{
-    auto* e = new T(code, doc->kindDefaults[KindOfCode(code)], 0);
-    e->parents[0] = a;
-    e->parents[1] = b;
-    return e;
-}
-
 // The dragged point at the origin; 250 fixed points on rings around it, each with a
 // segment to the dragged point, their midpoint, a segment from the midpoint
 // and the midpoint of that: 1,000 dependants.

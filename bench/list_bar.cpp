@@ -13,15 +13,6 @@
 
 namespace {
 
-template <class T>
-T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
-{
-    auto* e = new T(code, doc->kindDefaults[KindOfCode(code)], 0);
-    e->parents[0] = a;
-    e->parents[1] = b;
-    return e;
-}
-
 // 2,000 named points, each with a named segment to the first and the segment's
 // midpoint and one more segment: 10,000 elements.
 void BuildLarge(CConstructionDoc* doc, CElementList* list)

@@ -20,6 +20,16 @@
 #include <functional>
 #include <memory>
 
+// A new element of a code with two parents, in the document's row of its kind.
+template <class T>
+T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
+{
+    auto* e = new T(code, doc->kindDefaults[KindOfCode(code)], 0);
+    e->parents[0] = a;
+    e->parents[1] = b;
+    return e;
+}
+
 inline void WaitMs(int ms)
 {
     QElapsedTimer t;

@@ -5,6 +5,7 @@
 #include "model/element_list.h"
 #include "model/elements/text.h"
 #include "dialogs/controls/colorref.h"
+#include "platform/message_hook.h"
 #include "view/rich_edit.h"
 
 #include <QAction>
@@ -274,6 +275,15 @@ void CTextEditDlg::OnMenuCommand(int id)
     }
 }
 
+QString TextTooLongText(std::size_t rtfBytes)
+{
+    return QStringLiteral("This text is too long to be kept in a construction: with its formatting it takes %1 KB, "
+                          "and a text can take at most %2 KB. Shorten it, or remove some of its formatting, and "
+                          "choose OK again.")
+        .arg((rtfBytes + 1023) / 1024)
+        .arg(kMaxTextRtfBytes / 1024);
+}
+
 void CTextEditDlg::accept()
 {
     if (edit_->document()->characterCount() <= 1) {  // no text: nothing is stored
@@ -283,13 +293,16 @@ void CTextEditDlg::accept()
     const QRect window = frameGeometry();
     const bool maximised = isMaximized();
     const std::string rtf = edit_->GetRtf();
+    // A construction cannot keep a longer text: the dialog stays open with it.
+    const bool stored = text_ == nullptr || rtf != text_->rtf.value_or(std::string());
+    if (stored && rtf.size() > kMaxTextRtfBytes) {
+        ShowMessage(TextTooLongText(rtf.size()), MessageIcon::Warning);
+        edit_->setFocus();
+        return;
+    }
     const QSize extent = edit_->GetTextExtent();
     if (text_ == nullptr) {
         auto* text = new CTextElement(20000, construction_.kindDefaults[kKindText], rtf);
-        // The kind's row has no shape (-1), which the file refuses; a text has
-        // no use for one.
-        if (text->style.shape < 0 || text->style.shape > 2)
-            text->style.shape = 0;
         text->layoutDpi = edit_->pixelsPerInch();
         text->left = x_;
         text->top = y_;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cstddef>
 
 class CConstructionDoc;
 class CElement;
@@ -78,3 +79,7 @@ private:
 void OpenTextEditorAt(CConstructionDoc& construction, CElement* text, int x, int y);
 // The editor of an existing text element (null: a new text at 0, 0).
 void OpenTextEditor(CConstructionDoc& construction, CElement* text);
+
+// The warning shown when OK meets a text whose RTF takes rtfBytes, more than
+// a construction keeps.
+QString TextTooLongText(std::size_t rtfBytes);

@@ -3,6 +3,7 @@
 #include "shell/tool_modes.h"
 #include "tools/measure_tools.h"
 #include "tools/transformation_tools.h"
+#include "dialogs/element_editors.h"
 
 #include "kernel/helpers.h"
 #include "kernel/random.h"
@@ -156,6 +157,10 @@ public:
     {
         if (app_.frameHost != nullptr)
             app_.frameHost->RebuildList();
+    }
+    void EditElementProperties(CConstructionDoc& construction, CElement* element) override
+    {
+        ::EditElementProperties(construction, element);
     }
 
 private:
@@ -323,6 +328,11 @@ int CGeometryApp::CreateConstruction(int isNew, const QString& path)
     if (frameHost != nullptr)
         frameHost->CreateChildWindow(construction);
     return 1;
+}
+
+void CGeometryApp::EditElementOnDoubleClick(CConstructionDoc& construction, CElement* element)
+{
+    ::EditElementOnDoubleClick(construction, element);
 }
 
 void CGeometryApp::DeleteConstruction(CConstructionDoc* construction)

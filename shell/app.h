@@ -163,6 +163,7 @@ public:
     // major version; 3 not a construction file.
     int CreateConstruction(int isNew, const QString& path);
     void DeleteConstruction(CConstructionDoc* construction) override;
+    void EditElementOnDoubleClick(CConstructionDoc& construction, CElement* element) override;
     int ConstructionIndex(const CConstructionDoc* construction) const;
     int CountConstructions() const;
     int GlobalMacroNumber(int constructionIndex, int macroIndex) const;

@@ -9,6 +9,7 @@
 #include "dialogs/animation_dialog.h"
 #include "dialogs/construction_list_bar.h"
 #include "dialogs/select_group_dialog.h"
+#include "dialogs/point_coordinates_dialog.h"
 #include "model/document.h"
 #include "model/elements/iteration.h"
 #include "model/files/macro_record.h"
@@ -18,6 +19,7 @@
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
 #include "tools/interface_tools.h"
+#include "tools/redefine_tool.h"
 #include "tools/tool_click.h"
 #include "shell/tool_modes.h"
 
@@ -49,6 +51,14 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("CMainFrame"));
     InstallToolClickHandler(&OnToolClick);
     InstallInterfaceTools();
+    InstallEditTools();
+    toolDialogs_.pointCoordinatesDialog = [] {
+        if (CConstructionDoc* doc = ModelApp().activeConstruction) {
+            CPointCoordsDlg dialog(*doc, nullptr);
+            dialog.exec();
+        }
+    };
+    toolDialogs_.editElement = [](CConstructionDoc* doc, CElement* e) { doc->EditElementProperties(e); };
     idleTimer_.setInterval(0);
     QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     updateTimer_.setSingleShot(true);
@@ -209,6 +219,8 @@ void CMainFrame::BuildFrameMenu()
         QObject::connect(m, &QMenu::aboutToShow, this, [this, m] {
             if (m == menus_.MacrosMenu())
                 RebuildMacrosMenu();
+            if (m == menus_.WindowMenu())
+                RebuildWindowMenu();
             UpdateMenuStates(m);
             statusPane_->setText(StatusPaneText());
         });
@@ -665,6 +677,7 @@ void CMainFrame::RegisterFrameCommands()
     // The framework's window commands.
     m.Add(kCmdCascade, [this](std::uint32_t) { mdi_->cascadeSubWindows(); }, active);
     m.Add(kCmdTile, [this](std::uint32_t) { mdi_->tileSubWindows(); }, active);
+    RegisterWindowListCommands();
     m.Add(kCmdExit, [this](std::uint32_t) { close(); });
     (void)active;
 }
@@ -929,6 +942,66 @@ void CMainFrame::RebuildMacrosMenu()
         QMenu* sub = menu->addMenu(QString::fromStdString(c->title));
         macroMenus_.push_back(sub);
         addMacros(sub, c);
+    }
+}
+
+// ---- Window list
+
+namespace {
+
+// The framework's first window-list command; one per possible construction.
+constexpr int kCmdFirstWindow = 0xFF00;
+constexpr int kWindowListSize = kConstructionSlots - 1;
+
+}  // namespace
+
+std::vector<ConstructionWindow*> CMainFrame::ConstructionWindows() const
+{
+    std::vector<ConstructionWindow*> windows;
+    if (mdi_ == nullptr)
+        return windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        auto* cw = dynamic_cast<ConstructionWindow*>(w);
+        if (cw != nullptr && cw->Construction() != nullptr)
+            windows.push_back(cw);
+    }
+    return windows;
+}
+
+void CMainFrame::RegisterWindowListCommands()
+{
+    for (int i = 0; i < kWindowListSize; ++i)
+        frameCommands_.Add(kCmdFirstWindow + i, [this, i](std::uint32_t) {
+            const std::vector<ConstructionWindow*> windows = ConstructionWindows();
+            if (i < static_cast<int>(windows.size()))
+                ActivateWindow(windows[i]);
+        }, [this, i](CommandState& s) {
+            const std::vector<ConstructionWindow*> windows = ConstructionWindows();
+            s.enabled = i < static_cast<int>(windows.size());
+            s.checked = s.enabled && windows[i] == ActiveWindow() ? 1 : 0;
+        });
+}
+
+void CMainFrame::RebuildWindowMenu()
+{
+    QMenu* menu = menus_.WindowMenu();
+    for (QAction* a : windowListActions_) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const std::vector<ConstructionWindow*> windows = ConstructionWindows();
+    if (windows.empty())
+        return;
+    windowListActions_.push_back(menu->addSeparator());
+    for (int i = 0; i < static_cast<int>(windows.size()) && i < kWindowListSize; ++i) {
+        QString title = windows[i]->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine are reached by their digit.
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(title);
+        windowListActions_.push_back(
+            menus_.MakeDynamicAction(menu, static_cast<std::uint32_t>(kCmdFirstWindow + i), text));
     }
 }
 

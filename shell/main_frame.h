@@ -226,6 +226,11 @@ private:
     void OnLastWindowGone();
     void OnIdleTimer();
     void RebuildMacrosMenu();
+    // The Window menu ends with the open construction windows, numbered in
+    // the order they were opened; choosing one activates it.
+    std::vector<ConstructionWindow*> ConstructionWindows() const;
+    void RegisterWindowListCommands();
+    void RebuildWindowMenu();
 
     // ---- AnimationTargets
     bool HasActiveConstruction() override;
@@ -237,6 +242,7 @@ private:
 
     CGeometryApp* app_ = nullptr;
     QMdiArea* mdi_ = nullptr;
+    std::vector<QAction*> windowListActions_;
     QLabel* statusPane_ = nullptr;
     MenuSet menus_;
     CommandMap frameCommands_;

@@ -71,6 +71,7 @@ public:
     QMenu* SubPopup(int position, int item) const;
     QMenu* RecentMenu() const { return SubPopup(kMenuFile, 2); }
     QMenu* MacrosMenu() const { return Popup(kMenuMacros); }
+    QMenu* WindowMenu() const { return Popup(kMenuWindow); }
     // Every pop-up of the menu bar, nested ones included.
     std::vector<QMenu*> AllMenus() const;
     // Every command action, in table order.

@@ -21,4 +21,6 @@ AppState::~AppState()
         g_state = nullptr;
 }
 
+void AppState::EditElementOnDoubleClick(CConstructionDoc&, CElement*) {}
+
 AppState* TheAppState() { return g_state; }

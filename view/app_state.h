@@ -56,6 +56,9 @@ public:
     virtual QString ConstructionDescription(int code) const = 0;
     // Closes a construction for good (its window is already gone).
     virtual void DeleteConstruction(CConstructionDoc* construction) = 0;
+    // Opens the editor a double click on the element asks for (a free point's
+    // coordinates, a free number ...); the default opens nothing.
+    virtual void EditElementOnDoubleClick(CConstructionDoc& construction, CElement* element);
 
     // ---- Settings the view reads.
     // Colour of the mark of the measure being edited (ESCol).

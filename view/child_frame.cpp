@@ -577,7 +577,7 @@ void CChildFrame::OnRButtonDown(int, int x, int y)
     if (construction_->hoverValid && app.ToolMode == 0) {
         construction_->hoverValid = 0;
         Redraw();
-        // The element's editor opens here once the editors exist.
+        construction_->EditElementProperties(construction_->hovered);
     } else {
         mouse_.rightDown = true;
         mouse_.dragPoint = QPoint(x, y);
@@ -735,7 +735,9 @@ void CChildFrame::OnLButtonDblClk(int, int, int)
 {
     if (construction_ == nullptr)
         return;
-    // A double click on a hovered element opens its editor here once the editors exist.
+    AppState& app = frame_->State();
+    if (construction_->hoverValid && app.ToolMode == 0)
+        app.EditElementOnDoubleClick(*construction_, construction_->hovered);
     if (construction_->elements != nullptr)
         construction_->elements->SelectAll(0, 1);
 }
@@ -858,13 +860,13 @@ void CChildFrame::Copy()
     CElementList* list = construction_->elements;
     CopyValuesToClipboard(*list);
     list->ClearMarks();
-    for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0))
+    for (CElement* e = list->head; e != nullptr; e = list->NextTopLevel(e, 0, 0))
         if (e->selected)
-            list->MarkAncestors(e, 1);
+            list->MarkAncestors(e, 0);
     delete app.InternalClipboard;
     app.InternalClipboard = new CElementList(list, 0);
     CElementList* clip = app.InternalClipboard;
-    for (CElement* e = clip->NextTopLevel(nullptr, 0, 0); e != nullptr;) {
+    for (CElement* e = clip->head; e != nullptr;) {
         CElement* next = clip->NextTopLevel(e, 0, 0);
         if (!e->mark)
             clip->DeleteElement(e, 1);

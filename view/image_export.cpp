@@ -81,7 +81,7 @@ QPrinter& SharedPrinter()
 std::string SelectedValuesText(CElementList& list)
 {
     std::string text;
-    for (CElement* e = list.NextTopLevel(nullptr, 0, 0); e != nullptr; e = list.NextTopLevel(e, 0, 0)) {
+    for (CElement* e = list.head; e != nullptr; e = list.NextTopLevel(e, 0, 0)) {
         if (!e->defined || !e->selected)
             continue;
         std::string value;

@@ -44,7 +44,7 @@ void DrawToolInputs(CConstructionDoc& doc, AppState& app, const RenderTarget* dc
     if (inputs.empty() || inputs[0] == nullptr || doc.elements == nullptr)
         return;
     CElementList* list = doc.elements;
-    for (CElement* e = list->NextTopLevel(nullptr, 0, 0); e != nullptr; e = list->NextTopLevel(e, 0, 0)) {
+    for (CElement* e = list->head; e != nullptr; e = list->NextTopLevel(e, 0, 0)) {
         if (!InInputs(inputs, e))
             continue;
         if (e->kind == kKindRegularPolygon || e->kind == kKindRegularPolyhedron) {

@@ -50,8 +50,10 @@ ElementCreator CreatorOf(ElementClass cls)
 bool BaseFieldsValid(const CElement* e)
 {
     const ElementStyle& s = e->style;
+    // A kind without a shape keeps its row's -1 (a text's factory row has it).
+    const int lowestShape = TakesShape(e->kind) ? 0 : -1;
     return s.size >= -1 && s.size <= 4 && s.thickness >= 0 && s.thickness <= 4 &&
-           s.transparency >= 0 && s.transparency <= 100 && s.shape >= 0 && s.shape <= 2 &&
+           s.transparency >= 0 && s.transparency <= 100 && s.shape >= lowestShape && s.shape <= 2 &&
            s.gradientMode >= 0 && s.gradientMode <= 4 && Flag(e->savedMark) && Flag(e->shown) &&
            Flag(e->auxiliary) && Flag(e->labelShown);
 }

@@ -26,8 +26,8 @@ ElementCreator CreatorOf(ElementClass cls);
 CElement* CreateElementFromFile(BinaryReader& file, int version);
 
 // True when the base fields hold values the program can write: size -1..4,
-// thickness 0..4, transparency 0..100, shape 0..2, gradient mode 0..4 and the
-// flags 0 or 1.
+// thickness 0..4, transparency 0..100, shape 0..2 (-1..2 for a kind without a
+// shape), gradient mode 0..4 and the flags 0 or 1.
 bool BaseFieldsValid(const CElement* e);
 
 // True when the factory would take the element's record back: a class built

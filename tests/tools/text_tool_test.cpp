@@ -10,6 +10,7 @@
 #include "shell/file_commands.h"
 #include "view/rich_edit.h"
 
+#include <QClipboard>
 #include <QPushButton>
 
 namespace {
@@ -203,4 +204,44 @@ TEST_F(TextToolTest, ResizingAloneIsAChangeAndTheMaximisedStateIsKept)
         Key(d, Qt::Key_Escape);
     });
     EXPECT_TRUE(openedMaximised);
+}
+
+TEST_F(TextToolTest, OkOnATextTooLongToKeepWarnsAndKeepsTheDialogOpen)
+{
+    const int count = List().Count();
+    const int undo = UndoCount();
+    // Pasted in: more than a construction keeps once written as RTF.
+    QGuiApplication::clipboard()->setText(QString(int(kMaxTextRtfBytes), QLatin1Char('x')));
+    Choose(kCmdText);
+    bool keptOpen = false;
+    WhenModal([this, &keptOpen, count](QDialog* dialog) {
+        auto* d = dynamic_cast<CTextEditDlg*>(dialog);
+        ASSERT_NE(d, nullptr);
+        Type(d, QStringLiteral("ab"));
+        Key(d, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_GT(d->Editor()->toPlainText().size(), qsizetype(kMaxTextRtfBytes));
+        Ok(d);
+        QApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("at most 256 KB"))) << messages[0].text.toStdString();
+        keptOpen = d->isVisible() && d->result() == 0;
+        // Nothing is lost: the text is still there to shorten.
+        EXPECT_TRUE(d->Editor()->toPlainText().startsWith(QStringLiteral("abxxx")));
+        EXPECT_EQ(List().Count(), count);
+        d->Editor()->setFocus();
+        Key(d, Qt::Key_End, Qt::ControlModifier);
+        Key(d, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
+        Type(d, QStringLiteral("short"));
+        Ok(d);
+    });
+    ClickAt(QPoint(80, 80));
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(messages.size(), 1u);
+    CTextElement* text = LastText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(List().Count(), count + 1);
+    EXPECT_EQ(UndoCount(), undo + 1);
+    EXPECT_NE(text->rtf->find("short"), std::string::npos);
+    EXPECT_LE(text->rtf->size(), kMaxTextRtfBytes);
 }

@@ -274,7 +274,7 @@ TEST_F(FrameTest, CommandStatesFollowTheChainAndTheActiveConstruction)
     CloseMenus();
     (void)edit;
     // Commands whose handlers do not exist yet are disabled.
-    for (int id : {32778, 5300, 5400, 5011})
+    for (int id : {32778, 5300, 5400})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
     EXPECT_TRUE(frame->CommandStateOf(kCmdSave).enabled);
     // Help contents, About, the calculator and the animation dialog have theirs.

@@ -2,6 +2,7 @@
 #include "shell/frame/frame_fixture.h"
 
 #include "model/elements/number.h"
+#include "model/elements/point.h"
 #include "view/child_frame.h"
 #include "view/image_export.h"
 
@@ -128,23 +129,46 @@ TEST_F(ExportTest, CopyImagePutsTheLastPictureFourPixelsAlignedOnTheClipboard)
     (void)shown;
 }
 
-// Open: the values text comes back empty in this window; see the closing note.
-TEST_F(ExportTest, DISABLED_CopyPutsTheSelectedValuesOnTheClipboardWithCarriageReturns)
+// Numbers and coordinates give one line each, ended by a carriage return
+// alone; the internal clipboard takes the selection and what it needs only.
+TEST_F(ExportTest, CopyPutsTheSelectedValuesOnTheClipboardWithCarriageReturns)
 {
     CConstructionDoc* doc = Active();
-    auto* n = new CFreeNumber(doc->kindDefaults[18], 0, nullptr, 2);
-    n->value = 2.5;
-    doc->AddNewElements(n, nullptr);
-    for (CElement* e = doc->elements->head; e != nullptr; e = e->next)
-        e->selected = e->kind == 18 ? 1 : 0;
-    for (CElement* e = doc->elements->head; e != nullptr; e = e->next)
-        ASSERT_TRUE(e->kind != 18 || (e->defined && e->selected)) << e->defined;
+    AddPoint(doc);  // not selected: neither a value nor copied
+    auto* point = new CPointElement(10000, doc->kindDefaults[1], 0);
+    point->position = {1.5, -2.0, 0.25};
+    auto* number = new CFreeNumber(doc->kindDefaults[18], 0, nullptr, 2);
+    number->value = 2.5;
+    doc->AddNewElements(number, nullptr);
+    auto* coordinates = new CCoordinates(doc->kindDefaults[19], 1, 0, nullptr, 1);
+    coordinates->parents[0] = doc->AddNewElements(point, nullptr);
+    doc->AddElementChain(coordinates, 3);
+    // Every edit installs a fresh copy of the list: look the elements up in it.
+    CElementList* list = doc->elements;
+    CElement* n = list->head->next;
+    CElement* p = n->next;
+    CElement* c = p->next;
+    ASSERT_EQ(list->Count(), 7);
+    ASSERT_TRUE(n->kind == 18 && p->kind == 1 && c->kind == 19);
+    ASSERT_TRUE(n->defined && c->defined);
+    doc->elements->SelectAll(0, 1);
+    n->selected = 1;
+    c->selected = 1;
     ASSERT_TRUE(frame->CommandStateOf(57634).enabled);
     ChooseMenuItem(kMenuEdit, 57634);  // Copy
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2,50\r"));
-    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain"), QByteArray("2,50\r"));
-    for (CElement* e = doc->elements->head; e != nullptr; e = e->next)
-        e->selected = 0;
+    QApplication::processEvents();
+    const QByteArray expected("2,50\r1,5  -2,0  0,3\r");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain"), expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(expected));
+    // The number, the coordinates with their three numbers, and the point they read.
+    ASSERT_NE(app->InternalClipboard, nullptr);
+    EXPECT_EQ(app->InternalClipboard->Count(), 6);
+    // A point alone has no value: the clipboard text is emptied.
+    doc->elements->SelectAll(0, 1);
+    p->selected = 1;
+    ChooseMenuItem(kMenuEdit, 57634);
+    QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->data("text/plain").isEmpty());
 }
 
 TEST_F(ExportTest, PrintGoesToThePrinterChosenInTheDialog)

@@ -1,0 +1,113 @@
+// The pictures out of a construction window against one redraw of it, on a
+// construction of 1,000 elements (500 points joined by 500 segments) in a
+// maximised window: the bitmap export at scale 2 with its file written, and
+// the copy of the picture to the clipboard. Run it under a virtual X server.
+#include "window_bench.h"
+
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "view/export_commands.h"
+#include "view/image_export.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <GL/gl.h>
+
+#include <memory>
+
+namespace {
+
+void Build(CConstructionDoc* doc, CElementList* list)
+{
+    CElement* prev = nullptr;
+    for (int i = 0; i < 500; ++i) {
+        auto* p = new CPointElement(10000, doc->kindDefaults[1], 0);
+        p->position = Point3{(i % 10) - 4.5, (i / 10 % 10) - 4.5, (i / 100) - 2.0};
+        list->Append(p);
+        if (prev != nullptr) {
+            auto* s = new CStraightElement(10015, doc->kindDefaults[3], 0);
+            s->parents[0] = prev;
+            s->parents[1] = p;
+            list->Append(s);
+        }
+        prev = p;
+    }
+    auto* s = new CStraightElement(10015, doc->kindDefaults[3], 0);
+    s->parents[0] = prev;
+    s->parents[1] = list->head;
+    list->Append(s);
+}
+
+struct Session : WindowSession {
+    Session() : WindowSession(Build)
+    {
+        ExportDialogHooks().saveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return path;
+        };
+    }
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("view.bmp"));
+};
+
+// Made at the first benchmark, closed before the application object goes.
+std::unique_ptr<Session>& SessionSlot()
+{
+    static std::unique_ptr<Session> session;
+    return session;
+}
+
+Session& TheSession()
+{
+    if (!SessionSlot())
+        SessionSlot() = std::make_unique<Session>();
+    return *SessionSlot();
+}
+
+void BM_Redraw(benchmark::State& state)
+{
+    TimeBareRedraws(state, TheSession().window);
+}
+BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);
+
+// The command as the menu runs it: a redraw, the picture at twice the
+// client size, the file written through the atomic save.
+void BM_SaveBitmapScale2(benchmark::State& state)
+{
+    Session& s = TheSession();
+    s.app->esc_expdib.current = 2;
+    for (auto _ : state) {
+        SaveImageAsBitmap(*s.window, *s.frame);
+        glFinish();
+    }
+    const QSize client = s.window->Client()->size();
+    state.counters["width"] = client.width() * 2;
+    state.counters["height"] = client.height() * 2;
+    state.counters["bytes"] = double(QFile(s.path).size());
+}
+BENCHMARK(BM_SaveBitmapScale2)->Unit(benchmark::kMillisecond);
+
+// A redraw and the picture read back onto the clipboard.
+void BM_CopyImageToClipboard(benchmark::State& state)
+{
+    Session& s = TheSession();
+    for (auto _ : state) {
+        CopyImageToClipboard(*s.window, *s.frame);
+        glFinish();
+    }
+}
+BENCHMARK(BM_CopyImageToClipboard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    SessionSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}
