@@ -43,11 +43,7 @@ struct Session : WindowSession {
     }
 };
 
-Session& TheSession()
-{
-    static Session session;
-    return session;
-}
+Session& TheSession() { return SessionOf<Session>(); }
 
 void BM_BareRedraw(benchmark::State& state)
 {

@@ -52,19 +52,7 @@ struct Session : WindowSession {
     QString path = dir.filePath(QStringLiteral("view.bmp"));
 };
 
-// Made at the first benchmark, closed before the application object goes.
-std::unique_ptr<Session>& SessionSlot()
-{
-    static std::unique_ptr<Session> session;
-    return session;
-}
-
-Session& TheSession()
-{
-    if (!SessionSlot())
-        SessionSlot() = std::make_unique<Session>();
-    return *SessionSlot();
-}
+Session& TheSession() { return SessionOf<Session>(); }
 
 void BM_Redraw(benchmark::State& state)
 {
@@ -102,12 +90,4 @@ BENCHMARK(BM_CopyImageToClipboard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    SessionSlot().reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

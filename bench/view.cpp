@@ -38,11 +38,7 @@ struct Session : WindowSession {
     Session() : WindowSession(Build) {}
 };
 
-Session& TheSession()
-{
-    static Session session;
-    return session;
-}
+Session& TheSession() { return SessionOf<Session>(); }
 
 void BM_BareRedraw(benchmark::State& state)
 {

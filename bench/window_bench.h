@@ -65,13 +65,31 @@ struct WindowSession {
         doc->ReplaceElementList(list, 1);
         WaitMs(200);
     }
-    ~WindowSession()
+    virtual ~WindowSession()
     {
         for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
             app->Constructions[i]->SetModified(0);
         frame->close();
     }
 };
+
+// The one session of a benchmark program. It must go before the QApplication:
+// the main window, its construction windows and the OpenGL context with its
+// window are released while the application still stands.
+inline std::unique_ptr<WindowSession>& SessionSlot()
+{
+    static std::unique_ptr<WindowSession> session;
+    return session;
+}
+
+template <class S>
+S& SessionOf()
+{
+    std::unique_ptr<WindowSession>& slot = SessionSlot();
+    if (!slot)
+        slot = std::make_unique<S>();
+    return static_cast<S&>(*slot);
+}
 
 // Redraws of the window as it stands, each finished before the next.
 inline void TimeBareRedraws(benchmark::State& state, CChildFrame* window)
@@ -88,5 +106,7 @@ inline int RunWindowBenchmarks(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SessionSlot().reset();
+    QApplication::processEvents();
     return 0;
 }

@@ -392,16 +392,21 @@ void CMainFrame::SetOwnerDrawnText(int popup, int item, const QString& text)
 void CMainFrame::CreateChildWindow(CConstructionDoc* construction)
 {
     ConstructionWindow* window = MakeConstructionWindow(this, construction);
+    // One frame when all is set: the first paint or expose draws it.
+    FrameHold hold(window);
     // A new window opens maximised exactly when the current one is.
     ConstructionWindow* current = ActiveWindow();
     const bool maximised = current == nullptr || current->isMaximized();
     mdi_->addSubWindow(window);
-    if (maximised)
+    if (maximised) {
         window->showMaximized();
-    else
+    } else {
+        // Three quarters of the area, as a window of default size opens.
+        const QSize area = mdi_->viewport()->size();
+        window->resize(area.width() * 3 / 4, area.height() * 3 / 4);
         window->show();
+    }
     ActivateWindow(window);
-    window->Redraw();
 }
 
 ConstructionWindow* CMainFrame::WindowOf(const CConstructionDoc* construction) const
@@ -467,6 +472,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* w)
 void CMainFrame::ActivateConstruction(ConstructionWindow* window, bool replacedOther)
 {
     CGeometryApp& app = *app_;
+    FrameHold hold(window);
     if (replacedOther) {
         HideModelessDialogs();
         StopAnimationClock();

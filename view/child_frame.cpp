@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -308,6 +309,13 @@ void CChildFrame::PaintMaximised()
     GLViewWindow* window = targets.Window();
     if (construction_ == nullptr || window == nullptr || !Owns())
         return;
+    if (framesHeld_ > 0) {
+        frameDue_ = true;
+        return;
+    }
+    // Nothing would reach the screen; the window's expose draws.
+    if (!window->isExposed())
+        return;
     const qreal ratio = window->devicePixelRatio();
     const int w = qRound(client_->width() * ratio);
     const int h = qRound(client_->height() * ratio);
@@ -318,18 +326,32 @@ void CChildFrame::PaintMaximised()
         return;
     const RenderTarget dc = CurrentRenderTarget();
     DrawFrame(dc, w, h);
-    if (window->isExposed())
-        CurrentGLContext()->swapBuffers(window);
+    CurrentGLContext()->swapBuffers(window);
+}
+
+// Exposes come in bursts (showing, each step of a resize): one frame after
+// them, none when a frame was drawn since.
+void CChildFrame::QueueExposedFrame()
+{
+    if (exposeQueued_)
+        return;
+    exposeQueued_ = true;
+    framesAtExpose_ = framesDrawn_;
+    QTimer::singleShot(0, client_, [this] {
+        exposeQueued_ = false;
+        exposeAwaited_ = false;
+        if (framesDrawn_ == framesAtExpose_)
+            PaintMaximised();
+    });
 }
 
 void CChildFrame::OnPaint(QPainter& painter)
 {
     if (construction_ == nullptr)
         return;
-    if (sizeState_ == kMaximised) {
-        PaintMaximised();
+    // The OpenGL window covers the client and draws on its own exposes.
+    if (sizeState_ == kMaximised)
         return;
-    }
     RenderTargets& targets = Targets();
     const QSize screen = targets.Offscreen().size();
     const int w = std::min(client_->width(), screen.width());
@@ -350,10 +372,41 @@ void CChildFrame::Redraw()
 {
     if (construction_ == nullptr)
         return;
+    if (framesHeld_ > 0) {
+        frameDue_ = true;
+        return;
+    }
     if (sizeState_ == kMaximised)
         PaintMaximised();
     else
         client_->repaint();
+    frame_->RefreshStatusPane();
+}
+
+void CChildFrame::HoldFrames() { ++framesHeld_; }
+
+void CChildFrame::ReleaseFrames()
+{
+    if (framesHeld_ == 0 || --framesHeld_ > 0 || !frameDue_)
+        return;
+    frameDue_ = false;
+    if (construction_ == nullptr)
+        return;
+    // A window just shown has its paint or expose to come: the frame joins it.
+    if (sizeState_ != kMaximised) {
+        client_->update();
+    } else if (!exposeAwaited_) {
+        PaintMaximised();
+    } else {
+        // Should the expose not come, the frame is drawn all the same.
+        const int frames = framesDrawn_;
+        QTimer::singleShot(300, client_, [this, frames] {
+            if (exposeAwaited_ && framesDrawn_ == frames) {
+                exposeAwaited_ = false;
+                PaintMaximised();
+            }
+        });
+    }
     frame_->RefreshStatusPane();
 }
 
@@ -384,7 +437,8 @@ void CChildFrame::OnSize()
     } else if (isMaximized()) {
         if (sizeState_ != kMaximised || !Owns()) {
             targets.LendTo(client_);
-            targets.Window()->onExposed = [this] { PaintMaximised(); };
+            exposeAwaited_ = true;
+            targets.Window()->onExposed = [this] { QueueExposedFrame(); };
             sizeState_ = kMaximised;
             SelectRenderTarget(0);
         }
@@ -418,10 +472,9 @@ void CChildFrame::OnActivated()
     mouse_.rightDown = mouse_.leftDown = false;
     if (isMaximized() && !Owns())
         OnSize();
-    if (construction_ != nullptr && !construction_->autoRotation) {
-        const QPoint p = CursorClientPos();
+    const QPoint p = CursorClientPos();
+    if (construction_ != nullptr && !construction_->autoRotation && client_->rect().contains(p))
         PickHoverElement(p.x(), p.y());
-    }
 }
 
 QPoint CChildFrame::CursorClientPos() const { return client_->mapFromGlobal(QCursor::pos()); }

@@ -62,6 +62,8 @@ public:
     void ToggleAutoRotation() override;
     void SetToolCursor() override;
     void OnActivated() override;
+    void HoldFrames() override;
+    void ReleaseFrames() override;
 
     // 0 automatic, 1 the OpenGL window, 2 the off-screen target.
     void SelectRenderTarget(int target) override;
@@ -111,6 +113,7 @@ private:
     bool Owns() const;
     void DrawFrame(const struct RenderTarget& dc, int w, int h);
     void PaintMaximised();
+    void QueueExposedFrame();
     void EnsureTarget();
     void EnsureCharset();
     void RecordCameraMove();
@@ -146,4 +149,10 @@ private:
     bool keepSelectionOnRelease_ = false;  // the coming release leaves the selection as it is
     int sizeState_ = kNotSized;
     int framesDrawn_ = 0;
+    int framesHeld_ = 0;
+    bool frameDue_ = false;
+    bool exposeQueued_ = false;
+    // The OpenGL window was just lent to this window; its expose is to come.
+    bool exposeAwaited_ = false;
+    int framesAtExpose_ = 0;
 };

@@ -38,6 +38,9 @@ public:
     virtual void SelectRenderTarget(int /*target*/) {}
     // After this window became the active one.
     virtual void OnActivated() {}
+    // While held, the frames asked for are drawn once by the last release.
+    virtual void HoldFrames() {}
+    virtual void ReleaseFrames() {}
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,6 +48,26 @@ protected:
     ViewFrame* frame_;
     CConstructionDoc* construction_;
     CommandMap commands_;
+};
+
+// Holds a window's frames for a scope.
+class FrameHold {
+public:
+    explicit FrameHold(ConstructionWindow* window) : window_(window)
+    {
+        if (window_ != nullptr)
+            window_->HoldFrames();
+    }
+    ~FrameHold()
+    {
+        if (window_ != nullptr)
+            window_->ReleaseFrames();
+    }
+    FrameHold(const FrameHold&) = delete;
+    FrameHold& operator=(const FrameHold&) = delete;
+
+private:
+    ConstructionWindow* window_;
 };
 
 // The construction window the frame makes for a new construction: a
