@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kMaxRowEntries = 99;
-constexpr int kIterationCode = 11900;
 const QString kProgramTitle = QStringLiteral("ZEFT 3D 7");
 
 // Placement shared by every opening: centred until the user first moves it.

@@ -66,7 +66,7 @@ MacroDialogHost MacroHost(CMainFrame& frame)
     host.globalNumber = [&app](int c, int k) { return app.GlobalMacroNumber(c, k); };
     host.macroByNumber = [&app](int n) { return app.MacroByGlobalNumber(n); };
     host.sendCommand = [&frame](std::uint32_t wParam) { frame.OnCommand(wParam); };
-    auto choose = [&app, &frame](FileDialogRequest::Kind kind, const QString& name) {
+    auto choose = [&app](FileDialogRequest::Kind kind, const QString& name) {
         FileDialogRequest r;
         r.kind = kind;
         r.parent = kind == FileDialogRequest::Save ? QApplication::activeModalWidget() : nullptr;
