@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "model/services.h"
 
@@ -31,12 +32,15 @@ private:
     NumberedTexts texts_;
 };
 
-inline void WhenModal(std::function<void(QDialog*)> script)
+// Runs the script once a modal dialog of class T shows (a dialog of another
+// class, as the one that opened it, is passed over).
+template <class T>
+void WhenDialog(std::function<void(T*)> script)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, script] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible())
             return;
         poll->stop();
@@ -57,6 +61,8 @@ inline void WhenModal(std::function<void(QDialog*)> script)
     });
     poll->start();
 }
+
+inline void WhenModal(std::function<void(QDialog*)> script) { WhenDialog<QDialog>(std::move(script)); }
 
 template <class T>
 T* Control(QWidget* dialog, int id)

@@ -18,36 +18,6 @@
 constexpr int kCmdMacros = 5300;
 constexpr int kCmdIterationTool = 5400;
 
-// Runs the script once a modal dialog of class T shows (a dialog of another
-// class, as the one that opened it, is passed over).
-template <class T>
-void WhenDialog(std::function<void(T*)> script)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, script] {
-        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!QTest::qWaitForWindowExposed(dialog))
-            ADD_FAILURE() << "dialog not exposed";
-        dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog))
-            ADD_FAILURE() << "dialog not active";
-        QPointer<QDialog> guard(dialog);
-        script(dialog);
-        QTimer::singleShot(3000, [guard] {
-            if (guard && guard->isVisible()) {
-                ADD_FAILURE() << "the script left the dialog open";
-                guard->reject();
-            }
-        });
-    });
-    poll->start();
-}
-
 // Answers the text dialog with a typed text and OK.
 inline void AnswerText(const QString& text)
 {
