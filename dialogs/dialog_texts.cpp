@@ -4,6 +4,8 @@
 #include "platform/win1252.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QPushButton>
 
 QString DialogText(int id)
@@ -37,4 +39,15 @@ QPushButton* MakeCancelButton(QWidget* parent)
     cancel->setObjectName(ControlName(2));
     cancel->setAutoDefault(false);
     return cancel;
+}
+
+QDialogButtonBox* MakeOkCancelBox(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(ControlName(1));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(ControlName(2));
+    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 class QPushButton;
 
@@ -15,3 +17,5 @@ QString ControlName(int id);
 // OK (id 1, default, keeps its text) and Cancel (id 2, language text 30600).
 QPushButton* MakeOkButton(QWidget* parent);
 QPushButton* MakeCancelButton(QWidget* parent);
+// OK (id 1) and Cancel (id 2, text 30600) of a dialog, accepting and rejecting it.
+QDialogButtonBox* MakeOkCancelBox(QDialog* dialog);

@@ -198,12 +198,7 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
     m_invertButton = StyledButton(this, 1200, DialogText(30310));
     m_invertButton->setToolTip(DialogText(30310));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("id1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeOkCancelBox(this);
 
     // ---- Layout: name row, colour row, appearance rows, the kind's own row.
     auto* nameRow = new QHBoxLayout;

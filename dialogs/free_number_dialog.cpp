@@ -53,12 +53,7 @@ CFreeNumberDlg::CFreeNumberDlg(CConstructionDoc& doc, CElement* number, QWidget*
     grid->addWidget(m_maxEdit, 1, 2);
     m_minEdit->setMaximumWidth(90);
     m_maxEdit->setMaximumWidth(90);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("id1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeOkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

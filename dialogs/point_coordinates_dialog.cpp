@@ -51,14 +51,9 @@ CPointCoordsDlg::CPointCoordsDlg(CConstructionDoc& doc, CElement* point, QWidget
     m_applyButton->setObjectName("id1046");
     m_applyButton->setAutoDefault(false);
     connect(m_applyButton, &QPushButton::clicked, this, [this] { Apply(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = MakeOkCancelBox(this);
     m_okButton = buttons->button(QDialogButtonBox::Ok);
-    m_okButton->setObjectName("id1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("id2");
-    buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(30600));
     buttons->addButton(m_applyButton, QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(labels);
