@@ -957,26 +957,38 @@ void CElementList::DrawAll(int showHidden, COLORREF hiddenColour, COLORREF selec
                            const CFont* labelFont, int labelListBase, COLORREF labelColour,
                            BoundVector lineOfSight)
 {
+    std::vector<DrawQueueItem> order;
+    CollectDrawOrder(showHidden, lineOfSight, &order);
+    for (const DrawQueueItem& item : order)
+        DrawItem(item.element, hiddenColour, selectedColour, projection, dc, onGLWindow, labelFont, labelListBase,
+                 labelColour);
+}
+
+void CElementList::CollectDrawOrder(int showHidden, BoundVector lineOfSight, std::vector<DrawQueueItem>* order)
+{
+    order->clear();
     drawQueue.clear();
-    auto drawOne = [&](CElement* e, COLORREF colour) {
-        e->Draw(colour, projection, dc);
-        if (e->labelShown && e->name.has_value())
-            e->DrawLabel(dc, onGLWindow, labelListBase, labelFont, labelColour);
-    };
     for (CElement* e = head; e != nullptr;) {
         if (e->defined && (e->shown || showHidden) && !e->auxiliary) {
-            const COLORREF colour =
-                e->selected ? selectedColour : (e->shown ? e->style.colour : hiddenColour);
             if (e->IsSurfaceLike() && e->kind != kKindRegularPolygon &&
                 e->kind != kKindRegularPolyhedron)
-                InsertDeferredByDepth(e, colour, lineOfSight);
+                InsertDeferredByDepth(e, 0, lineOfSight);
             else
-                drawOne(e, colour);
+                order->push_back(DrawQueueItem{e, 0, 0.0});
         }
         e = e->kind == kKindCoordinates ? NextTopLevel(e, 0, 1) : e->next;
     }
-    for (const DrawQueueItem& item : drawQueue)
-        drawOne(item.element, item.colour);
+    order->insert(order->end(), drawQueue.begin(), drawQueue.end());
+}
+
+void CElementList::DrawItem(CElement* e, COLORREF hiddenColour, COLORREF selectedColour, int projection,
+                            const RenderTarget* dc, int onGLWindow, const CFont* labelFont, int labelListBase,
+                            COLORREF labelColour)
+{
+    const COLORREF colour = e->selected ? selectedColour : (e->shown ? e->style.colour : hiddenColour);
+    e->Draw(colour, projection, dc);
+    if (e->labelShown && e->name.has_value())
+        e->DrawLabel(dc, onGLWindow, labelListBase, labelFont, labelColour);
 }
 
 void CElementList::InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVector lineOfSight)

@@ -142,6 +142,13 @@ public:
     void DrawAll(int showHidden, COLORREF hiddenColour, COLORREF selectedColour, int projection,
                  const RenderTarget* dc, int onGLWindow, const CFont* labelFont,
                  int labelListBase, COLORREF labelColour, BoundVector lineOfSight);
+    // What DrawAll draws, in its order: surfaces last, farthest first.
+    void CollectDrawOrder(int showHidden, BoundVector lineOfSight, std::vector<DrawQueueItem>* order);
+    // One element as DrawAll draws it, with its label; its colour is taken as
+    // it is drawn (a regular polygon's drawing sets its sides' selection).
+    static void DrawItem(CElement* e, COLORREF hiddenColour, COLORREF selectedColour, int projection,
+                         const RenderTarget* dc, int onGLWindow, const CFont* labelFont, int labelListBase,
+                         COLORREF labelColour);
     void InsertDeferredByDepth(CElement* e, COLORREF colour, BoundVector lineOfSight);
 
     // ---- Dragging.

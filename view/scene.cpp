@@ -136,35 +136,72 @@ void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
     }
 }
 
-int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
+void BeginSceneFrame(CConstructionDoc& doc, const SceneFrame& frame, bool clear)
 {
     SetupProjection(frame.w, frame.h, doc.projection, doc.camera.distance, doc.antialiasing != 0);
-    glClearColor(float(doc.backgroundColour & 0xFF) / 255.0f, float((doc.backgroundColour >> 8) & 0xFF) / 255.0f,
-                 float((doc.backgroundColour >> 16) & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        SetClearToBackground(doc);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glPushMatrix();
     ApplyCameraTransform(doc.camera);
+}
 
+void SetClearToBackground(const CConstructionDoc& doc)
+{
+    glClearColor(float(doc.backgroundColour & 0xFF) / 255.0f, float((doc.backgroundColour >> 8) & 0xFF) / 255.0f,
+                 float((doc.backgroundColour >> 16) & 0xFF) / 255.0f, 1.0f);
+}
+
+void DrawSceneAxes(const CConstructionDoc& doc)
+{
+    // The axes' lines are lit with the current normal: their own, not the one
+    // the last drawing left.
+    glNormal3f(0.0f, 0.0f, 1.0f);
     if (doc.axesShown)
         DrawAxes(doc.solidAxes, float(doc.axisLength / doc.unitScale), doc.projection);
-    DrawToolInputs(doc, app, frame.dc);
-    if (doc.editedElement != nullptr && IsMeasureCode(doc.editedElement->code))
-        static_cast<CMeasure*>(doc.editedElement)->DrawMark(app.MeasureMarkColour(), doc.projection);
+}
+
+void FollowSpaceCursor(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
+{
     if (doc.cursorGuides || app.ToolMode == 0) {
         const QPoint gl = FlipWindowY(frame.mouseX, frame.mouseY);
         UpdateSpaceCursor(doc, app.pick.cursor, gl.x(), gl.y());
     }
-    if (doc.elements != nullptr) {
-        const BoundVector sight = WindowPointToRay(frame.w / 2, frame.h / 2, 0, 0);
-        doc.elements->DrawAll(app.ShowHidden, doc.hiddenColour, doc.selectedColour, doc.projection, frame.dc,
-                              frame.onGLWindow, &doc.labelFont, int(doc.labelListBase), doc.labelColour, sight);
-    }
+}
+
+BoundVector SceneLineOfSight(const SceneFrame& frame)
+{
+    return WindowPointToRay(frame.w / 2, frame.h / 2, 0, 0);
+}
+
+void DrawSceneOverlays(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
+{
     if (doc.hoverValid)
         DrawHoverCaption(doc, app, frame);
     DrawCalculatorLetters(doc, frame);
     DrawIterationRowNumbers(doc, frame);
+}
 
+void EndSceneFrame()
+{
     glPopMatrix();
     glFlush();
+}
+
+int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame)
+{
+    BeginSceneFrame(doc, frame, true);
+    DrawSceneAxes(doc);
+    DrawToolInputs(doc, app, frame.dc);
+    if (doc.editedElement != nullptr && IsMeasureCode(doc.editedElement->code))
+        static_cast<CMeasure*>(doc.editedElement)->DrawMark(app.MeasureMarkColour(), doc.projection);
+    FollowSpaceCursor(doc, app, frame);
+    if (doc.elements != nullptr)
+        doc.elements->DrawAll(app.ShowHidden, doc.hiddenColour, doc.selectedColour, doc.projection, frame.dc,
+                              frame.onGLWindow, &doc.labelFont, int(doc.labelListBase), doc.labelColour,
+                              SceneLineOfSight(frame));
+    DrawSceneOverlays(doc, app, frame);
+    EndSceneFrame();
     return 1;
 }

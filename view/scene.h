@@ -23,6 +23,19 @@ struct SceneFrame {
 // cursor, every element and the hover caption; 1.
 int DrawScene(CConstructionDoc& doc, AppState& app, const SceneFrame& frame);
 
+// The parts of DrawScene, in its order, for frames drawn in pieces: the
+// projection, the background (when clear) and the camera pushed; the axes;
+// the 3D cursor following the mouse; the hover caption and the letters and
+// numbers over the view; the camera popped and the frame flushed.
+void BeginSceneFrame(CConstructionDoc& doc, const SceneFrame& frame, bool clear);
+void SetClearToBackground(const CConstructionDoc& doc);
+void DrawSceneAxes(const CConstructionDoc& doc);
+void FollowSpaceCursor(CConstructionDoc& doc, AppState& app, const SceneFrame& frame);
+// The ray through the middle of the view that orders the surfaces.
+BoundVector SceneLineOfSight(const SceneFrame& frame);
+void DrawSceneOverlays(CConstructionDoc& doc, AppState& app, const SceneFrame& frame);
+void EndSceneFrame();
+
 // With the camera matrices current: the cursor moved to the work plane under
 // the mouse (OpenGL window pixel (x, y)), its guides drawn when requested.
 void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y);
