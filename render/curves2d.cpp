@@ -1,11 +1,13 @@
 #include "render/curves2d.h"
 
+
 #include "kernel/measures.h"
 #include "kernel/planes.h"
 #include "kernel/transforms.h"
 #include "kernel/vectors.h"
 #include "platform/gl_context.h"
 #include "render/align.h"
+#include "render/frame_bounds.h"
 #include "render/lines.h"
 #include "render/styles.h"
 
@@ -69,7 +71,7 @@ void DrawTorus(float tubeRadius, int sides, float ringRadius, int rings)
     const double a = tubeRadius;
     const double b = ringRadius;
     for (int i = 0; i < sides; ++i) {
-        glBegin(GL_QUAD_STRIP);
+        BeginShape(GL_QUAD_STRIP);
         for (int j = 0; j <= rings; ++j) {
             const double theta = (j % rings) * kTwoPi / rings;
             const double ct = std::cos(theta), st = std::sin(theta);
@@ -77,10 +79,10 @@ void DrawTorus(float tubeRadius, int sides, float ringRadius, int rings)
                 const double phi = ((i + k) % sides + 0.5) * kTwoPi / sides;
                 const double cp = std::cos(phi), sp = std::sin(phi);
                 glNormal3d(ct * cp, st * cp, sp);
-                glVertex3d((b + a * cp) * ct, (b + a * cp) * st, a * sp);
+                ShapeVertex((b + a * cp) * ct, (b + a * cp) * st, a * sp);
             }
         }
-        glEnd();
+        EndShape();
     }
 }
 

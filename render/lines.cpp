@@ -1,9 +1,11 @@
 #include "render/lines.h"
 
+
 #include "kernel/clamps.h"
 #include "kernel/vectors.h"
 #include "platform/gl_context.h"
 #include "render/align.h"
+#include "render/frame_bounds.h"
 #include "render/projection.h"
 #include "render/styles.h"
 
@@ -67,15 +69,15 @@ void DrawPointPrimitive(Point3 p, COLORREF colour, int size, int shape)
     SetGLColor(colour);
     if (shape == 1) {
         glPointSize(r);
-        glBegin(GL_POINTS);
+        BeginShape(GL_POINTS);
         GLVertex(p);
-        glEnd();
+        EndShape();
         return;
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPushMatrix();
     glTranslated(p.x, p.y, p.z);
-    gluSphere(GLUQuadric, r, 10, 10);
+    DrawQuadricSphere(GLUQuadric, r, 10, 10);
     glPopMatrix();
 }
 
@@ -94,16 +96,16 @@ void DrawMarkerLine(Point3 a, Point3 b, COLORREF colour, int dashed, int guide)
         else
             glLineStipple(1, 0x2222);
     }
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     GLVertex(a);
     GLVertex(b);
-    glEnd();
+    EndShape();
     glPointSize(guide ? 3.0f : 2.0f);
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     GLVertex(a);
     if (!guide)
         GLVertex(b);
-    glEnd();
+    EndShape();
     if (smooth)
         glEnable(GL_LINE_SMOOTH);
     if (lighting)
@@ -131,10 +133,10 @@ void DrawSegmentPrimitive(Point3 p1, Point3 p2, COLORREF colour, int size, int s
         const GLboolean lighting = glIsEnabled(GL_LIGHTING);
         glDisable(GL_LIGHTING);
         glLineWidth(w);
-        glBegin(GL_LINES);
+        BeginShape(GL_LINES);
         GLVertex(p1);
         GLVertex(p2);
-        glEnd();
+        EndShape();
         if (lighting)
             glEnable(GL_LIGHTING);
     } else {
@@ -147,7 +149,7 @@ void DrawSegmentPrimitive(Point3 p1, Point3 p2, COLORREF colour, int size, int s
         glTranslated(p1.x, p1.y, p1.z);
         AlignZToDirection(Sub(p1, p2));
         glTranslated(0.0, 0.0, -length);
-        gluCylinder(GLUQuadric, w, w, length, 18, 1);
+        DrawQuadricCylinder(GLUQuadric, w, w, length, 18, 1);
         glPopMatrix();
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
     }
@@ -162,10 +164,10 @@ void DrawArrowPrimitive(Point3 from, Point3 tip, COLORREF colour, int size, int 
     SetGLColor(colour);
     if (shape == 1) {
         glLineWidth(w);
-        glBegin(GL_LINES);
+        BeginShape(GL_LINES);
         GLVertex(from);
         GLVertex(tip);
-        glEnd();
+        EndShape();
     }
     const double length = Distance(from, tip);
     double h = 0.3;
@@ -180,11 +182,11 @@ void DrawArrowPrimitive(Point3 from, Point3 tip, COLORREF colour, int size, int 
     glTranslated(tip.x, tip.y, tip.z);
     AlignZToDirection(Sub(tip, from));
     glTranslated(0.0, 0.0, -h);
-    gluCylinder(GLUQuadric, r, 0.0, h, 15, 1);
+    DrawQuadricCylinder(GLUQuadric, r, 0.0, h, 15, 1);
     if (shape == 0 && length > h) {
         // A vector shorter than its head has no shaft.
         glTranslated(0.0, 0.0, h - length);
-        gluCylinder(GLUQuadric, w, w, length - h, 18, 1);
+        DrawQuadricCylinder(GLUQuadric, w, w, length - h, 18, 1);
     }
     glPopMatrix();
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -228,48 +230,48 @@ void DrawAxes(int solid, float length, int projection)
     }
     const float L = length;
     glLineWidth(1.0f);
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(L, 0.0f, 0.0f);
+    ShapeVertex(0.0f, 0.0f, 0.0f);
+    ShapeVertex(L, 0.0f, 0.0f);
     glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, L, 0.0f);
+    ShapeVertex(0.0f, 0.0f, 0.0f);
+    ShapeVertex(0.0f, L, 0.0f);
     glColor3f(0.0f, 0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, L);
-    glEnd();
-    glBegin(GL_LINES);
+    ShapeVertex(0.0f, 0.0f, 0.0f);
+    ShapeVertex(0.0f, 0.0f, L);
+    EndShape();
+    BeginShape(GL_LINES);
     glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3f(1.1f * L, 0.05f * L, 0.0f);
-    glVertex3f(1.2f * L, -0.05f * L, 0.0f);
-    glVertex3f(1.2f * L, 0.05f * L, 0.0f);
-    glVertex3f(1.1f * L, -0.05f * L, 0.0f);
-    glVertex3f(L, 0.0f, 0.0f);
-    glVertex3f(0.9f * L, 0.1f * L, 0.0f);
-    glVertex3f(L, 0.0f, 0.0f);
-    glVertex3f(0.9f * L, -0.1f * L, 0.0f);
+    ShapeVertex(1.1f * L, 0.05f * L, 0.0f);
+    ShapeVertex(1.2f * L, -0.05f * L, 0.0f);
+    ShapeVertex(1.2f * L, 0.05f * L, 0.0f);
+    ShapeVertex(1.1f * L, -0.05f * L, 0.0f);
+    ShapeVertex(L, 0.0f, 0.0f);
+    ShapeVertex(0.9f * L, 0.1f * L, 0.0f);
+    ShapeVertex(L, 0.0f, 0.0f);
+    ShapeVertex(0.9f * L, -0.1f * L, 0.0f);
     glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex3f(-0.05f * L, 1.2f * L, 0.0f);
-    glVertex3f(0.0f, 1.15f * L, 0.0f);
-    glVertex3f(0.05f * L, 1.2f * L, 0.0f);
-    glVertex3f(0.0f, 1.15f * L, 0.0f);
-    glVertex3f(0.0f, 1.15f * L, 0.0f);
-    glVertex3f(0.0f, 1.1f * L, 0.0f);
-    glVertex3f(0.0f, L, 0.0f);
-    glVertex3f(0.1f * L, 0.9f * L, 0.0f);
-    glVertex3f(0.0f, L, 0.0f);
-    glVertex3f(-0.1f * L, 0.9f * L, 0.0f);
+    ShapeVertex(-0.05f * L, 1.2f * L, 0.0f);
+    ShapeVertex(0.0f, 1.15f * L, 0.0f);
+    ShapeVertex(0.05f * L, 1.2f * L, 0.0f);
+    ShapeVertex(0.0f, 1.15f * L, 0.0f);
+    ShapeVertex(0.0f, 1.15f * L, 0.0f);
+    ShapeVertex(0.0f, 1.1f * L, 0.0f);
+    ShapeVertex(0.0f, L, 0.0f);
+    ShapeVertex(0.1f * L, 0.9f * L, 0.0f);
+    ShapeVertex(0.0f, L, 0.0f);
+    ShapeVertex(-0.1f * L, 0.9f * L, 0.0f);
     glColor3f(0.0f, 0.0f, 1.0f);
-    glVertex3f(0.0f, -0.05f * L, 1.2f * L);
-    glVertex3f(0.0f, 0.05f * L, 1.2f * L);
-    glVertex3f(0.0f, 0.05f * L, 1.2f * L);
-    glVertex3f(0.0f, -0.05f * L, 1.1f * L);
-    glVertex3f(0.0f, -0.05f * L, 1.1f * L);
-    glVertex3f(0.0f, 0.05f * L, 1.1f * L);
-    glVertex3f(0.0f, 0.0f, L);
-    glVertex3f(0.0f, 0.1f * L, 0.9f * L);
-    glVertex3f(0.0f, 0.0f, L);
-    glVertex3f(0.0f, -0.1f * L, 0.9f * L);
-    glEnd();
+    ShapeVertex(0.0f, -0.05f * L, 1.2f * L);
+    ShapeVertex(0.0f, 0.05f * L, 1.2f * L);
+    ShapeVertex(0.0f, 0.05f * L, 1.2f * L);
+    ShapeVertex(0.0f, -0.05f * L, 1.1f * L);
+    ShapeVertex(0.0f, -0.05f * L, 1.1f * L);
+    ShapeVertex(0.0f, 0.05f * L, 1.1f * L);
+    ShapeVertex(0.0f, 0.0f, L);
+    ShapeVertex(0.0f, 0.1f * L, 0.9f * L);
+    ShapeVertex(0.0f, 0.0f, L);
+    ShapeVertex(0.0f, -0.1f * L, 0.9f * L);
+    EndShape();
 }

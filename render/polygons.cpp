@@ -1,8 +1,10 @@
 #include "render/polygons.h"
 
+
 #include "kernel/helpers.h"
 #include "kernel/vectors.h"
 #include "platform/message_hook.h"
+#include "render/frame_bounds.h"
 #include "render/styles.h"
 
 #include <QString>
@@ -31,17 +33,18 @@ void ReportPendingTessError()
 
 void GLAPIENTRY TessBeginCallback(GLenum type)
 {
-    glBegin(type);
+    BeginShape(type);
 }
 
 void GLAPIENTRY TessVertexCallback(void* vertexData)
 {
-    glVertex3dv(static_cast<const GLdouble*>(vertexData));
+    const auto* v = static_cast<const GLdouble*>(vertexData);
+    ShapeVertex(v[0], v[1], v[2]);
 }
 
 void GLAPIENTRY TessEndCallback()
 {
-    glEnd();
+    EndShape();
 }
 
 void GLAPIENTRY TessCombineCallback(GLdouble coords[3], void* /*vertexData*/[4],
@@ -85,10 +88,10 @@ void DrawConvexPolygon(int n, const Point3* vertices, BoundVector normal, COLORR
     TransparencyMaterial(transparency, material);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material);
     glNormal3d(normal.end.x, normal.end.y, normal.end.z);
-    glBegin(GL_POLYGON);
+    BeginShape(GL_POLYGON);
     for (int i = 0; i < n; ++i)
         GLVertex(vertices[i]);
-    glEnd();
+    EndShape();
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, DefaultDiffuseMaterial);
     if (!blend)
         glDisable(GL_BLEND);
@@ -128,10 +131,10 @@ void DrawPolygonPrimitive(int n, const Point3* vertices, BoundVector normal, COL
         kept.pop_back();
 
     if (shape != 0) {
-        glBegin(GL_LINE_LOOP);
+        BeginShape(GL_LINE_LOOP);
         for (const Point3& p : kept)
             GLVertex(p);
-        glEnd();
+        EndShape();
     } else {
         GLUtesselator* tess = gluNewTess();
         if (tess != nullptr) {
@@ -183,7 +186,7 @@ void DrawPlaneGrid(const Point3 corners[4], BoundVector /*normal*/, COLORREF col
     }
     const Point3 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
     const double s = Distance(c0, c1) / 20.0;
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     for (int i = 0; i <= 20; ++i) {
         const double t = i * s;
         GLVertex(PointAlongVector({c0, c1}, t));
@@ -191,7 +194,7 @@ void DrawPlaneGrid(const Point3 corners[4], BoundVector /*normal*/, COLORREF col
         GLVertex(PointAlongVector({c0, c3}, t));
         GLVertex(PointAlongVector({c1, c2}, t));
     }
-    glEnd();
+    EndShape();
     if (shape == 2)
         glDisable(GL_LINE_STIPPLE);
     if (!blend)

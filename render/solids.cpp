@@ -1,5 +1,6 @@
 #include "render/solids.h"
 
+
 #include "kernel/clamps.h"
 #include "kernel/helpers.h"
 #include "kernel/intersections.h"
@@ -7,6 +8,7 @@
 #include "kernel/vectors.h"
 #include "platform/gl_context.h"
 #include "render/align.h"
+#include "render/frame_bounds.h"
 #include "render/lines.h"
 #include "render/styles.h"
 
@@ -108,9 +110,9 @@ void DrawSolid(Solid solid, Point3 p1, Point3 p2, double radius, COLORREF colour
     for (const GLenum culled : {GL_FRONT, GL_BACK}) {
         glCullFace(culled);
         if (solid == Solid::Sphere)
-            gluSphere(GLUQuadric, radius, slices, stacks);
+            DrawQuadricSphere(GLUQuadric, radius, slices, stacks);
         else
-            gluCylinder(GLUQuadric, radius, solid == Solid::Cone ? 0.0 : radius, height, slices,
+            DrawQuadricCylinder(GLUQuadric, radius, solid == Solid::Cone ? 0.0 : radius, height, slices,
                         stacks);
     }
     if (!cull)
@@ -245,10 +247,10 @@ void DrawSegmentSweep(int n, const BoundVector* segments, const int* valid, COLO
                 p[j] = PointAlongVector(s, j * ls / m);
                 q[j] = PointAlongVector(t, j * lt / m);
             }
-            glBegin(GL_TRIANGLES);
+            BeginShape(GL_TRIANGLES);
             for (int j = 0; j < m; ++j)
                 StripQuad(p[j], p[j + 1], q[j], q[j + 1]);
-            glEnd();
+            EndShape();
         }
         previous = current;
         havePrevious = true;
@@ -284,12 +286,12 @@ int DrawCurveSweep(int rows, const Point3* samples, const Point3* /*centres*/, c
                         return 1;
                 }
             } else {
-                glBegin(GL_TRIANGLES);
+                BeginShape(GL_TRIANGLES);
                 for (int k = 0; k < kSweepRowPoints - 1; ++k) {
                     Normal(PlaneUnitNormal(p[k], p[k + 1], q[k]));
                     StripQuad(p[k], p[k + 1], q[k], q[k + 1]);
                 }
-                glEnd();
+                EndShape();
             }
         }
         previous = row;
@@ -322,7 +324,7 @@ int DrawSurfaceMesh(int rows, int cols, Point3* const* rowPoints, int* const* ro
             const Point3 a = row0[j], b = row1[j], c = row0[j + 1], d = row1[j + 1];
             if (!(Distance(b, c) < kJumpLimit && Distance(a, d) < kJumpLimit))
                 continue;
-            glBegin(GL_TRIANGLES);
+            BeginShape(GL_TRIANGLES);
             Normal(PlaneUnitNormal(a, b, c));
             GLVertex(a);
             GLVertex(b);
@@ -331,7 +333,7 @@ int DrawSurfaceMesh(int rows, int cols, Point3* const* rowPoints, int* const* ro
             GLVertex(b);
             GLVertex(d);
             GLVertex(c);
-            glEnd();
+            EndShape();
         }
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "render/styles.h"
 
+#include "render/frame_bounds.h"
+
 #include <GL/gl.h>
 
 namespace {
@@ -53,7 +55,7 @@ void TransparencyMaterial(unsigned int transparency, float out[4])
 
 void GLVertex(Point3 p)
 {
-    glVertex3d(p.x, p.y, p.z);
+    ShapeVertex(p.x, p.y, p.z);
 }
 
 void SetGLColor(COLORREF colour)

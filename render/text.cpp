@@ -3,6 +3,7 @@
 #include "platform/gl_context.h"
 #include "platform/glyphs.h"
 #include "platform/win1252.h"
+#include "render/frame_bounds.h"
 #include "render/projection.h"
 
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -45,9 +47,31 @@ void SetImageUnpackState()
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
 }
 
+// While drawings are caught, where the blit at the raster position would land.
+void MarkBlitAtRasterPosition(float left, float below, float right, float above)
+{
+    if (!CatchingDrawingRects())
+        return;
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid)
+        return;
+    GLfloat at[4] = {};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, at);
+    MarkBlitBox(at[0] - left, at[1] - below, at[0] + right, at[1] + above);
+}
+
+// The farthest any glyph of a charset made so far reaches from its raster
+// position, and its widest advance.
+float g_glyphReach = 0.0f;
+float g_glyphAdvance = 0.0f;
+
 void DrawBgr(const BgrImage& image)
 {
     if (image.width <= 0 || image.height <= 0)
+        return;
+    MarkBlitAtRasterPosition(0.0f, 0.0f, float(image.width), float(image.height));
+    if (CatchingDrawingRects())
         return;
     glDrawPixels(image.width, image.height, GL_BGR, GL_UNSIGNED_BYTE, image.bits.data());
 }
@@ -275,6 +299,9 @@ GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont*
         const PixelStoreScope unpack(false, 1);
         for (int c = 0; c < kCharsetGlyphs; ++c) {
             const GlyphBitmap& g = glyphs[std::size_t(c)];
+            g_glyphReach = std::max({g_glyphReach, float(g.width) + std::abs(g.xorig),
+                                     float(g.height) + std::abs(g.yorig)});
+            g_glyphAdvance = std::max({g_glyphAdvance, std::abs(g.xmove), std::abs(g.ymove)});
             glNewList(*listBase + GLuint(c), GL_COMPILE);
             if (g.bits.empty()) {
                 // A glyph without pixels: one clear pixel, since some drivers refuse
@@ -324,6 +351,12 @@ void DrawCharsetText(const RenderTarget* dc, const GLuint* listBase, COLORREF co
     glRasterPos3d(p.x, p.y, p.z);
     glBitmap(0, 0, 0.0f, 0.0f, float(dx), float(dy), nullptr);
     if (!glyphs.empty()) {
+        const float run = float(glyphs.size()) * g_glyphAdvance;
+        MarkBlitAtRasterPosition(g_glyphReach, g_glyphReach, run + g_glyphReach, run + g_glyphReach);
+        if (CatchingDrawingRects()) {
+            glEnable(GL_LIGHTING);
+            return;
+        }
         glListBase(*listBase);
         glCallLists(GLsizei(glyphs.size()), GL_UNSIGNED_BYTE, glyphs.data());
     }
