@@ -1,8 +1,9 @@
 // A mixed construction in a maximised construction window: its frames at
-// 1,000, 10,000 and 100,000 elements, the resident memory over 20 drag
-// gestures at 10,000 elements against the start and the undo records, and
-// opening a file of 100,000 elements up to its first frame against reading,
-// one recompute and one frame. Run it under a virtual X server.
+// 1,000, 10,000 and 100,000 elements and their floor, a drag step at 10,000
+// elements, the resident memory over 20 drag gestures there against the start
+// and the undo records, and opening a file of 100,000 elements up to its
+// first frame against reading, one recompute and one frame. Run it under a
+// virtual X server.
 #include "window_bench.h"
 
 #include "model/elements/circle.h"
@@ -11,6 +12,7 @@
 #include "model/elements/straight.h"
 #include "model/files/construction_file.h"
 #include "shell/file_commands.h"
+#include "view/drag_frame.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -140,6 +142,115 @@ void BM_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The frame's triangles, lines and points as drawn (lit, in window
+// coordinates), caught with feedback and drawn in one call per type.
+struct Floor {
+    std::vector<GLfloat> triangles, lines, points;  // x y z r g b a per vertex
+};
+
+Floor CatchFloor(Session& s)
+{
+    Floor f;
+    std::vector<GLfloat> buffer(std::size_t(1) << 26);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    s.window->Redraw();
+    const GLint used = glRenderMode(GL_RENDER);
+    if (used < 0)
+        return f;
+    auto vertex = [&](std::vector<GLfloat>& out, const GLfloat* v) { out.insert(out.end(), v, v + 7); };
+    auto fits = [&](GLint i, GLint n) { return i + n <= used; };
+    for (GLint i = 0; i < used;) {
+        const auto token = static_cast<GLint>(buffer[i++]);
+        switch (token) {
+        case GL_POLYGON_TOKEN: {
+            const int n = static_cast<int>(buffer[i++]);
+            if (!fits(i, 7 * n))
+                return f;
+            for (int k = 1; k + 1 < n; ++k) {
+                vertex(f.triangles, &buffer[i]);
+                vertex(f.triangles, &buffer[i + 7 * k]);
+                vertex(f.triangles, &buffer[i + 7 * (k + 1)]);
+            }
+            i += 7 * n;
+            break;
+        }
+        case GL_LINE_TOKEN:
+        case GL_LINE_RESET_TOKEN:
+            vertex(f.lines, &buffer[i]);
+            vertex(f.lines, &buffer[i + 7]);
+            i += 14;
+            break;
+        case GL_POINT_TOKEN:
+            vertex(f.points, &buffer[i]);
+            i += 7;
+            break;
+        case GL_BITMAP_TOKEN:
+        case GL_DRAW_PIXEL_TOKEN:
+        case GL_COPY_PIXEL_TOKEN:
+            i += 7;
+            break;
+        case GL_PASS_THROUGH_TOKEN:
+            i += 1;
+            break;
+        default:
+            return f;
+        }
+    }
+    return f;
+}
+
+void DrawFloor(const Floor& f, int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, 0, -1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (const auto& [data, mode] : {std::pair{&f.triangles, GL_TRIANGLES}, std::pair{&f.lines, GL_LINES},
+                                     std::pair{&f.points, GL_POINTS}}) {
+        if (data->empty())
+            continue;
+        glVertexPointer(3, GL_FLOAT, 7 * sizeof(GLfloat), data->data());
+        glColorPointer(4, GL_FLOAT, 7 * sizeof(GLfloat), data->data() + 3);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(data->size() / 7));
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glEnable(GL_LIGHTING);
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    Session& s = S();
+    s.Use(static_cast<int>(state.range(0)), false);
+    const Floor f = CatchFloor(s);
+    if (f.triangles.empty()) {
+        state.SkipWithError("no feedback");
+        return;
+    }
+    const int w = s.window->Client()->width(), h = s.window->Client()->height();
+    for (auto _ : state) {
+        DrawFloor(f, w, h);
+        glFinish();
+    }
+    s.window->Redraw();
+    state.counters["triangles"] = double(f.triangles.size() / 21);
+    state.counters["lines"] = double(f.lines.size() / 14);
+    state.counters["points"] = double(f.points.size() / 7);
+}
+BENCHMARK(BM_Floor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 // The point to drag under the mouse and pressed, the drag started.
 QPoint StartDrag(Session& s, benchmark::State& state)
 {
@@ -158,6 +269,71 @@ QPoint StartDrag(Session& s, benchmark::State& state)
     SendMouse(client, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
     return p;
 }
+
+// One step of dragging a point with ten dependants in the 10,000-element
+// construction, once the gesture is under way: drawn whole (plain) or from
+// the kept picture of the rest (kept); against a bare frame of the same
+// construction.
+void BM_DragStep(benchmark::State& state)
+{
+    Session& s = S();
+    s.Use(10000, true);
+    DragFrames::SetEnabled(state.range(0) != 0);
+    QWidget* client = s.window->Client();
+    QPoint p = StartDrag(s, state);
+    if (p.x() < 0)
+        return;
+    int dx = -1;
+    const auto step = [&] {
+        p += QPoint(dx, 0);
+        dx = -dx;
+        SendMouse(client, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+        glFinish();
+    };
+    // The second step keeps the picture.
+    step();
+    for (auto _ : state)
+        step();
+    SendMouse(client, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    DragFrames::SetEnabled(true);
+    state.SetLabel(state.range(0) ? "kept picture" : "plain");
+}
+BENCHMARK(BM_DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The start of a gesture: the pointer onto the point, the press and the first
+// two steps (the release not counted). The first step is drawn whole, the
+// second keeps the picture.
+void BM_DragGestureStart(benchmark::State& state)
+{
+    Session& s = S();
+    s.Use(10000, true);
+    DragFrames::SetEnabled(state.range(0) != 0);
+    QWidget* client = s.window->Client();
+    for (auto _ : state) {
+        QPoint p = StartDrag(s, state);
+        if (p.x() < 0)
+            return;
+        p += QPoint(-1, 0);
+        SendMouse(client, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+        glFinish();
+        state.PauseTiming();
+        SendMouse(client, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    DragFrames::SetEnabled(true);
+    state.SetLabel(state.range(0) ? "kept picture" : "plain");
+}
+BENCHMARK(BM_DragGestureStart)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameWithTheDragged(benchmark::State& state)
+{
+    S().Use(10000, true);
+    S().window->Redraw();
+    glFinish();
+    TimeBareRedraws(state, S().window);
+}
+BENCHMARK(BM_FrameWithTheDragged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Twenty gestures of ten steps each; the resident memory against the start
 // and the undo records (one list copy each). Mesa's working set grows over

@@ -299,7 +299,10 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     const QPoint mouse = eventPointValid_ ? eventPoint_ : CursorClientPos();
     frame.mouseX = mouse.x();
     frame.mouseY = mouse.y();
-    DrawScene(*construction_, frame_->State(), frame);
+    if (!(drawingDragStep_ && dragFrames_.DrawStep(*construction_, frame_->State(), frame, drag_.Targets()))) {
+        dragFrames_.Reset();
+        DrawScene(*construction_, frame_->State(), frame);
+    }
     ++framesDrawn_;
 }
 
@@ -544,8 +547,11 @@ void CChildFrame::DragSelection(int x, int y, QPoint last)
     if (construction_ == nullptr)
         return;
     const auto rayAt = [this, x, y](BoundVector* ray) { return PickRay(x, y, ray); };
-    if (drag_.Step(*construction_, frame_->State().pick.cursor, x, y, last.x(), last.y(), rayAt))
+    if (drag_.Step(*construction_, frame_->State().pick.cursor, x, y, last.x(), last.y(), rayAt)) {
+        drawingDragStep_ = true;
         Redraw();
+        drawingDragStep_ = false;
+    }
 }
 
 // ---- Mouse

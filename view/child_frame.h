@@ -7,6 +7,7 @@
 #include "kernel/types.h"
 #include "model/font.h"
 #include "view/construction_window.h"
+#include "view/drag_frame.h"
 #include "view/dragging.h"
 
 #include <QPoint>
@@ -76,6 +77,8 @@ public:
     const MouseState& Mouse() const { return mouse_; }
     // Frames drawn since creation.
     int FramesDrawn() const { return framesDrawn_; }
+    // The kept pictures of drag steps (tests count their use).
+    const DragFrames& DragStepFrames() const { return dragFrames_; }
     // The coming button release changes no selection (a tool has just
     // selected what it made).
     void ClearSelectionToggle()
@@ -143,6 +146,9 @@ private:
     RenderTargets* targets_ = nullptr;
     MouseState mouse_;
     ElementDrag drag_;
+    DragFrames dragFrames_;
+    // A drag step's frame is being drawn.
+    bool drawingDragStep_ = false;
     QPoint eventPoint_;  // client point of the latest mouse event
     bool eventPointValid_ = false;  // until the mouse leaves the client area
     bool grabbedElsewhere_ = false;  // the mouse grabbed for a press made in another window
