@@ -26,10 +26,14 @@ void ForTilesUnder(int columns, int rows, const double* xy, int n, double pad, F
     }
     // A pixel is touched when its square meets the polygon widened by pad.
     pad += 1.0;
-    const int c0 = std::max(0, int(std::floor((x0 - pad) / kTile)));
-    const int r0 = std::max(0, int(std::floor((y0 - pad) / kTile)));
-    const int c1 = std::min(columns - 1, int(std::floor((x1 + pad) / kTile)));
-    const int r1 = std::min(rows - 1, int(std::floor((y1 + pad) / kTile)));
+    // Tile indices, kept within int for vertices far outside the window.
+    const auto tile = [](double v, int last) {
+        return int(std::clamp(std::floor(v / kTile), -1.0, double(last) + 1.0));
+    };
+    const int c0 = std::max(0, tile(x0 - pad, columns));
+    const int r0 = std::max(0, tile(y0 - pad, rows));
+    const int c1 = std::min(columns - 1, tile(x1 + pad, columns));
+    const int r1 = std::min(rows - 1, tile(y1 + pad, rows));
     if (c1 < c0 || r1 < r0)
         return;
     if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4 || n == 1) {

@@ -114,6 +114,7 @@ TEST_F(FrameBounds, EveryDrawnPixelLiesInWhatWasCaught)
              glDisable(GL_BLEND);
          }},
         {"line leaving the view", [&] { DrawSegmentPrimitive({-40, 0, 0}, {40, 5, -3}, 0x000000, 2, 1, 0, 0); }},
+        {"line a million units long", [&] { DrawSegmentPrimitive({-1e6, -5e5, 0}, {1e6, 5e5, 0}, 0x000000, 1, 1, 0, 0); }},
         {"line from behind the eye", [&] { DrawSegmentPrimitive({0.5, 0.2, 40}, {1, -1, 0}, 0x000000, 2, 1, 0, 0); }},
         {"tube from behind the eye", [&] { DrawSegmentPrimitive({0.5, 0.2, 40}, {1, -1, 0}, 0x000000, 4, 0, 0, 0); }},
         {"axes", [&] { DrawAxes(0, 3.0f, 0); }},
@@ -212,4 +213,18 @@ TEST(TileMaskRects, DisjointAndCoveringExactlyTheTouchedTiles)
                     expected.insert({x, y});
         EXPECT_TRUE(covered == expected) << c.name;
     }
+}
+
+TEST(TileMaskRects, VerticesFarOutsideTheWindowTouchOnlyItsTiles)
+{
+    TileMask mask;
+    mask.Reset(10 * kT, 4 * kT);
+    const double line[4] = {-1e300, 1.5 * kT, 1e300, 1.5 * kT};
+    mask.AddPolygon(line, 2, 1.0);
+    const std::vector<PixelRect> rects = mask.Rects();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].x0, 0);
+    EXPECT_EQ(rects[0].x1, 10 * kT);
+    EXPECT_EQ(rects[0].y0, kT);
+    EXPECT_EQ(rects[0].y1, 2 * kT);
 }
