@@ -1,6 +1,8 @@
 // Window rectangles that hold every pixel a drawing touches. The drawing
 // primitives send their vertices through the calls at the end: to OpenGL, or,
 // while drawings are caught, to the rectangles (nothing is then drawn).
+// OpenGL's feedback mode would tell the same, but Mesa's keeps memory for
+// every primitive it returns.
 #pragma once
 
 #include <GL/gl.h>
