@@ -5,38 +5,12 @@
 #include "gl_bench.h"
 #include "window_bench.h"
 
-#include "model/elements/point.h"
-#include "model/elements/straight.h"
-
-#include <cmath>
-
 namespace {
-
-// The dragged point at the origin; 250 fixed points on rings around it, each with a
-// segment to the dragged point, their midpoint, a segment from the midpoint
-// and the midpoint of that: 1,000 dependants.
-void Build(CConstructionDoc* doc, CElementList* list)
-{
-    auto* dragged = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
-    list->Append(dragged);
-    for (int i = 0; i < 250; ++i) {
-        auto* p = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
-        const double angle = i * 6.283185307179586 / 250;
-        const double radius = 3.0 + (i % 4) * 0.5;
-        p->position = Point3{radius * std::cos(angle), radius * std::sin(angle), 0.0};
-        list->Append(p);
-        list->Append(Make<CStraightElement>(doc, 10015, dragged, p));
-        CElement* m = Make<CPointElement>(doc, 10070, dragged, p);
-        list->Append(m);
-        list->Append(Make<CStraightElement>(doc, 10015, m, p));
-        list->Append(Make<CPointElement>(doc, 10070, m, p));
-    }
-}
 
 struct Session : WindowSession {
     QPoint grab;
 
-    Session() : WindowSession(Build)
+    Session() : WindowSession(BuildThousandDependants)
     {
         const Point3 at = window->ProjectPoint(Point3{0, 0, 0});
         grab = QPoint(int(at.x + 0.5), window->Client()->height() - int(at.y + 0.5));

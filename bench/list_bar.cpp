@@ -5,8 +5,6 @@
 #include "window_bench.h"
 
 #include "dialogs/construction_list_bar.h"
-#include "model/elements/point.h"
-#include "model/elements/straight.h"
 
 #include <cmath>
 #include <string>
@@ -36,25 +34,6 @@ void BuildLarge(CConstructionDoc* doc, CElementList* list)
     }
 }
 
-// The dragged point at the origin with 1,000 dependants (as the drag benchmark).
-void BuildDrag(CConstructionDoc* doc, CElementList* list)
-{
-    auto* dragged = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
-    list->Append(dragged);
-    for (int i = 0; i < 250; ++i) {
-        auto* p = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
-        const double angle = i * 6.283185307179586 / 250;
-        const double radius = 3.0 + (i % 4) * 0.5;
-        p->position = Point3{radius * std::cos(angle), radius * std::sin(angle), 0.0};
-        list->Append(p);
-        list->Append(Make<CStraightElement>(doc, 10015, dragged, p));
-        CElement* m = Make<CPointElement>(doc, 10070, dragged, p);
-        list->Append(m);
-        list->Append(Make<CStraightElement>(doc, 10015, m, p));
-        list->Append(Make<CPointElement>(doc, 10070, m, p));
-    }
-}
-
 void BM_ListRebuild10000(benchmark::State& state)
 {
     WindowSession s(BuildLarge);
@@ -73,7 +52,7 @@ BENCHMARK(BM_ListRebuild10000)->Unit(benchmark::kMillisecond);
 
 void DragSteps(benchmark::State& state, bool barShown)
 {
-    WindowSession s(BuildDrag);
+    WindowSession s(BuildThousandDependants);
     s.frame->ShowListBar(barShown);
     WaitMs(100);
     QWidget* client = s.window->Client();

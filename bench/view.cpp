@@ -12,27 +12,7 @@
 
 namespace {
 
-// 1,000 points on a grid joined in a closed chain of segments.
-void Build(CConstructionDoc* doc, CElementList* list)
-{
-    CElement* prev = nullptr;
-    for (int i = 0; i < 1000; ++i) {
-        auto* p = new CPointElement(10000, doc->kindDefaults[1], 0);
-        p->position = Point3{(i % 10) - 4.5, (i / 10 % 10) - 4.5, (i / 100) - 4.5};
-        list->Append(p);
-        if (prev != nullptr) {
-            auto* s = new CStraightElement(10015, doc->kindDefaults[3], 0);
-            s->parents[0] = prev;
-            s->parents[1] = p;
-            list->Append(s);
-        }
-        prev = p;
-    }
-    auto* s = new CStraightElement(10015, doc->kindDefaults[3], 0);
-    s->parents[0] = prev;
-    s->parents[1] = list->head;
-    list->Append(s);
-}
+void Build(CConstructionDoc* doc, CElementList* list) { BuildClosedChain(doc, list, 1000); }
 
 struct Session : WindowSession {
     Session() : WindowSession(Build) {}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "model/document.h"
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
 #include "platform/message_hook.h"
 #include "shell/app.h"
 #include "view/child_frame.h"
@@ -17,6 +19,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -28,6 +31,44 @@ T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
     e->parents[0] = a;
     e->parents[1] = b;
     return e;
+}
+
+// The dragged point at the origin; 250 fixed points on rings around it, each with a
+// segment to the dragged point, their midpoint, a segment from the midpoint
+// and the midpoint of that: 1,000 dependants.
+inline void BuildThousandDependants(CConstructionDoc* doc, CElementList* list)
+{
+    auto* dragged = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
+    list->Append(dragged);
+    for (int i = 0; i < 250; ++i) {
+        auto* p = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
+        const double angle = i * 6.283185307179586 / 250;
+        const double radius = 3.0 + (i % 4) * 0.5;
+        p->position = Point3{radius * std::cos(angle), radius * std::sin(angle), 0.0};
+        list->Append(p);
+        list->Append(Make<CStraightElement>(doc, 10015, dragged, p));
+        CElement* m = Make<CPointElement>(doc, 10070, dragged, p);
+        list->Append(m);
+        list->Append(Make<CStraightElement>(doc, 10015, m, p));
+        list->Append(Make<CPointElement>(doc, 10070, m, p));
+    }
+}
+
+// count points on a grid of 10 x 10 layers about the origin, joined in a
+// closed chain of segments.
+inline void BuildClosedChain(CConstructionDoc* doc, CElementList* list, int count)
+{
+    const double layers = count / 100;
+    CElement* prev = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto* p = new CPointElement(10000, doc->kindDefaults[kKindPoint], 0);
+        p->position = Point3{(i % 10) - 4.5, (i / 10 % 10) - 4.5, (i / 100) - (layers - 1) / 2.0};
+        list->Append(p);
+        if (prev != nullptr)
+            list->Append(Make<CStraightElement>(doc, 10015, prev, p));
+        prev = p;
+    }
+    list->Append(Make<CStraightElement>(doc, 10015, prev, list->head));
 }
 
 inline void WaitMs(int ms)

@@ -114,6 +114,17 @@ CStyledButton* StyledButton(QWidget* parent, int id, const QString& caption)
     return b;
 }
 
+// A field named by its control id, with its tip (0 for none).
+template <class Field>
+Field* NamedField(QWidget* parent, int id, int tip)
+{
+    auto* f = new Field(parent);
+    f->setObjectName(QString("id%1").arg(id));
+    if (tip != 0)
+        f->setToolTip(DialogText(tip));
+    return f;
+}
+
 CNumber* FirstCoordinate(CElement* coordinates)
 {
     return coordinates != nullptr && coordinates->next != nullptr ? dynamic_cast<CNumber*>(coordinates->next)
@@ -174,26 +185,13 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
     m_gradientButton->setToolTip(DialogText(30550));
     m_fontButton = StyledButton(this, 1060, QString());
     m_fontButton->setToolTip(DialogText(30102));
-    m_sizeCombo = new QComboBox(this);
-    m_sizeCombo->setObjectName("id1053");
-    m_sizeCombo->setToolTip(DialogText(30215));
-    m_shapeCombo = new QComboBox(this);
-    m_shapeCombo->setObjectName("id1054");
-    m_shapeCombo->setToolTip(DialogText(30225));
-    m_thicknessCombo = new QComboBox(this);
-    m_thicknessCombo->setObjectName("id1056");
-    m_thicknessCombo->setToolTip(DialogText(30250));
-    m_transparencyCombo = new QComboBox(this);
-    m_transparencyCombo->setObjectName("id1187");
-    m_transparencyCombo->setToolTip(DialogText(30251));
-    m_qualityCombo = new QComboBox(this);
-    m_qualityCombo->setObjectName("id1067");
-    m_qualityCombo->setToolTip(DialogText(30252));
-    m_parameterEdit = new QLineEdit(this);
-    m_parameterEdit->setObjectName("id1233");
-    m_parameterEdit->setToolTip(DialogText(20665));
-    m_stepOrCountEdit = new QLineEdit(this);
-    m_stepOrCountEdit->setObjectName("id1159");
+    m_sizeCombo = NamedField<QComboBox>(this, 1053, 30215);
+    m_shapeCombo = NamedField<QComboBox>(this, 1054, 30225);
+    m_thicknessCombo = NamedField<QComboBox>(this, 1056, 30250);
+    m_transparencyCombo = NamedField<QComboBox>(this, 1187, 30251);
+    m_qualityCombo = NamedField<QComboBox>(this, 1067, 30252);
+    m_parameterEdit = NamedField<QLineEdit>(this, 1233, 20665);
+    m_stepOrCountEdit = NamedField<QLineEdit>(this, 1159, 0);
     m_ownEditorButton = StyledButton(this, 1059, DialogText(20640));
     m_invertButton = StyledButton(this, 1200, DialogText(30310));
     m_invertButton->setToolTip(DialogText(30310));

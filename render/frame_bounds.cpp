@@ -220,22 +220,21 @@ double ReachOf(GLenum mode)
 // plane (z >= -w) and added in window coordinates.
 void AddPrimitive(const Shape& shape, const double* clip, int n)
 {
-    thread_local std::vector<double> in, out, xy;
-    in.assign(clip, clip + 4 * n);
+    thread_local std::vector<double> out, xy;
     const auto inside = [](const double* v) { return v[2] + v[3] > 1e-9; };
     bool all = true;
     for (int k = 0; k < n && all; ++k)
-        all = inside(&in[std::size_t(4 * k)]);
+        all = inside(clip + 4 * k);
     if (!all) {
         // Sutherland and Hodgman against the near plane; a line is a polygon
         // of two vertices and a point of one.
         out.clear();
         const int edges = n >= 3 ? n : n - 1;
-        if (n == 1 && inside(in.data()))
-            out = in;
+        if (n == 1 && inside(clip))
+            out.assign(clip, clip + 4);
         for (int k = 0; k < edges; ++k) {
-            const double* a = &in[std::size_t(4 * k)];
-            const double* b = &in[std::size_t(4 * ((k + 1) % n))];
+            const double* a = clip + 4 * k;
+            const double* b = clip + 4 * ((k + 1) % n);
             const double da = a[2] + a[3], db = b[2] + b[3];
             if (da > 1e-9 && (k == 0 || n >= 3))
                 out.insert(out.end(), a, a + 4);
@@ -247,15 +246,15 @@ void AddPrimitive(const Shape& shape, const double* clip, int n)
             if (n == 2 && db > 1e-9)
                 out.insert(out.end(), b, b + 4);
         }
-        in = out;
-        n = int(in.size() / 4);
+        n = int(out.size() / 4);
         if (n == 0)
             return;
+        clip = out.data();
     }
     xy.resize(std::size_t(2 * n));
     const GLint* vp = shape.viewport;
     for (int k = 0; k < n; ++k) {
-        const double* v = &in[std::size_t(4 * k)];
+        const double* v = clip + 4 * k;
         const double w = std::max(v[3], 1e-9);
         xy[std::size_t(2 * k)] = vp[0] + (v[0] / w + 1.0) * 0.5 * vp[2];
         xy[std::size_t(2 * k + 1)] = vp[1] + (v[1] / w + 1.0) * 0.5 * vp[3];

@@ -186,9 +186,8 @@ bool DragFrames::MakeBuffers(int w, int h)
     return true;
 }
 
-// Colour and depth of a rectangle from one framebuffer to another; the
-// bindings are kept.
-bool DragFrames::Blit(unsigned from, unsigned to, const PixelRect& r)
+// Colour and depth from one framebuffer to another; the bindings are kept.
+bool DragFrames::Blit(unsigned from, unsigned to)
 {
     QOpenGLExtraFunctions* gl = Gl();
     const GLint drawn = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
@@ -197,7 +196,7 @@ bool DragFrames::Blit(unsigned from, unsigned to, const PixelRect& r)
     }
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    gl->glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1,
+    gl->glBlitFramebuffer(0, 0, bufferW_, bufferH_, 0, 0, bufferW_, bufferH_,
                           GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
@@ -232,7 +231,7 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
     DrawSceneAxes(doc);
     for (CElement* e : still)
         DrawItem(doc, frame, e);
-    if (!Blit(GLuint(drawn), framebuffer_, PixelRect{0, 0, frame.w, frame.h}))
+    if (!Blit(GLuint(drawn), framebuffer_))
         return false;
     kept_ = true;
     ++pictures_;
@@ -254,7 +253,7 @@ bool DragFrames::DrawFromPicture(CConstructionDoc& doc, const SceneFrame& frame,
             &movingRects, &tiles))
         return false;
     const auto drawn = GLuint(Integer(GL_DRAW_FRAMEBUFFER_BINDING));
-    if (!pictureInPlace && !Blit(framebuffer_, drawn, PixelRect{0, 0, frame.w, frame.h}))
+    if (!pictureInPlace && !Blit(framebuffer_, drawn))
         return false;
     if (!tiles.Any())
         return true;

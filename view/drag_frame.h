@@ -78,7 +78,7 @@ private:
                          bool pictureInPlace);
     void DrawItem(CConstructionDoc& doc, const SceneFrame& frame, CElement* e) const;
     bool MakeBuffers(int w, int h);
-    bool Blit(unsigned from, unsigned to, const PixelRect& r);
+    bool Blit(unsigned from, unsigned to);
     void ReleaseGL();
 
     Key key_;  // of the kept picture

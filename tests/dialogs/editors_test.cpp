@@ -8,6 +8,7 @@
 #include "dialogs/gradient_dialog.h"
 #include "dialogs/point_coordinates_dialog.h"
 
+#include "common/element_records.h"
 #include "dialog_test_helpers.h"
 
 #include "model/document.h"
@@ -19,7 +20,6 @@
 #include "model/elements/registry.h"
 #include "model/elements/straight.h"
 #include "kernel/helpers.h"
-#include "platform/binary_io.h"
 #include "platform/message_hook.h"
 
 #include <QApplication>
@@ -49,26 +49,6 @@ public:
     void Redraw() override { ++redraws; }
     int redraws = 0;
 };
-
-// Every element's record, as a file stores it, with its position and flags.
-std::vector<QByteArray> Fields(CElementList* list)
-{
-    std::vector<QByteArray> out;
-    for (CElement* e = list->head; e != nullptr; e = e->next) {
-        QByteArray r;
-        {
-            BinaryWriter w(r);
-            e->Save(w);
-        }
-        Point3 p;
-        if (ElementPosition(e, &p))
-            r.append(reinterpret_cast<const char*>(&p), sizeof p);
-        for (int v : {e->defined, e->shown, e->selected, e->labelOffsetX, e->labelOffsetY})
-            r.append(reinterpret_cast<const char*>(&v), sizeof v);
-        out.push_back(r);
-    }
-    return out;
-}
 
 template <class T>
 T* Child(QWidget* dialog, const char* id)
@@ -181,7 +161,7 @@ TEST_F(Editors, SliderKeysAndTypedMaximumAndCancelLeaveTheListAsItWas)
 {
     CFreeNumber* n = Number(2, 0, 10);
     FreePoint(1, 2, 3);
-    const std::vector<QByteArray> saved = Fields(doc->elements);
+    const std::vector<std::string> saved = ElementRecords(doc->elements);
     CElementList* const savedList = doc->elements;
     for (auto close : {ClickCancel, PressEsc}) {
         const int before = Records();
@@ -197,7 +177,7 @@ TEST_F(Editors, SliderKeysAndTypedMaximumAndCancelLeaveTheListAsItWas)
         });
         EXPECT_DOUBLE_EQ(atEnd, 4.0);
         EXPECT_EQ(doc->elements, savedList);
-        EXPECT_EQ(Fields(doc->elements), saved);
+        EXPECT_EQ(ElementRecords(doc->elements), saved);
         EXPECT_EQ(Records(), before);
     }
 }
@@ -290,7 +270,7 @@ TEST_F(Editors, CreatingPointsByExpressionsAndRefusingBadOnes)
 TEST_F(Editors, SameCoordinateTextsTakeNoStepAndCancelRestores)
 {
     CElement* p = FreePoint(1, 2, 3);
-    const std::vector<QByteArray> saved = Fields(doc->elements);
+    const std::vector<std::string> saved = ElementRecords(doc->elements);
     const int before = Records();
     {
         CPointCoordsDlg dialog(*doc, p);
@@ -307,7 +287,7 @@ TEST_F(Editors, SameCoordinateTextsTakeNoStepAndCancelRestores)
             QTest::mouseClick(Child<QPushButton>(&d, "id1046"), Qt::LeftButton);
             close(d);
         });
-        EXPECT_EQ(Fields(doc->elements), saved);
+        EXPECT_EQ(ElementRecords(doc->elements), saved);
         EXPECT_EQ(Records(), before);
     }
 }
@@ -442,7 +422,7 @@ TEST_F(Properties, ChangesAreDroppedByCancelAndEscape)
 {
     CElement* p = FreePoint(1, 1, 1);
     p->name = "A";
-    const std::vector<QByteArray> saved = Fields(doc->elements);
+    const std::vector<std::string> saved = ElementRecords(doc->elements);
     const int before = Records();
     for (auto close : {ClickCancel, PressEsc}) {
         CElementPropertiesDlg dialog(*doc, doc->elements->head);
@@ -455,7 +435,7 @@ TEST_F(Properties, ChangesAreDroppedByCancelAndEscape)
             EXPECT_NE(doc->elements, nullptr);
             close(d);
         });
-        EXPECT_EQ(Fields(doc->elements), saved);
+        EXPECT_EQ(ElementRecords(doc->elements), saved);
         EXPECT_EQ(Records(), before);
     }
 }

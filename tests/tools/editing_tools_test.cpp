@@ -4,9 +4,9 @@
 // step, each cancelled dialog leaving the list as it was.
 #include "tools_fixture.h"
 
+#include "common/element_records.h"
 #include "model/elements/number.h"
 #include "model/elements/point_on_object.h"
-#include "platform/binary_io.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -26,28 +26,6 @@ constexpr int kCmdRedefine = 5005;
 constexpr int kCmdEdit = 5960;
 constexpr int kCmdDelete = 5940;
 constexpr int kCmdHideShow = 5945;
-
-// Every element's record as a file stores it, with its place and flags.
-std::vector<std::string> Fields(CElementList* list)
-{
-    std::vector<std::string> out;
-    list->NumberElements();
-    list->WriteParentIndices();
-    for (CElement* e = list->head; e != nullptr; e = e->next) {
-        QByteArray r;
-        {
-            BinaryWriter w(r);
-            e->Save(w);
-        }
-        Point3 p;
-        if (ElementPosition(e, &p))
-            r.append(reinterpret_cast<const char*>(&p), sizeof p);
-        for (int v : {e->defined, e->shown, e->selected, e->labelOffsetX, e->labelOffsetY})
-            r.append(reinterpret_cast<const char*>(&v), sizeof v);
-        out.push_back(r.toHex().toStdString());
-    }
-    return out;
-}
 
 template <class T>
 T* Child(QDialog& dialog, const char* id)
@@ -226,7 +204,7 @@ TEST_F(EditingToolsTest, CancelAndEscOfThePropertiesLeaveTheListAsItWas)
 {
     Point(kA.x, kA.y, kA.z)->name = "A";
     LineBC();
-    const std::vector<std::string> saved = Fields(Doc()->elements);
+    const std::vector<std::string> saved = ElementRecords(Doc()->elements);
     const int records = Records();
     for (auto close : {ClickCancel, PressEsc}) {
         OnNextDialog([&](QDialog& d) {
@@ -236,7 +214,7 @@ TEST_F(EditingToolsTest, CancelAndEscOfThePropertiesLeaveTheListAsItWas)
         });
         RightPressAt(Screen(kA));
         EXPECT_EQ(opened, "dialog155");
-        EXPECT_EQ(Fields(Doc()->elements), saved);
+        EXPECT_EQ(ElementRecords(Doc()->elements), saved);
         EXPECT_EQ(Records(), records);
         EXPECT_EQ(Doc()->IsModified(), 0);
     }
@@ -304,10 +282,10 @@ TEST_F(EditingToolsTest, DoubleClickOnAFreePointTypesItsCoordinatesAndNothingOpe
     EXPECT_EQ(Records(), records + 1);
 
     // The midpoint has no editor of its own.
-    const std::vector<std::string> saved = Fields(Doc()->elements);
+    const std::vector<std::string> saved = ElementRecords(Doc()->elements);
     DoubleClickAt(Screen(Point3{0.25, 3, 0}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(Fields(Doc()->elements), saved);
+    EXPECT_EQ(ElementRecords(Doc()->elements), saved);
     EXPECT_EQ(Records(), records + 1);
 }
 
@@ -409,7 +387,7 @@ TEST_F(EditingToolsTest, RedefiningAPointOntoOneBuiltOnItIsRefused)
         f.write("20410 = A20410\n");
     }
     ASSERT_TRUE(app->LoadLanguageFile("English.lng"));
-    const std::vector<std::string> saved = Fields(Doc()->elements);
+    const std::vector<std::string> saved = ElementRecords(Doc()->elements);
     const int records = Records();
     Choose(kCmdRedefine);
     ToolClickAt(Screen(kA));
@@ -417,7 +395,7 @@ TEST_F(EditingToolsTest, RedefiningAPointOntoOneBuiltOnItIsRefused)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QString("A20410"));
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(Fields(Doc()->elements), saved);
+    EXPECT_EQ(ElementRecords(Doc()->elements), saved);
     EXPECT_EQ(Records(), records);
     EXPECT_EQ(app->ToolMode, 7);
     EXPECT_EQ(app->pick.pickCount, 0);

@@ -58,11 +58,11 @@ protected:
     // One element of every kind; a and b drive most of them.
     void Build()
     {
-        a = Named(Point(-2, -1, 0), "A");
-        b = Named(Point(1.5, -1.5, 0.5), "B");
+        CElement* a = Named(Point(-2, -1, 0), "A");
+        CElement* b = Named(Point(1.5, -1.5, 0.5), "B");
         CElement* c = Point(1, 2, -0.5);
         CElement* d = Point(-1.5, 1.5, 1);
-        far = Point(3.5, 3.5, -1);
+        CElement* distant = Point(3.5, 3.5, -1);
         Add(Make<CStraightElement>(10010, {a, d}));
         CElement* ab = Add(Named(Make<CStraightElement>(10015, {a, b}), "s"));
         Add(Make<CStraightElement>(10020, {b, c}, 0x008800));
@@ -78,7 +78,7 @@ protected:
         auto* polygon = new CPolygon(10055, RowOf(kKindPolygon), 3, 1);
         polygon->parents[0] = b;
         polygon->parents[1] = c;
-        polygon->parents[2] = far;
+        polygon->parents[2] = distant;
         polygon->style.transparency = 30;
         Add(polygon);
         auto* hidden = new CPolygon(10055, RowOf(kKindPolygon), 3, 1);
@@ -98,7 +98,7 @@ protected:
         solid->LinkFaceVertices();
         Append(solid);
         solid->selected = 1;
-        CElement* sphere = Add(Named(Make<CSphere>(10060, {far, c}, 0x8080FF), "S"));
+        CElement* sphere = Add(Named(Make<CSphere>(10060, {distant, c}, 0x8080FF), "S"));
         sphere->style.transparency = 40;
         Add(Make<CCylinder>(10061, {d, ab}, 0x20A0F0));
         Add(Make<CCone>(10062, {c, a, b}, 0xF0A020));
@@ -200,10 +200,6 @@ protected:
         QTest::mouseRelease(Client(), Qt::LeftButton, {}, from + QPoint(54, -30));
         QApplication::processEvents();
     }
-
-    CElement* a = nullptr;
-    CElement* b = nullptr;
-    CElement* far = nullptr;
 };
 
 }  // namespace
