@@ -84,12 +84,22 @@ void ForTilesUnder(int columns, int rows, const double* xy, int n, double pad, F
 
 class Bounds {
 public:
-    Bounds(int w, int h, std::vector<PixelRect>* rects, TileMask* tiles, TileLists* lists)
-        : w_(w), h_(h), rects_(rects), tiles_(tiles), lists_(lists)
+    Bounds(int w, int h, std::vector<PixelRect>* rects, TileMask* tiles, TileLists* lists,
+           std::vector<char>* depthOrdered)
+        : w_(w), h_(h), rects_(rects), tiles_(tiles), lists_(lists), depthOrdered_(depthOrdered)
     {
     }
 
     void Begin(int item) { item_ = item; }
+    // The item draws a shape with the current state, or a blit.
+    void NoteState(bool blit)
+    {
+        if (depthOrdered_ == nullptr || item_ < 0)
+            return;
+        char& ordered = (*depthOrdered_)[std::size_t(item_)];
+        if (ordered != 0 && (blit || !DrawnByDepthAlone()))
+            ordered = 0;
+    }
     // A point, line or convex polygon of n window vertices (x, y pairs).
     void Add(const double* xy, int n, double pad)
     {
@@ -115,6 +125,7 @@ public:
     }
     void Box(double x0, double y0, double x1, double y1)
     {
+        NoteState(true);
         if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
             Whole();
         else
@@ -162,6 +173,7 @@ private:
     std::vector<PixelRect>* rects_;
     TileMask* tiles_;
     TileLists* lists_;
+    std::vector<char>* depthOrdered_;
     int item_ = -1;
 };
 
@@ -441,6 +453,7 @@ void BeginShape(GLenum mode)
         glBegin(mode);
         return;
     }
+    g_bounds->NoteState(false);
     g_shape.mode = mode;
     g_shape.clip.clear();
     CatchTransform(&g_shape);
@@ -486,13 +499,30 @@ void DrawQuadricCylinder(GLUquadric* quadric, double base, double top, double he
     CatchBox(-r, -r, std::min(0.0, height), r, r, std::max(0.0, height));
 }
 
+bool DrawnByDepthAlone()
+{
+    if (glIsEnabled(GL_BLEND) || !glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST) ||
+        glIsEnabled(GL_COLOR_LOGIC_OP))
+        return false;
+    GLint func = 0;
+    GLboolean depthMask = GL_FALSE;
+    GLboolean colourMask[4] = {};
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    return func == GL_LESS && depthMask && colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3];
+}
+
 bool CatchDrawingRects(int count, const std::function<void(int)>& draw, int w, int h,
-                       std::vector<PixelRect>* rects, TileMask* tiles, TileLists* lists)
+                       std::vector<PixelRect>* rects, TileMask* tiles, TileLists* lists,
+                       std::vector<char>* depthOrdered)
 {
     rects->assign(std::size_t(std::max(count, 0)), PixelRect{});
+    if (depthOrdered != nullptr)
+        depthOrdered->assign(std::size_t(std::max(count, 0)), 1);
     if (g_bounds != nullptr)
         return false;
-    Bounds bounds(w, h, rects, tiles, lists);
+    Bounds bounds(w, h, rects, tiles, lists, depthOrdered);
     struct Catching {
         explicit Catching(Bounds* b) { g_bounds = b; }
         ~Catching() { g_bounds = nullptr; }

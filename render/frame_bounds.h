@@ -73,9 +73,18 @@ private:
 // in a w x h viewport, and gives each item's rectangle: empty when it touched
 // no pixel, the whole window when its extent cannot be told. Every primitive's
 // own pixels go into tiles when given, and into the item's list of lists
-// when given. Nothing is drawn meanwhile. False when nothing could be caught.
+// when given. When depthOrdered is given, it tells for each item whether all
+// it drew was opaque and ordered by depth alone (see DrawnByDepthAlone).
+// Nothing is drawn meanwhile. False when nothing could be caught.
 bool CatchDrawingRects(int count, const std::function<void(int)>& draw, int w, int h,
-                       std::vector<PixelRect>* rects, TileMask* tiles = nullptr, TileLists* lists = nullptr);
+                       std::vector<PixelRect>* rects, TileMask* tiles = nullptr, TileLists* lists = nullptr,
+                       std::vector<char>* depthOrdered = nullptr);
+
+// The current state draws fragments that replace the pixel exactly when they
+// are nearer (GL_LESS) and write their depth: no blending, logic operation,
+// stencil test or colour mask. Such drawings give the same pixels in any
+// order, once ties go to the one drawn first.
+bool DrawnByDepthAlone();
 
 // True while drawings are caught: pixel blits are then skipped.
 bool CatchingDrawingRects();

@@ -328,7 +328,10 @@ void CChildFrame::PaintMaximised()
     if (!targets.OnWindow())
         return;
     const RenderTarget dc = CurrentRenderTarget();
+    const bool onCanvas = canvas_.Begin(w, h);
     DrawFrame(dc, w, h);
+    if (onCanvas)
+        canvas_.End();
     CurrentGLContext()->swapBuffers(window);
 }
 

@@ -9,6 +9,7 @@
 #include "view/construction_window.h"
 #include "view/drag_frame.h"
 #include "view/dragging.h"
+#include "view/window_canvas.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -147,6 +148,7 @@ private:
     MouseState mouse_;
     ElementDrag drag_;
     DragFrames dragFrames_;
+    WindowCanvas canvas_;
     // A drag step's frame is being drawn.
     bool drawingDragStep_ = false;
     QPoint eventPoint_;  // client point of the latest mouse event

@@ -33,6 +33,12 @@ GLint Integer(GLenum name)
     return value;
 }
 
+// Moving head elements told apart in the stencil's low bits; its high bit
+// marks the tiles the tail is drawn again in.
+constexpr int kMostMerged = 126;
+constexpr GLuint kSlotBits = 0x7F;
+constexpr GLuint kTileBit = 0x80;
+
 }  // namespace
 
 DragFrames::~DragFrames() { Reset(); }
@@ -47,6 +53,7 @@ void DragFrames::Reset()
     seen_ = false;
     moving_.clear();
     still_.clear();
+    headOrder_.clear();
     ReleaseGL();
 }
 
@@ -54,13 +61,16 @@ void DragFrames::ReleaseGL()
 {
     // Names of another context (or of one gone) are not this one's to free;
     // a context frees its own when it goes.
-    if (framebuffer_ != 0 && context_ != nullptr && QOpenGLContext::currentContext() == context_.data()) {
-        QOpenGLExtraFunctions* gl = Gl();
-        gl->glDeleteFramebuffers(1, &framebuffer_);
-        gl->glDeleteRenderbuffers(1, &colour_);
-        gl->glDeleteRenderbuffers(1, &depth_);
+    const bool own = context_ != nullptr && QOpenGLContext::currentContext() == context_.data();
+    for (Picture* p : {&whole_, &head_}) {
+        if (p->framebuffer != 0 && own) {
+            QOpenGLExtraFunctions* gl = Gl();
+            gl->glDeleteFramebuffers(1, &p->framebuffer);
+            gl->glDeleteRenderbuffers(1, &p->colour);
+            gl->glDeleteRenderbuffers(1, &p->depth);
+        }
+        *p = Picture{};
     }
-    framebuffer_ = colour_ = depth_ = 0;
     bufferW_ = bufferH_ = 0;
     context_ = nullptr;
 }
@@ -76,8 +86,11 @@ bool DragFrames::Usable(const CConstructionDoc& doc, const AppState& app) const
         return false;
     if (doc.cursorGuides || (doc.editedElement != nullptr && IsMeasureCode(doc.editedElement->code)))
         return false;
-    // The tiles drawn again are marked in the stencil buffer.
-    return Integer(GL_SAMPLE_BUFFERS) == 0 && Integer(GL_STENCIL_BITS) > 0;
+    // The tiles drawn again are marked in the stencil buffer. A window's own
+    // framebuffer rasterises unlike the pictures' (and its depth is not
+    // copied exactly): steps are drawn so in framebuffer objects only.
+    return Integer(GL_SAMPLE_BUFFERS) == 0 && Integer(GL_STENCIL_BITS) > 0 &&
+           Integer(GL_DRAW_FRAMEBUFFER_BINDING) != 0;
 }
 
 DragFrames::Key DragFrames::MakeKey(const CConstructionDoc& doc, const AppState& app, const SceneFrame& frame,
@@ -139,40 +152,33 @@ void DragFrames::DrawItem(CConstructionDoc& doc, const SceneFrame& frame, CEleme
 bool DragFrames::MakeBuffers(int w, int h)
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    // The depth format must be the framebuffer's own for depth to be blitted.
-    const GLint depthBits = Integer(GL_DEPTH_BITS);
-    const GLint stencilBits = Integer(GL_STENCIL_BITS);
-    GLenum depthFormat = 0;
-    if (depthBits == 24 && stencilBits == 8)
-        depthFormat = GL_DEPTH24_STENCIL8;
-    else if (depthBits == 24 && stencilBits == 0)
-        depthFormat = GL_DEPTH_COMPONENT24;
-    else if (depthBits == 16 && stencilBits == 0)
-        depthFormat = GL_DEPTH_COMPONENT16;
-    else
+    // Depth and stencil must be in the framebuffer's own format to be blitted.
+    if (Integer(GL_DEPTH_BITS) != 24 || Integer(GL_STENCIL_BITS) != 8)
         return false;
-    if (framebuffer_ != 0 && context_ == context && bufferW_ == w && bufferH_ == h && depthFormat_ == depthFormat)
+    const GLenum depthFormat = GL_DEPTH24_STENCIL8;
+    if (whole_.framebuffer != 0 && context_ == context && bufferW_ == w && bufferH_ == h &&
+        depthFormat_ == depthFormat)
         return true;
     ReleaseGL();
     QOpenGLExtraFunctions* gl = Gl();
     const GLint drawn = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
     const GLint read = Integer(GL_READ_FRAMEBUFFER_BINDING);
     const GLint renderbuffer = Integer(GL_RENDERBUFFER_BINDING);
-    gl->glGenFramebuffers(1, &framebuffer_);
-    gl->glGenRenderbuffers(1, &colour_);
-    gl->glGenRenderbuffers(1, &depth_);
     context_ = context;
-    gl->glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl->glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    gl->glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    if (depthFormat == GL_DEPTH24_STENCIL8)
-        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    else
-        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (Picture* p : {&whole_, &head_}) {
+        gl->glGenFramebuffers(1, &p->framebuffer);
+        gl->glGenRenderbuffers(1, &p->colour);
+        gl->glGenRenderbuffers(1, &p->depth);
+        gl->glBindRenderbuffer(GL_RENDERBUFFER, p->colour);
+        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+        gl->glBindRenderbuffer(GL_RENDERBUFFER, p->depth);
+        gl->glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, p->framebuffer);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p->colour);
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, p->depth);
+        complete = complete && gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     gl->glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
@@ -186,8 +192,7 @@ bool DragFrames::MakeBuffers(int w, int h)
     return true;
 }
 
-// Colour and depth from one framebuffer to another; the bindings are kept.
-bool DragFrames::Blit(unsigned from, unsigned to)
+bool DragFrames::Blit(unsigned from, unsigned to, const PixelRect* r)
 {
     QOpenGLExtraFunctions* gl = Gl();
     const GLint drawn = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
@@ -196,46 +201,127 @@ bool DragFrames::Blit(unsigned from, unsigned to)
     }
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    gl->glBlitFramebuffer(0, 0, bufferW_, bufferH_, 0, 0, bufferW_, bufferH_,
-                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    const PixelRect all{0, 0, bufferW_, bufferH_};
+    const PixelRect& b = r != nullptr ? *r : all;
+    gl->glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
     return glGetError() == GL_NO_ERROR;
 }
 
-// The still elements drawn over the axes in the framebuffer, their picture
+// The still elements drawn over the axes in the framebuffer, their pictures
 // kept, and where each lies.
 bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<DrawQueueItem>& order)
 {
     kept_ = false;
     still_.clear();
+    headOrder_.clear();
     if (!MakeBuffers(frame.w, frame.h))
         return false;
-    std::vector<CElement*> still;
-    still.reserve(order.size());
-    for (const DrawQueueItem& item : order)
-        if (moving_.count(item.element) == 0)
-            still.push_back(item.element);
+    const std::size_t n = order.size();
     std::vector<PixelRect> rects;
-    stillTiles_.Reset(int(still.size()), frame.w, frame.h);
+    std::vector<char> ordered;
+    stillTiles_.Reset(int(n), frame.w, frame.h);
     if (!CatchDrawingRects(
-            int(still.size()), [&](int i) { DrawItem(doc, frame, still[std::size_t(i)]); }, frame.w, frame.h,
-            &rects, nullptr, &stillTiles_))
+            int(n), [&](int i) { DrawItem(doc, frame, order[std::size_t(i)].element); }, frame.w, frame.h,
+            &rects, nullptr, &stillTiles_, &ordered))
         return false;
-    still_.reserve(still.size());
-    for (std::size_t i = 0; i < still.size(); ++i)
-        still_.emplace(still[i], Still{rects[i], int(i)});
+    // The head: up to the first element from the first moving one on that is
+    // not ordered by depth alone.
+    std::size_t first = 0;
+    while (first < n && moving_.count(order[first].element) == 0)
+        ++first;
+    std::size_t tail = first;
+    int merged = 0;
+    while (tail < n && ordered[tail] != 0)
+        merged += int(moving_.count(order[tail++].element));
+    if (merged > kMostMerged)
+        tail = first;
+    headOrder_.reserve(tail);
+    for (std::size_t i = 0; i < tail; ++i)
+        headOrder_.push_back(order[i].element);
+    still_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (moving_.count(order[i].element) == 0)
+            still_.emplace(order[i].element, Still{rects[i], int(i)});
+
+    // Each pixel's stencil: one more than the moving head elements before
+    // the element it shows.
     SetClearToBackground(doc);
-    const GLint drawn = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const auto drawn = GLuint(Integer(GL_DRAW_FRAMEBUFFER_BINDING));
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(kSlotBits);
+    int slot = 0;
+    glStencilFunc(GL_ALWAYS, 1, kSlotBits);
     DrawSceneAxes(doc);
-    for (CElement* e : still)
+    bool done = true;
+    for (std::size_t i = 0; i < n && done; ++i) {
+        if (i == tail)
+            done = Blit(drawn, head_.framebuffer);
+        CElement* e = order[i].element;
+        if (moving_.count(e) != 0) {
+            slot += i < tail ? 1 : 0;
+            continue;
+        }
+        glStencilFunc(GL_ALWAYS, std::min(slot, kMostMerged) + 1, kSlotBits);
         DrawItem(doc, frame, e);
-    if (!Blit(GLuint(drawn), framebuffer_))
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    if (!done || !Blit(drawn, whole_.framebuffer))
         return false;
     kept_ = true;
     ++pictures_;
     return true;
+}
+
+bool DragFrames::HeadAsKept(const std::vector<DrawQueueItem>& order, const std::vector<char>& movingOrdered) const
+{
+    if (order.size() < headOrder_.size())
+        return false;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < headOrder_.size(); ++i) {
+        if (order[i].element != headOrder_[i])
+            return false;
+        if (moving_.count(order[i].element) != 0 && movingOrdered[next++] == 0)
+            return false;
+    }
+    return true;
+}
+
+// The moving head elements, each drawn twice over the picture: where the
+// element the pixel shows comes after it (its stencil is greater), it wins
+// ties; elsewhere it must be nearer. The pixels it takes are marked as its own.
+void DragFrames::MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<DrawQueueItem>& order,
+                           const std::vector<PixelRect>& movingRects, const PixelRect& box)
+{
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(kSlotBits);
+    int slot = 0;
+    bool merged = false;
+    for (std::size_t i = 0; i < headOrder_.size(); ++i) {
+        CElement* e = order[i].element;
+        if (moving_.count(e) == 0)
+            continue;
+        if (!movingRects[std::size_t(slot++)].Meets(box))
+            continue;
+        glStencilFunc(GL_LESS, slot, kSlotBits);
+        glDepthFunc(GL_LEQUAL);
+        DrawItem(doc, frame, e);
+        glStencilFunc(GL_GEQUAL, slot, kSlotBits);
+        glDepthFunc(GL_LESS);
+        DrawItem(doc, frame, e);
+        merged = true;
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    merges_ += merged ? 1 : 0;
 }
 
 bool DragFrames::DrawFromPicture(CConstructionDoc& doc, const SceneFrame& frame,
@@ -246,54 +332,79 @@ bool DragFrames::DrawFromPicture(CConstructionDoc& doc, const SceneFrame& frame,
         if (moving_.count(item.element) != 0)
             moving.push_back(item.element);
     std::vector<PixelRect> movingRects;
+    std::vector<char> movingOrdered;
     TileMask tiles;
     tiles.Reset(frame.w, frame.h);
     if (!CatchDrawingRects(
             int(moving.size()), [&](int i) { DrawItem(doc, frame, moving[std::size_t(i)]); }, frame.w, frame.h,
-            &movingRects, &tiles))
+            &movingRects, &tiles, nullptr, &movingOrdered))
         return false;
     const auto drawn = GLuint(Integer(GL_DRAW_FRAMEBUFFER_BINDING));
-    if (!pictureInPlace && !Blit(framebuffer_, drawn))
+    if (!pictureInPlace && !Blit(whole_.framebuffer, drawn))
         return false;
     if (!tiles.Any())
         return true;
-    // The touched tiles cleared, and marked in the stencil buffer: the
-    // elements over them are drawn there only, each once, in the frame's order.
     const std::vector<PixelRect> dirty = tiles.Rects();
     PixelRect box = dirty.front();
-    SetClearToBackground(doc);
-    glStencilMask(0xFF);
+    for (const PixelRect& r : dirty)
+        box = PixelRect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
+                        std::max(box.y1, r.y1)};
+    // The head merged by depth, on its own picture when a tail follows.
+    const bool merge = HeadAsKept(order, movingOrdered);
+    const std::size_t tailFrom = merge ? headOrder_.size() : 0;
+    const bool tail = tailFrom < order.size();
+    if (merge && tail) {
+        for (const PixelRect& r : dirty)
+            if (!Blit(head_.framebuffer, drawn, &r))
+                return false;
+    }
+    if (merge)
+        MergeHead(doc, frame, order, movingRects, box);
+    if (!tail)
+        return true;
+
+    // The touched tiles marked in the stencil, cleared too when no head was
+    // merged; the tail's elements over them are drawn there only, each once,
+    // in the frame's order.
+    glStencilMask(merge ? kTileBit : 0xFF);
     glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(1);
+    if (!merge)
+        glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(int(kTileBit));
+    if (!merge)
+        SetClearToBackground(doc);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRect& r : dirty) {
         glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        box = PixelRect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
-                        std::max(box.y1, r.y1)};
+        glClear(merge ? GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glClearStencil(0);
     // No scissor for the drawing: the driver may clip a primitive to it, and
     // what a clipped line interpolates and stipples differs by a little.
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilFunc(GL_EQUAL, int(kTileBit), kTileBit);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glStencilMask(0);
-    DrawSceneAxes(doc);
+    if (!merge)
+        DrawSceneAxes(doc);
     std::size_t next = 0;
-    for (const DrawQueueItem& item : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        CElement* e = order[i].element;
+        const bool moves = moving_.count(e) != 0;
+        const PixelRect* movingRect = moves ? &movingRects[next++] : nullptr;
+        if (i < tailFrom)
+            continue;
         bool draw = true;
-        if (moving_.count(item.element) != 0) {
-            draw = movingRects[next++].Meets(box);
+        if (moves) {
+            draw = movingRect->Meets(box);
         } else {
-            const auto found = still_.find(item.element);
+            const auto found = still_.find(e);
             draw = found == still_.end() ||
                    (found->second.rect.Meets(box) && stillTiles_.Meets(found->second.index, tiles, box));
         }
         if (draw)
-            DrawItem(doc, frame, item.element);
+            DrawItem(doc, frame, e);
     }
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);

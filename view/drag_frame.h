@@ -1,7 +1,15 @@
 // Frames of an element drag. The elements the drag leaves alone are drawn
-// once and their picture (colour and depth) is kept; each step puts it back
-// and draws again only the tiles the moving elements touch, with every element
-// over them in the frame's own order, so the pixels are those of a whole frame.
+// once and their picture (colour, depth and stencil) is kept; each step puts
+// it back and draws again only the tiles the moving elements touch, so the
+// pixels are those of a whole frame.
+//
+// Where the frame's order allows, the moving elements are merged into the
+// picture by depth: every element from the first moving one on that is
+// opaque and ordered by depth alone forms, with those before, the head of the
+// frame. Each still pixel's stencil holds how many moving head elements come
+// before the element it shows, so that ties go to the element drawn first,
+// as in a whole frame. The rest of the frame, the tail, is drawn again over
+// the touched tiles, on a second picture of the head's still elements.
 #pragma once
 
 #include "model/camera.h"
@@ -39,9 +47,11 @@ public:
     static void SetEnabled(bool on);
     static bool Enabled();
 
-    // Steps drawn from a kept picture, and pictures kept, so far.
+    // Steps drawn from a kept picture, pictures kept, and steps that merged
+    // moving elements into the picture by depth, so far.
     int StepsDrawn() const { return steps_; }
     int PicturesKept() const { return pictures_; }
+    int StepsMerged() const { return merges_; }
 
 private:
     // What the kept picture was drawn with.
@@ -77,8 +87,15 @@ private:
     bool DrawFromPicture(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<DrawQueueItem>& order,
                          bool pictureInPlace);
     void DrawItem(CConstructionDoc& doc, const SceneFrame& frame, CElement* e) const;
+    // The head of the frame is as it was kept, its moving elements ordered by
+    // depth alone (movingOrdered follows moving).
+    bool HeadAsKept(const std::vector<DrawQueueItem>& order, const std::vector<char>& movingOrdered) const;
+    void MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<DrawQueueItem>& order,
+                   const std::vector<PixelRect>& movingRects, const PixelRect& box);
     bool MakeBuffers(int w, int h);
-    bool Blit(unsigned from, unsigned to);
+    // Colour, depth and stencil between framebuffers, over r when given; the
+    // bindings are kept.
+    bool Blit(unsigned from, unsigned to, const PixelRect* r = nullptr);
     void ReleaseGL();
 
     Key key_;  // of the kept picture
@@ -87,9 +104,13 @@ private:
     bool seen_ = false;
     bool refused_ = false;  // no picture could be kept for seenKey_
     QPointer<QOpenGLContext> context_;
-    unsigned framebuffer_ = 0;
-    unsigned colour_ = 0;
-    unsigned depth_ = 0;
+    struct Picture {
+        unsigned framebuffer = 0;
+        unsigned colour = 0;
+        unsigned depth = 0;
+    };
+    Picture whole_;  // the still elements
+    Picture head_;   // the still elements of the head
     int bufferW_ = 0;
     int bufferH_ = 0;
     unsigned depthFormat_ = 0;
@@ -101,6 +122,10 @@ private:
     };
     std::unordered_map<const CElement*, Still> still_;
     TileLists stillTiles_;
+    // The head of the kept frame, in order; the frame has a tail when the
+    // order holds more.
+    std::vector<const CElement*> headOrder_;
     int steps_ = 0;
     int pictures_ = 0;
+    int merges_ = 0;
 };

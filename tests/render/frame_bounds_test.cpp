@@ -178,6 +178,70 @@ TEST_F(FrameBounds, ItemsAreCaughtApartAndWhatLiesBehindTheEyeTouchesNothing)
     EXPECT_FALSE(CatchingDrawingRects());
 }
 
+// What each item drew tells whether it may be merged into a picture by depth:
+// only opaque drawings, tested with GL_LESS and writing their depth, count.
+TEST_F(FrameBounds, ItemsDrawnByDepthAloneAreToldFromBlendedBlittedAndUntestedOnes)
+{
+    SetSimpleCamera();
+    const auto point = [] { DrawPointPrimitive({0.0, 0.0, 0.0}, 0x000000, 4, 0); };
+    const auto withState = [&](GLenum cap, bool on) {
+        if (on)
+            glEnable(cap);
+        else
+            glDisable(cap);
+        point();
+        if (on)
+            glDisable(cap);
+        else
+            glEnable(cap);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        bool ordered;
+    };
+    const Case cases[] = {
+        {"opaque sphere", point, true},
+        {"segment tube", [] { DrawSegmentPrimitive({-2, 0, 0}, {2, 1, 0}, 0x0000FF, 3, 0, 0, 0); }, true},
+        {"nothing drawn", [] {}, true},
+        {"translucent sphere", [] { DrawSpherePrimitive({1, 0, 0}, 1.5, 0x80FF80, 30, 0); }, false},
+        {"charset label", [&] { DrawCharsetText(&dc_, &base_, 0x000000, {0.5, 0.5, 0}, 6, -4, "Label"); }, false},
+        {"blending on", [&] { withState(GL_BLEND, true); }, false},
+        {"depth test off", [&] { withState(GL_DEPTH_TEST, false); }, false},
+        {"stencil test on", [&] { withState(GL_STENCIL_TEST, true); }, false},
+        {"depth not written",
+         [&] {
+             glDepthMask(GL_FALSE);
+             point();
+             glDepthMask(GL_TRUE);
+         },
+         false},
+        {"ties to the last drawn",
+         [&] {
+             glDepthFunc(GL_LEQUAL);
+             point();
+             glDepthFunc(GL_LESS);
+         },
+         false},
+        {"opaque, then blended",
+         [&] {
+             point();
+             withState(GL_BLEND, true);
+         },
+         false},
+    };
+    const int n = int(std::size(cases));
+    std::vector<PixelRect> rects;
+    std::vector<char> ordered;
+    ASSERT_TRUE(CatchDrawingRects(
+        n, [&](int i) { cases[i].draw(); }, width(), height(), &rects, nullptr, nullptr, &ordered));
+    ASSERT_EQ(ordered.size(), std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(ordered[std::size_t(i)] != 0, cases[i].ordered) << cases[i].name;
+    // The state each drawing set is put back.
+    EXPECT_TRUE(DrawnByDepthAlone());
+}
+
 TEST(TileMaskRects, DisjointAndCoveringExactlyTheTouchedTiles)
 {
     struct Case {

@@ -1,7 +1,8 @@
 // Drag steps drawn from a kept picture of what the drag leaves alone: with
 // real mouse events in a real window, every step's picture is the very
 // picture of a whole frame, for every kind of element, both projections,
-// selected, hidden, translucent and named elements, on both drawing targets.
+// selected, hidden, translucent and named elements, on both drawing targets,
+// and where moving elements are merged into the picture by depth.
 #include "picking_fixture.h"
 
 #include "model/elements/arc.h"
@@ -170,7 +171,7 @@ protected:
     // Drags the point from its place by steps, and compares the pictures of
     // the steps drawn from a kept picture (a fresh one and a kept one) with
     // whole frames.
-    void DragAndCompare(CElement* point, Point3 at, const std::string& what)
+    void DragAndCompare(CElement* point, Point3 at, const std::string& what, QPoint by = QPoint(9, -5))
     {
         Hover(at);
         ASSERT_EQ(Doc()->hovered, point) << what;
@@ -180,7 +181,7 @@ protected:
         for (int i = 1; i <= 6; ++i) {
             // After a whole frame the first move is drawn whole, the second
             // keeps the picture, the third reuses it; each way is compared.
-            const QPoint to = from + QPoint(9 * i, -5 * i);
+            const QPoint to = from + by * i;
             const int moves = i % 2 == 1 ? 2 : 3;
             const int steps = Window()->DragStepFrames().StepsDrawn();
             const int pictures = Window()->DragStepFrames().PicturesKept();
@@ -197,7 +198,7 @@ protected:
             EXPECT_TRUE(step != previous) << what << ": the picture follows the drag at step " << i;
             previous = step;
         }
-        QTest::mouseRelease(Client(), Qt::LeftButton, {}, from + QPoint(54, -30));
+        QTest::mouseRelease(Client(), Qt::LeftButton, {}, from + by * 6);
         QApplication::processEvents();
     }
 };
@@ -243,4 +244,40 @@ TEST_F(DragFramesTest, StepsOfARestoredWindowAreTheWholeFramesPictureToo)
     Point3 at;
     ASSERT_TRUE(ElementPosition(point, &at));
     DragAndCompare(point, at, "restored");
+}
+
+// A point slides on a line, with segments from one end to it: they lie in the
+// line's tube and in still segments on it, so most of their pixels tie in
+// depth with still ones, drawn before and after them. The steps merge the
+// moving elements into the picture, and each tie goes to the element drawn
+// first, as in a whole frame.
+TEST_F(DragFramesTest, MovingElementsMergedByDepthGiveTiesToTheElementDrawnFirst)
+{
+    CElement* a = Point(-2.5, -1, 0);
+    CElement* b = Point(2.5, 1, 0.5);
+    CElement* line = Add(Make<CStraightElement>(10020, {a, b}, 0x808080));
+    Add(Make<CStraightElement>(10015, {a, b}, 0xCC0000));
+    auto* slider = new CPointOnObject(RowOf(kKindPoint));
+    slider->parents[0] = line;
+    slider->parameterU = 0.3;
+    Add(slider);
+    Add(Make<CStraightElement>(10015, {a, slider}, 0x00AA00));
+    Add(Make<CStraightElement>(10015, {slider, b}, 0xAA00AA));
+    Add(Make<CStraightElement>(10015, {b, a}, 0x0000CC));
+    for (int i = 0; i < 6; ++i)
+        Point(-2 + 0.8 * i, 0.2 + 0.32 * i, 0.6);
+    Doc()->elements->RecomputeAll(Doc()->angleMode, Doc()->unitScale, 0, nullptr, nullptr);
+    {
+        Window()->Redraw();
+        Point3 at;
+        ASSERT_TRUE(ElementPosition(slider, &at));
+        // Along the line on the screen.
+        const QPoint along = Screen(Point3{2.5, 1, 0.5}) - Screen(Point3{-2.5, -1, 0});
+        const double length = std::hypot(along.x(), along.y());
+        ASSERT_GT(length, 50.0);
+        const QPoint by(int(std::lround(along.x() * 8 / length)), int(std::lround(along.y() * 8 / length)));
+        const int merges = Window()->DragStepFrames().StepsMerged();
+        DragAndCompare(slider, at, "slider", by);
+        EXPECT_GT(Window()->DragStepFrames().StepsMerged(), merges);
+    }
 }

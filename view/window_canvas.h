@@ -1,0 +1,30 @@
+// The framebuffer a maximised construction window's frames are drawn in, its
+// colour then copied to the window's back buffer. Frames drawn so rasterise
+// as those of a restored window (whose target is a framebuffer object too),
+// and their depth can be copied exactly to and from kept pictures.
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
+class WindowCanvas {
+public:
+    WindowCanvas();
+    ~WindowCanvas();
+    WindowCanvas(const WindowCanvas&) = delete;
+    WindowCanvas& operator=(const WindowCanvas&) = delete;
+
+    // Binds a w x h canvas of the current context; false, with the window
+    // still bound, when none can be made.
+    bool Begin(int w, int h);
+    // The canvas's colour onto the window's back buffer, the window bound again.
+    void End();
+
+private:
+    std::unique_ptr<QOpenGLFramebufferObject> fbo_;
+    QPointer<QOpenGLContext> context_;
+};
