@@ -271,13 +271,13 @@ QPoint StartDrag(Session& s, benchmark::State& state)
 }
 
 // One step of dragging a point with ten dependants in the 10,000-element
-// construction, once the gesture is under way: drawn whole (plain) or from
-// the kept picture of the rest (kept); against a bare frame of the same
-// construction.
+// construction (or the 100,000-element one), once the gesture is under way:
+// drawn whole (plain) or from the kept picture of the rest (kept); against a
+// bare frame of the same construction.
 void BM_DragStep(benchmark::State& state)
 {
     Session& s = S();
-    s.Use(10000, true);
+    s.Use(int(state.range(1)), true);
     DragFrames::SetEnabled(state.range(0) != 0);
     QWidget* client = s.window->Client();
     QPoint p = StartDrag(s, state);
@@ -290,7 +290,9 @@ void BM_DragStep(benchmark::State& state)
         SendMouse(client, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
         glFinish();
     };
-    // The second step keeps the picture.
+    // The picture is kept by the second step of the gesture (the press's
+    // move may not count as one).
+    step();
     step();
     for (auto _ : state)
         step();
@@ -298,7 +300,14 @@ void BM_DragStep(benchmark::State& state)
     DragFrames::SetEnabled(true);
     state.SetLabel(state.range(0) ? "kept picture" : "plain");
 }
-BENCHMARK(BM_DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DragStep)
+    ->Args({0, 10000})
+    ->Args({1, 10000})
+    ->Args({0, 100000})
+    ->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The start of a gesture: the pointer onto the point, the press and the first
 // two steps (the release not counted). The first step is drawn whole, the

@@ -4,6 +4,8 @@
 #include "model/document.h"
 #include "model/services.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -967,16 +969,32 @@ void CElementList::DrawAll(int showHidden, COLORREF hiddenColour, COLORREF selec
 void CElementList::CollectDrawOrder(int showHidden, BoundVector lineOfSight, std::vector<DrawQueueItem>* order)
 {
     order->clear();
-    drawQueue.clear();
+    // Surfaces last, the farthest first; of equal depths, in list order.
+    std::vector<DrawQueueItem> deferred;
+    bool unordered = false;
     for (CElement* e = head; e != nullptr;) {
         if (e->defined && (e->shown || showHidden) && !e->auxiliary) {
             if (e->IsSurfaceLike() && e->kind != kKindRegularPolygon &&
-                e->kind != kKindRegularPolyhedron)
-                InsertDeferredByDepth(e, 0, lineOfSight);
-            else
+                e->kind != kKindRegularPolyhedron) {
+                double depth = 0.0;
+                e->GetDepth(lineOfSight, &depth);
+                deferred.push_back(DrawQueueItem{e, 0, depth});
+                unordered = unordered || std::isnan(depth);
+            } else {
                 order->push_back(DrawQueueItem{e, 0, 0.0});
+            }
         }
         e = e->kind == kKindCoordinates ? NextTopLevel(e, 0, 1) : e->next;
+    }
+    drawQueue.clear();
+    if (!unordered) {
+        // What inserting each in turn gives, without the quadratic cost.
+        std::stable_sort(deferred.begin(), deferred.end(),
+                         [](const DrawQueueItem& a, const DrawQueueItem& b) { return a.depth > b.depth; });
+        drawQueue = std::move(deferred);
+    } else {
+        for (const DrawQueueItem& item : deferred)
+            InsertDeferredByDepth(item.element, 0, lineOfSight);
     }
     order->insert(order->end(), drawQueue.begin(), drawQueue.end());
 }

@@ -372,6 +372,56 @@ TEST_F(ElementList, DeferredSurfacesAreDrawnLastInChainOrder)
     EXPECT_EQ(hidden->lastColour, 0xAAAAAAu);
 }
 
+// The order surfaces are drawn in is that of inserting each in turn before
+// the first one nearer than it: farthest first, ties in list order. It holds
+// for many surfaces with tied depths, and with depths that compare with none.
+TEST_F(ElementList, ManyDeferredSurfacesKeepTheOrderOfInsertingEachInTurn)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::vector<double> depths;
+    };
+    std::vector<double> tied;
+    for (int i = 0; i < 300; ++i)
+        tied.push_back(double((i * 37) % 11) - 5.0);
+    std::vector<double> withNan = tied;
+    withNan[17] = nan;
+    withNan[200] = nan;
+    const Case cases[] = {
+        {"ties", tied},
+        {"not a number", withNan},
+        {"all equal", std::vector<double>(50, 2.0)},
+        {"signed zeros and infinities", {0.0, -0.0, HUGE_VAL, -HUGE_VAL, 0.0, HUGE_VAL, 1.0}},
+    };
+    const BoundVector sight{Point3{0, 0, 0}, Point3{0, 0, -1}};
+    for (const Case& c : cases) {
+        if (list.head != nullptr)
+            list.DeleteFrom(list.head);
+        std::vector<CElement*> planes;
+        for (double depth : c.depths) {
+            auto* plane = Add(FakeOf(10050, {}));
+            plane->defined = 1;
+            plane->depth = depth;
+            planes.push_back(plane);
+        }
+        std::vector<CElement*> expected;
+        for (std::size_t i = 0; i < planes.size(); ++i) {
+            auto it = expected.begin();
+            while (it != expected.end() && !(c.depths[std::size_t(std::find(planes.begin(), planes.end(), *it) -
+                                                                  planes.begin())] < c.depths[i]))
+                ++it;
+            expected.insert(it, planes[i]);
+        }
+        std::vector<DrawQueueItem> order;
+        list.CollectDrawOrder(0, sight, &order);
+        std::vector<CElement*> got;
+        for (const DrawQueueItem& item : order)
+            got.push_back(item.element);
+        EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
 TEST_F(ElementList, ListableTopLevelElements)
 {
     auto* a = Add(FreePoint(0, 0, 0));
