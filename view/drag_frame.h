@@ -4,12 +4,12 @@
 // pixels are those of a whole frame.
 //
 // Where the frame's order allows, the moving elements are merged into the
-// picture by depth: every element from the first moving one on that is
-// opaque and ordered by depth alone forms, with those before, the head of the
-// frame. Each still pixel's stencil holds how many moving head elements come
-// before the element it shows, so that ties go to the element drawn first,
-// as in a whole frame. The rest of the frame, the tail, is drawn again over
-// the touched tiles, on a second picture of the head's still elements.
+// picture by depth. The head of the frame runs up to the first element, from
+// the first moving one on, that is not opaque and ordered by depth alone. Each
+// still pixel's stencil holds one more than the moving head elements drawn
+// before the element it shows, so that ties go to the element drawn first, as
+// in a whole frame. The rest of the frame, the tail, is drawn again over the
+// touched tiles, on a second picture of the head's still elements.
 #pragma once
 
 #include "model/camera.h"
