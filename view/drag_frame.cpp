@@ -7,6 +7,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 
+#include <algorithm>
+
 namespace {
 
 bool g_enabled = true;
@@ -54,6 +56,7 @@ void DragFrames::Reset()
     moving_.clear();
     still_.clear();
     headOrder_.clear();
+    headMoving_ = 0;
     ReleaseGL();
 }
 
@@ -155,9 +158,7 @@ bool DragFrames::MakeBuffers(int w, int h)
     // Depth and stencil must be in the framebuffer's own format to be blitted.
     if (Integer(GL_DEPTH_BITS) != 24 || Integer(GL_STENCIL_BITS) != 8)
         return false;
-    const GLenum depthFormat = GL_DEPTH24_STENCIL8;
-    if (whole_.framebuffer != 0 && context_ == context && bufferW_ == w && bufferH_ == h &&
-        depthFormat_ == depthFormat)
+    if (whole_.framebuffer != 0 && context_ == context && bufferW_ == w && bufferH_ == h)
         return true;
     ReleaseGL();
     QOpenGLExtraFunctions* gl = Gl();
@@ -173,7 +174,7 @@ bool DragFrames::MakeBuffers(int w, int h)
         gl->glBindRenderbuffer(GL_RENDERBUFFER, p->colour);
         gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
         gl->glBindRenderbuffer(GL_RENDERBUFFER, p->depth);
-        gl->glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, p->framebuffer);
         gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p->colour);
         gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, p->depth);
@@ -188,7 +189,6 @@ bool DragFrames::MakeBuffers(int w, int h)
     }
     bufferW_ = w;
     bufferH_ = h;
-    depthFormat_ = depthFormat;
     return true;
 }
 
@@ -217,6 +217,7 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
     kept_ = false;
     still_.clear();
     headOrder_.clear();
+    headMoving_ = 0;
     if (!MakeBuffers(frame.w, frame.h))
         return false;
     const std::size_t n = order.size();
@@ -241,6 +242,7 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
     headOrder_.reserve(tail);
     for (std::size_t i = 0; i < tail; ++i)
         headOrder_.push_back(order[i].element);
+    headMoving_ = tail > first ? merged : 0;
     still_.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         if (moving_.count(order[i].element) == 0)
@@ -268,7 +270,7 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
             slot += i < tail ? 1 : 0;
             continue;
         }
-        glStencilFunc(GL_ALWAYS, std::min(slot, kMostMerged) + 1, kSlotBits);
+        glStencilFunc(GL_ALWAYS, slot + 1, kSlotBits);
         DrawItem(doc, frame, e);
     }
     glStencilMask(0xFF);
@@ -282,34 +284,28 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
 
 bool DragFrames::HeadAsKept(const std::vector<DrawQueueItem>& order, const std::vector<char>& movingOrdered) const
 {
-    if (order.size() < headOrder_.size())
+    if (order.size() < headOrder_.size() || movingOrdered.size() < std::size_t(headMoving_))
         return false;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < headOrder_.size(); ++i) {
+    for (std::size_t i = 0; i < headOrder_.size(); ++i)
         if (order[i].element != headOrder_[i])
             return false;
-        if (moving_.count(order[i].element) != 0 && movingOrdered[next++] == 0)
-            return false;
-    }
-    return true;
+    // The head's moving elements come first among the moving ones.
+    return std::all_of(movingOrdered.begin(), movingOrdered.begin() + headMoving_, [](char c) { return c != 0; });
 }
 
 // The moving head elements, each drawn twice over the picture: where the
 // element the pixel shows comes after it (its stencil is greater), it wins
 // ties; elsewhere it must be nearer. The pixels it takes are marked as its own.
-void DragFrames::MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<DrawQueueItem>& order,
+void DragFrames::MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<CElement*>& moving,
                            const std::vector<PixelRect>& movingRects, const PixelRect& box)
 {
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilMask(kSlotBits);
-    int slot = 0;
     bool merged = false;
-    for (std::size_t i = 0; i < headOrder_.size(); ++i) {
-        CElement* e = order[i].element;
-        if (moving_.count(e) == 0)
-            continue;
-        if (!movingRects[std::size_t(slot++)].Meets(box))
+    for (int slot = 1; slot <= headMoving_; ++slot) {
+        CElement* e = moving[std::size_t(slot - 1)];
+        if (!movingRects[std::size_t(slot - 1)].Meets(box))
             continue;
         glStencilFunc(GL_LESS, slot, kSlotBits);
         glDepthFunc(GL_LEQUAL);
@@ -359,7 +355,7 @@ bool DragFrames::DrawFromPicture(CConstructionDoc& doc, const SceneFrame& frame,
                 return false;
     }
     if (merge)
-        MergeHead(doc, frame, order, movingRects, box);
+        MergeHead(doc, frame, moving, movingRects, box);
     if (!tail)
         return true;
 

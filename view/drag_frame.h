@@ -90,7 +90,8 @@ private:
     // The head of the frame is as it was kept, its moving elements ordered by
     // depth alone (movingOrdered follows moving).
     bool HeadAsKept(const std::vector<DrawQueueItem>& order, const std::vector<char>& movingOrdered) const;
-    void MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<DrawQueueItem>& order,
+    // moving: the moving elements in the frame's order, the head's first.
+    void MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<CElement*>& moving,
                    const std::vector<PixelRect>& movingRects, const PixelRect& box);
     bool MakeBuffers(int w, int h);
     // Colour, depth and stencil between framebuffers, over r when given; the
@@ -113,7 +114,6 @@ private:
     Picture head_;   // the still elements of the head
     int bufferW_ = 0;
     int bufferH_ = 0;
-    unsigned depthFormat_ = 0;
     std::unordered_set<const CElement*> moving_;
     // Where each still element lies: its rectangle and its index in stillTiles_.
     struct Still {
@@ -125,6 +125,7 @@ private:
     // The head of the kept frame, in order; the frame has a tail when the
     // order holds more.
     std::vector<const CElement*> headOrder_;
+    int headMoving_ = 0;  // the moving elements in it
     int steps_ = 0;
     int pictures_ = 0;
     int merges_ = 0;
