@@ -138,9 +138,13 @@ void CCoordinates::Compute(CElementList*, int, double unitScale)
     const double c[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i) {
         if (CNumber* n = Coordinate(i)) {
-            n->value = unitScale * c[i];
+            // An overflowing coordinate is no value; value keeps the last
+            // finite one, so the construction can still be written.
+            const double v = unitScale * c[i];
             n->defined = 1;
-            n->valueValid = 1;
+            n->valueValid = std::isfinite(v) ? 1 : 0;
+            if (n->valueValid)
+                n->value = v;
         }
     }
     defined = 1;
@@ -240,8 +244,10 @@ CElement* MakeCoordinates(int, KindDefaultStyle row, int)
 bool CheckFreeNumber(const CElement* e)
 {
     const auto* n = static_cast<const CFreeNumber*>(e);
+    // A minimum above the maximum is a range like any other (the slider and
+    // the animation run from the smaller end to the larger).
     return NumberRecordValid(n) && std::isfinite(n->minimum) && std::isfinite(n->maximum) &&
-           n->minimum <= n->maximum && std::isfinite(n->step);
+           std::isfinite(n->step);
 }
 
 }  // namespace

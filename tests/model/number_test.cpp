@@ -194,7 +194,6 @@ TEST_F(Numbers, ValuesTheReaderRefusesAreNeitherReadNorWritten)
         {"decimals -1", [](CFreeNumber* n) { n->decimals = -1; }},
         {"value NaN", [](CFreeNumber* n) { n->value = kNaN; }},
         {"value infinite", [](CFreeNumber* n) { n->value = -kInf; }},
-        {"minimum above maximum", [](CFreeNumber* n) { n->minimum = n->maximum + 1; }},
         {"maximum NaN", [](CFreeNumber* n) { n->maximum = kNaN; }},
         {"step infinite", [](CFreeNumber* n) { n->step = kInf; }},
     };
@@ -209,6 +208,12 @@ TEST_F(Numbers, ValuesTheReaderRefusesAreNeitherReadNorWritten)
     std::unique_ptr<CFreeNumber> edge(FreeNumber(1.0, 15));
     edge->minimum = edge->maximum;
     EXPECT_NE(ElementFromRecord(ElementRecord(edge.get())), nullptr);
+    // The number dialog takes a minimum above the maximum: it reads back.
+    edge->minimum = edge->maximum + 1;
+    EXPECT_TRUE(ElementWritable(edge.get()));
+    auto back = ElementFromRecord(ElementRecord(edge.get()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<CFreeNumber*>(back.get())->minimum, edge->maximum + 1);
 }
 
 TEST_F(Numbers, AConstructionDrivenByAFreeNumberFollowsIt)
@@ -260,6 +265,26 @@ TEST_F(Numbers, CoordinatesShowTheScaledPosition)
     EXPECT_EQ(c->defined, 0);
     EXPECT_EQ(c->Coordinate(0)->defined, 0);
     EXPECT_EQ(NumberHasValue(c->Coordinate(0), &v), 1);  // still a value, not listed
+}
+
+TEST_F(Numbers, OverflowingCoordinatesHaveNoValueAndStayWritable)
+{
+    auto* pt = Add(FreePoint(3, 1, 0));
+    auto* c = new CCoordinates(Row(), 1, 0x000000, nullptr, 2);
+    c->parents[0] = pt;
+    AppendChain(&list, c);
+    Recompute(1, 2.0);
+    Recompute(1, 1e308);
+    double v = 0.0;
+    EXPECT_EQ(NumberHasValue(c->Coordinate(0), &v), 0);
+    EXPECT_EQ(c->Coordinate(0)->value, 6.0);  // the last finite value
+    EXPECT_EQ(NumberHasValue(c->Coordinate(1), &v), 1);
+    EXPECT_EQ(v, 1e308);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ElementWritable(c->Coordinate(i))) << i;
+    Recompute(1, 1.0);
+    EXPECT_EQ(NumberHasValue(c->Coordinate(0), &v), 1);
+    EXPECT_EQ(v, 3.0);
 }
 
 TEST_F(Numbers, CoordinatesRoundTripWithTheirNumbers)
