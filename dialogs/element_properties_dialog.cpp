@@ -41,8 +41,6 @@
 
 namespace {
 
-constexpr double kLargestStep = 1e9;
-
 CElementPropertiesDlg::FontDialog& FontHook()
 {
     static CElementPropertiesDlg::FontDialog hook;
@@ -588,8 +586,13 @@ void CElementPropertiesDlg::accept()
         b->InvertTargets();
     if (m_parameterEdit->isVisible() && m_parameterEdit->isModified()) {
         double v = 0.0;
-        if (auto* p = dynamic_cast<CPointOnObject*>(e); p != nullptr && EvaluateText(m_parameterEdit->text(), doc_.angleMode, &v))
-            p->parameterU = ParameterFromDisplay(p, v);
+        auto* p = dynamic_cast<CPointOnObject*>(e);
+        if (p != nullptr && EvaluateText(m_parameterEdit->text(), doc_.angleMode, &v)) {
+            // A length over a very short host can overflow: the parameter stays.
+            const double t = ParameterFromDisplay(p, v);
+            if (std::isfinite(t))
+                p->parameterU = t;
+        }
     }
 
     if (!IsChanged()) {

@@ -98,18 +98,22 @@ int CPointCoordsDlg::Apply()
     if (copy_ == nullptr || !copy_->Open())
         return 0;
     QLineEdit* edits[3] = {m_xEdit, m_yEdit, m_zEdit};
+    const double s = doc_.unitScale != 0.0 ? doc_.unitScale : 1.0;
     double v[3] = {0.0, 0.0, 0.0};
     QLineEdit* firstBad = nullptr;
-    for (int i = 0; i < 3; ++i)
-        if (!EvaluateText(edits[i]->text(), doc_.angleMode, &v[i]) && firstBad == nullptr)
+    for (int i = 0; i < 3; ++i) {
+        // A coordinate is refused like a bad expression when it cannot be
+        // kept: too large, or too large once divided by the unit scale.
+        const bool usable = EvaluateText(edits[i]->text(), doc_.angleMode, &v[i]) && TypedNumberUsable(v[i] / s);
+        if (!usable && firstBad == nullptr)
             firstBad = edits[i];
+    }
     if (firstBad != nullptr) {
         ShowMessage(DialogText(20400), MessageIcon::Warning);
         firstBad->setFocus();
         firstBad->selectAll();
         return 0;
     }
-    const double s = doc_.unitScale != 0.0 ? doc_.unitScale : 1.0;
     const Point3 at{v[0] / s, v[1] / s, v[2] / s};
     if (m_point != nullptr) {
         m_point->position = at;

@@ -76,11 +76,13 @@ bool EvaluateText(const QString& text, int angleMode, double* value)
 {
     // The evaluator reads a decimal comma as well as a point.
     double v = 0.0;
-    if (!EvaluateExpression(QStringToWin1252(text), &v, static_cast<AngleMode>(angleMode)) || !std::isfinite(v))
+    if (!EvaluateExpression(QStringToWin1252(text), &v, static_cast<AngleMode>(angleMode)) || !TypedNumberUsable(v))
         return false;
     *value = v;
     return true;
 }
+
+bool TypedNumberUsable(double v) { return std::isfinite(v) && std::fabs(v) <= kLargestTypedNumber; }
 
 QWidget* ViewWidget(const CConstructionDoc& doc) { return dynamic_cast<QWidget*>(doc.view); }
 

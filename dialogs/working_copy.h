@@ -49,9 +49,23 @@ private:
 
 // FormatNumber as a Qt string; stripped, "2,0" reads "2".
 QString NumberText(double x, int decimals, bool stripZeros);
+// The largest size of a number typed into a dialog. Whatever follows from
+// typed numbers (scaled coordinates, products, measures) stays far from
+// overflowing, so the construction can always be written and read back.
+inline constexpr double kLargestTypedNumber = 1e15;
+// Unit scales and axis lengths a construction keeps.
+inline constexpr double kSmallestUnitScale = 0.01;
+inline constexpr double kLargestUnitScale = kLargestTypedNumber;
+// The largest step of a free number and of new parameters.
+inline constexpr double kLargestStep = 1e9;
+
 // A typed expression (a decimal comma or point) evaluated with the
-// construction's angle mode; false when it is no valid expression.
+// construction's angle mode; false when it is no valid expression or its
+// value is not finite or larger than kLargestTypedNumber.
 bool EvaluateText(const QString& text, int angleMode, double* value);
+// A typed number the construction can keep: finite and not larger than
+// kLargestTypedNumber.
+bool TypedNumberUsable(double v);
 // The construction's view window as a widget, or null.
 QWidget* ViewWidget(const CConstructionDoc& doc);
 // Centres the dialog on the construction's view and moves it down by dy.

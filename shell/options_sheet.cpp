@@ -2,6 +2,7 @@
 
 #include "dialogs/colour_picker.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/working_copy.h"
 #include "kernel/expression.h"
 #include "kernel/helpers.h"
 #include "model/document.h"
@@ -680,7 +681,7 @@ public:
             const int angle = std::max(0, angle_->currentIndex());
             double assigned = 0.0;
             const std::string text = assigned_->text().toStdString();
-            if (EvaluateExpression(text, &assigned, angle) && std::isfinite(assigned) && std::fabs(assigned) > 0.0)
+            if (EvaluateExpression(text, &assigned, angle) && TypedNumberUsable(assigned) && std::fabs(assigned) > 0.0)
                 app_.AssignedLength = std::fabs(assigned);
             const int reverse = reverse_->isChecked() ? 1 : 0;
             const int axes = axes_->isChecked() ? 1 : 0;
@@ -696,10 +697,13 @@ public:
                 axes != openAxes_ || axesStyle != openAxesStyle_ || lengthEdited || unitEdited ||
                 angle != openAngle_) {
                 doc_->SetModified(1);
+                // Huge values are bounded, so that scaled coordinates and
+                // measures stay finite.
+                auto bounded = [](double v) { return std::clamp(v, kSmallestUnitScale, kLargestUnitScale); };
                 if (lengthEdited)
-                    doc_->axisLength = std::max(0.01, ReadNumber(axisLength_->text()));
+                    doc_->axisLength = bounded(ReadNumber(axisLength_->text()));
                 if (unitEdited) {
-                    doc_->unitScale = std::max(0.01, ReadNumber(unitScale_->text()));
+                    doc_->unitScale = bounded(ReadNumber(unitScale_->text()));
                     doc_->axisLength = doc_->unitScale;
                 }
                 const int kind = lengthEdited && unitEdited ? kHistoryUnit | kHistoryAxisLength
@@ -719,7 +723,7 @@ public:
         app_.nit_nit.current = std::max(0, iterations_->currentIndex()) + 1;
         // What the settings reader accepts: a finite step above 0.
         const double step = std::fabs(ReadNumber(step_->text()));
-        app_.inc_pard.current = step == 0.0 || !std::isfinite(step) ? 0.01 : step;
+        app_.inc_pard.current = step == 0.0 || !std::isfinite(step) ? 0.01 : std::min(step, kLargestStep);
         app_.PublishModelSettings();
         RedrawActive(app_);
     }
