@@ -54,11 +54,11 @@ void Build(CConstructionDoc* doc, CElementList* list, int groups)
 }
 
 // 200 groups of five: 1,000 elements that follow the ten running points.
-WindowSession& Session()
-{
-    static WindowSession session([](CConstructionDoc* doc, CElementList* list) { Build(doc, list, 200); });
-    return session;
-}
+struct Session200 : WindowSession {
+    Session200() : WindowSession([](CConstructionDoc* doc, CElementList* list) { Build(doc, list, 200); }) {}
+};
+
+WindowSession& Session() { return SessionOf<Session200>(); }
 
 // 2,000 groups: 10,000 elements, outside any window.
 CElementList& BigList()

@@ -40,11 +40,11 @@ void Build(CConstructionDoc* doc, CElementList* list)
     }
 }
 
-WindowSession& TheSession()
-{
-    static WindowSession session(Build);
-    return session;
-}
+struct Session : WindowSession {
+    Session() : WindowSession(Build) {}
+};
+
+WindowSession& TheSession() { return SessionOf<Session>(); }
 
 void BM_AddOnePoint(benchmark::State& state)
 {

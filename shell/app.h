@@ -28,6 +28,7 @@
 class CElementList;
 class CGeometryApp;
 class CMainFrame;
+class CSplashDlg;
 class QWidget;
 
 inline constexpr int kConstructionSlots = 100;      // 99 usable and the end mark
@@ -61,6 +62,9 @@ struct ShellHooks {
     // The chosen path, or empty when cancelled. After a choice the current
     // directory becomes the chosen file's folder.
     std::function<QString(const FileDialogRequest&)> fileDialog;
+    // Starts the splash's timer of periodMs; the hook's owner then calls
+    // CSplashDlg::OnTimer for each tick. Empty: a timer of the window's own.
+    std::function<void(CSplashDlg& splash, int periodMs)> splashTimer;
 };
 // The installed hooks; an empty one gives the real behaviour.
 ShellHooks& Hooks();

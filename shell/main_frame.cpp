@@ -803,8 +803,11 @@ void CMainFrame::SetToolMode(int mode, int selectButton, int resetCursorHeight, 
     // stays checked, out of one no view tool does.
     if (old < kToolPan && mode >= kToolPan)
         SelectToolButton(kCmdPointer, false);
-    else if (old >= kToolPan && mode < kToolPan)
+    else if (old >= kToolPan && mode < kToolPan) {
+        // Checking pan releases zoom and rotate; then pan itself goes.
+        CheckMainToolbarButton(5100, true);
         CheckMainToolbarButton(5100, false);
+    }
     if (app.bt_emerg.current == 0 && (old == kToolCalculate || old == kToolParameter))
         CheckPaletteButton(ToolModeCommand(old), false);
     if (selectButton && ToolModeCommand(mode) != -1)

@@ -49,7 +49,10 @@ CSplashDlg::CSplashDlg(CMainFrame* owner, int periodMs)
         around = screen->geometry();
     if (around.isValid())
         move(around.center() - QPoint(width() / 2, height() / 2));
-    timer_ = startTimer(periodMs);
+    if (Hooks().splashTimer)
+        Hooks().splashTimer(*this, periodMs);
+    else
+        timer_ = startTimer(periodMs);
 }
 
 CSplashDlg::~CSplashDlg()
@@ -68,6 +71,13 @@ void CSplashDlg::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != timer_)
         return QDialog::timerEvent(event);
+    OnTimer();
+}
+
+void CSplashDlg::OnTimer()
+{
+    if (closed_)
+        return;
     if (owner_ != nullptr && owner_->isVisible())
         CloseSplash();
     else

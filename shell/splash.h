@@ -23,6 +23,10 @@ public:
     bool Closed() const { return closed_; }
     const QPixmap& Picture() const { return picture_; }
 
+    // One tick of the timer: closes the window once the main window is
+    // visible, else marks the pending close and waits for the next tick.
+    void OnTimer();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

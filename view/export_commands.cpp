@@ -136,8 +136,17 @@ void PrintView(CChildFrame& window, ViewFrame& frame)
             picture = targets.Offscreen().image().copy(0, screen.height() - h, w, h);
     }
     window.SelectRenderTarget(0);
-    if (!picture.isNull())
-        PrintPicture(printer, picture, TitleOf(window));
+    if (picture.isNull()) {
+        ShowMessage(NoDrawingSurfaceText(), MessageIcon::Error);
+        return;
+    }
+    if (PrintPicture(printer, picture, TitleOf(window)))
+        return;
+    // A printer that cannot start: a file that cannot be made, or no printer.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        ShowMessage(CannotCreateFileText(), MessageIcon::None);
+    else
+        ShowMessage(CannotPrintText(), MessageIcon::Error);
 }
 
 void RegisterExportCommands(CChildFrame& window, ViewFrame& frame, CommandMap& m)

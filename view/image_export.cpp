@@ -42,6 +42,12 @@ QString CannotCreateFileText()
 
 QString NoDrawingSurfaceText() { return QStringLiteral("Cannot create required drawing surface."); }
 
+QString CannotPrintText()
+{
+    return QStringLiteral("Cannot print on the chosen printer. Please ensure that the printer is installed and "
+                          "ready, or print to a file, and try again");
+}
+
 ExportDialogs& ExportDialogHooks()
 {
     static ExportDialogs hooks{
@@ -62,8 +68,9 @@ ExportDialogs& ExportDialogHooks()
                 return dialog.exec() == QDialog::Accepted;
             }
             QPrintDialog dialog(&printer, parent);
-            // No selection, no page numbers, no printing to a file.
-            dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+            // No selection and no page numbers. Printing to a PDF file stays
+            // offered: without a printer it is the only way to print.
+            dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
             return dialog.exec() == QDialog::Accepted;
         },
     };

@@ -34,6 +34,7 @@ inline constexpr int kMaxExportSide = 16384;
 // The program's own message texts (not language texts).
 QString CannotCreateFileText();   // 117
 QString NoDrawingSurfaceText();   // 57638
+QString CannotPrintText();        // a printer that does not start
 
 // The save-file and print dialogs of the exports (Qt's unless a test
 // scripts them).

@@ -197,11 +197,16 @@ TEST_F(SpanishHelpTest, TheSpanishInterfaceOpensTheSpanishFile)
 
 // ---- Splash
 
+// The splash's timer ticks when the test says so.
 class SplashTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        SetSplashPeriod(600);
+        SetSplashPeriod(1000);
+        Hooks().splashTimer = [this](CSplashDlg& splash, int periodMs) {
+            ticking = &splash;
+            period = periodMs;
+        };
         FrameTest::SetUp();
     }
     void TearDown() override
@@ -209,12 +214,21 @@ protected:
         SetSplashPeriod(0);
         FrameTest::TearDown();
     }
+    void Tick()
+    {
+        ASSERT_NE(ticking, nullptr);
+        ticking->OnTimer();
+    }
+    QPointer<CSplashDlg> ticking;
+    int period = 0;
 };
 
 TEST_F(SplashTest, KeepsTheMainWindowDisabledUntilItsTimerClosesIt)
 {
     QPointer<CSplashDlg> splash = frame->Splash();
     ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash, ticking);
+    EXPECT_EQ(period, 1000);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->size(), QSize(500, 350));
     EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -226,10 +240,13 @@ TEST_F(SplashTest, KeepsTheMainWindowDisabledUntilItsTimerClosesIt)
     // The picture is painted as it is.
     const QImage shown = splash->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, splash->Picture().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(frame->IsSplashVisible());
 
-    EXPECT_TRUE(WaitFor([&] { return splash == nullptr; }, 3000));
-    EXPECT_TRUE(frame->isEnabled());
+    // The first tick with the main window shown closes it.
+    Tick();
     EXPECT_FALSE(frame->IsSplashVisible());
+    EXPECT_TRUE(WaitFor([&] { return splash == nullptr; }));
+    EXPECT_TRUE(frame->isEnabled());
     OpenPopup(kMenuFile);
     EXPECT_NE(QApplication::activePopupWidget(), nullptr);
     CloseMenus();
@@ -237,16 +254,43 @@ TEST_F(SplashTest, KeepsTheMainWindowDisabledUntilItsTimerClosesIt)
 
 TEST_F(SplashTest, ATimerWhileTheMainWindowIsHiddenOnlyMarksThePendingClose)
 {
-    ASSERT_TRUE(WaitFor([&] { return frame->Splash() == nullptr; }, 3000));
+    Tick();  // the splash of the start
+    ASSERT_TRUE(WaitFor([&] { return frame->Splash() == nullptr; }));
     frame->hide();
     QPointer<CSplashDlg> splash = new CSplashDlg(frame.get(), 50);
+    EXPECT_EQ(ticking, splash);
+    EXPECT_EQ(period, 50);
     splash->show();
-    QTest::qWait(200);
+    EXPECT_EQ(splash->PendingClose(), 0);
+    Tick();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->PendingClose(), 1);
     EXPECT_TRUE(splash->isVisible());
     frame->show();
-    EXPECT_TRUE(WaitFor([&] { return splash == nullptr; }, 2000)) << "the next tick closes it";
+    Tick();  // the next tick closes it
+    EXPECT_TRUE(WaitFor([&] { return splash == nullptr; }));
+    EXPECT_TRUE(frame->isEnabled());
+}
+
+// Without the hook the window's own timer closes it.
+class SplashOwnTimerTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        SetSplashPeriod(100);
+        FrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SetSplashPeriod(0);
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(SplashOwnTimerTest, ItsTimerClosesIt)
+{
+    EXPECT_TRUE(WaitFor([&] { return frame->Splash() == nullptr; }, 10000));
+    EXPECT_FALSE(frame->IsSplashVisible());
     EXPECT_TRUE(frame->isEnabled());
 }
 

@@ -1,14 +1,23 @@
 // The export commands in a real window, chosen from the menus and keys.
 #include "shell/frame/frame_fixture.h"
 
+#include "dialogs/modal_driver.h"
+
 #include "model/elements/number.h"
 #include "model/elements/point.h"
 #include "view/child_frame.h"
 #include "view/image_export.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 
 namespace {
 
@@ -178,6 +187,118 @@ TEST_F(ExportTest, PrintGoesToThePrinterChosenInTheDialog)
     QApplication::processEvents();
     EXPECT_TRUE(WaitFor([this] { return QFile(dir.filePath("page.pdf")).size() > 0; }));
     EXPECT_TRUE(Contents(dir.filePath("page.pdf")).startsWith("%PDF"));
+}
+
+// The first page of a PDF file as pdftoppm renders it.
+QImage RenderedPage(const QString& pdf, const QString& prefix)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), pdf, prefix});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        return {};
+    QImage page;
+    page.load(prefix + QStringLiteral("-1.ppm"), "PPM");
+    return page;
+}
+
+// Qt's own print dialog on a machine without a printer: printing to a PDF
+// file is offered; a path that cannot be written is refused by the dialog
+// with a message, another path prints the page there.
+TEST_F(ExportTest, WithoutAPrinterTheDialogPrintsToAPdfFile)
+{
+    ExportDialogHooks().print = saved.print;
+    AddPoint(Active());
+    const QString refused = dir.filePath("no/such/folder/page.pdf");
+    const QString pdf = dir.filePath("printed.pdf");
+    QStringList printers;
+    QString warning;
+    bool printed = false;
+    WhenDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(list && file && buttons);
+        for (int i = 0; i < list->count(); ++i)
+            printers << list->itemText(i);
+        dialog->grab().save(QStringLiteral("/tmp/zeft_print_dialog.png"));
+        // The file entry is the last of the list.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        ASSERT_TRUE(file->isEnabled());
+        const auto typePath = [&](const QString& path) {
+            file->setFocus();
+            QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(file, path);
+        };
+        QPushButton* print = buttons->button(QDialogButtonBox::Ok);
+        ASSERT_NE(print, nullptr);
+        typePath(refused);
+        WhenDialog<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(dialog->isVisible()) << "the dialog stays for another path";
+        dialog->activateWindow();
+        typePath(pdf);
+        QTest::mouseClick(print, Qt::LeftButton);
+        printed = true;
+    });
+    QTest::keyClick(frame.get(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(printers.contains(QStringLiteral("Print to File (PDF)"))) << printers.join(", ").toStdString();
+    EXPECT_TRUE(warning.contains(refused)) << warning.toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(Contents(pdf).startsWith("%PDF"));
+    // The page holds the picture: a good part of it is not paper white.
+    const QImage page = RenderedPage(pdf, dir.filePath("page"));
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) renders the page";
+    page.save(QStringLiteral("/tmp/zeft_printed_page.png"));
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            inked += qGray(page.pixel(x, y)) < 240 ? 1 : 0;
+    EXPECT_GT(inked, page.width() * page.height() / 10);
+}
+
+// A printer that does not start is reported: a PDF file that cannot be
+// made, and no printer at all (the printer of a machine without one).
+TEST_F(ExportTest, APrintThatCannotStartIsReported)
+{
+    struct Case {
+        QString file;
+        QString text;
+    };
+    const Case cases[] = {
+        {dir.filePath("not-a-folder/page.pdf"), CannotCreateFileText()},
+        {QString(), CannotPrintText()},
+    };
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AddPoint(Active());
+    for (const Case& c : cases) {
+        ExportDialogHooks().print = [&c](QPrinter& printer, QWidget*, bool setup) {
+            if (setup)
+                return false;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(c.file);
+            return true;
+        };
+        messages.clear();
+        QTest::keyClick(frame.get(), Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1u) << c.file.toStdString();
+        EXPECT_EQ(messages[0].text, c.text);
+        if (!c.file.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(c.file));
+        }
+    }
+    // The window draws on.
+    const int frames = window->FramesDrawn();
+    window->Redraw();
+    EXPECT_GT(window->FramesDrawn(), frames);
 }
 
 }  // namespace
