@@ -107,8 +107,6 @@ TEST_F(ViewToolButtonsTest, LeavingAViewToolLeavesPanZoomAndRotateUnchecked)
             }
             const QImage shown = ViewButtonsOnScreen();
             EXPECT_TRUE(shown == unchecked) << "the screen shows a checked button";
-            if (way == Way::Pointer && command == 5101)
-                shown.save(QStringLiteral("/tmp/zeft_view_buttons.png"));
         }
     }
 }
