@@ -47,7 +47,7 @@ private:
     CElementList* work_ = nullptr;
 };
 
-// FormatNumber as a Qt string; stripped, "2,0" reads "2".
+// FormatNumber as a Qt string; stripped, one decimal stays ("2,0").
 QString NumberText(double x, int decimals, bool stripZeros);
 // A typed expression (a decimal comma or point) evaluated with the
 // construction's angle mode; false when it is no valid expression.
