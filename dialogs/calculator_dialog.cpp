@@ -186,6 +186,9 @@ void CCalculatorDlg::ShowForEdit(CCalculation* number)
     if (isVisible())
         hide();
     show();
+    // Showing focuses the expression as a Tab key would, which selects all of
+    // it: the caret goes back after the formula's end.
+    CaretTo(m_expressionEdit->text().size());
     raise();
     activateWindow();
 }

@@ -119,7 +119,7 @@ void CConstructionListBar::RebuildList()
             return true;
         });
     }
-    // The same lines again leave the list as it is (a drag step changes none).
+    // The same lines again are kept, with no line selected (a drag step changes none).
     if (!m_listBox->SetLines(std::move(lines), std::move(flags)))
         m_listBox->viewport()->update();
     {

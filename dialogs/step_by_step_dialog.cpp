@@ -28,9 +28,10 @@ namespace {
 constexpr int kPlayBitmap = 205;
 constexpr std::array<int, 15> kIntervals = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
                                             2000, 3000, 4000, 5000, 10000};
-constexpr const char* kIntervalTexts[15] = {"0.1 s.", "0.2 s.", "0.3 s.", "0.4 s.", "0.5 s.",
-                                            "0.6 s.", "0.7 s.", "0.8 s.", "0.9 s.", "1.0 s.",
-                                            "2.0 s.", "3.0 s.", "4.0 s.", "5.0 s.", "10 s."};
+// With a decimal comma, as every number in the dialogs.
+constexpr const char* kIntervalTexts[15] = {"0,1 s.", "0,2 s.", "0,3 s.", "0,4 s.", "0,5 s.",
+                                            "0,6 s.", "0,7 s.", "0,8 s.", "0,9 s.", "1,0 s.",
+                                            "2,0 s.", "3,0 s.", "4,0 s.", "5,0 s.", "10 s."};
 
 int IncludeHidden()
 {

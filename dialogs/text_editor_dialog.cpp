@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -122,6 +123,10 @@ CTextEditDlg::CTextEditDlg(CConstructionDoc& construction, COLORREF background, 
     toolbar_->setObjectName(QStringLiteral("id150"));
     toolbar_->setIconSize(QSize(16, 15));
     toolbar_->setMovable(false);
+    // The six buttons fit the strip beside OK at the dialog's default width:
+    // a toolbar outside a main window cannot open its extension arrow.
+    toolbar_->layout()->setContentsMargins(0, 0, 0, 0);
+    toolbar_->layout()->setSpacing(0);
     for (int i = 0; i < 6; ++i) {
         const int command = kCommands[i];
         auto* button = new StyleToolButton(toolbar_);
@@ -129,6 +134,7 @@ CTextEditDlg::CTextEditDlg(CConstructionDoc& construction, COLORREF background, 
         button->setIcon(FaceIcon(command));
         button->setCheckable(i < 4);
         button->setAutoRaise(true);
+        button->setFixedSize(22, 22);
         button->setFocusPolicy(Qt::NoFocus);
         const QString tip = DialogText(command);
         if (!tip.isEmpty())

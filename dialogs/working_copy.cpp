@@ -66,9 +66,6 @@ QString NumberText(double x, int decimals, bool stripZeros)
 {
     std::string s;
     FormatNumber(&s, x, decimals, stripZeros ? 1 : 0, 0);
-    // Stripped, a whole number shows no decimals at all.
-    if (stripZeros && s.size() > 2 && s.compare(s.size() - 2, 2, ",0") == 0)
-        s.resize(s.size() - 2);
     return QString::fromStdString(s);
 }
 

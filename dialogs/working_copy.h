@@ -47,7 +47,7 @@ private:
     CElementList* work_ = nullptr;
 };
 
-// FormatNumber as a Qt string; stripped, "2,0" reads "2".
+// FormatNumber as a Qt string; stripped, one decimal stays ("2,0").
 QString NumberText(double x, int decimals, bool stripZeros);
 // The largest size of a number typed into a dialog. Whatever follows from
 // typed numbers (scaled coordinates, products, measures) stays far from

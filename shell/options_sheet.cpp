@@ -85,11 +85,13 @@ QLabel* Label(QWidget* parent, int id, const QString& text)
     return Named(new QLabel(text, parent), id);
 }
 
-// General floating-point notation with 8 significant digits (1.0 shows as 1).
+// General floating-point notation with 8 significant digits (1.0 shows as 1)
+// and a decimal comma, as every number the dialogs show.
 QString NumberText(double x)
 {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 8);
+    std::replace(buf, r.ptr, '.', ',');
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 

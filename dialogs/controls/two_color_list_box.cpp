@@ -134,27 +134,38 @@ void CTwoColorListBox::Clear()
 bool CTwoColorListBox::SetLines(std::vector<QString> lines, std::vector<std::uint32_t> flags)
 {
     flags.resize(lines.size(), 0);
-    if (lines == model_.Lines() && flags == model_.Flags())
+    if (lines == model_.Lines() && flags == model_.Flags()) {
+        // The lines stay, but as after a refill no line is selected.
+        filling_ = true;
+        selectionModel()->clear();
+        filling_ = false;
         return false;
-    // The widest line: measured in the order of their quick estimates, until
-    // no line left can be wider than the widest measured.
-    std::vector<std::pair<int, int>> bounds;  // estimate, line
-    bounds.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        bounds.emplace_back(WidthBound(lines[i]), int(i));
-    std::sort(bounds.begin(), bounds.end(), std::greater<>());
-    m_maxExtent = 0;
-    const QFontMetrics fm(font());
-    for (const auto& [bound, line] : bounds) {
-        if (bound <= m_maxExtent)
-            break;
-        m_maxExtent = std::max(m_maxExtent, fm.horizontalAdvance(lines[std::size_t(line)]) + 3 * kBorderWidth);
     }
+    m_maxExtent = WidestExtent(lines);
     filling_ = true;
     model_.Replace(std::move(lines), std::move(flags));
     filling_ = false;
     ExtentChanged();
     return true;
+}
+
+int CTwoColorListBox::WidestExtent(const std::vector<QString>& lines) const
+{
+    // Measured in the order of the quick estimates, until no line left can be
+    // wider than the widest measured.
+    std::vector<std::pair<int, int>> bounds;  // estimate, line
+    bounds.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        bounds.emplace_back(WidthBound(lines[i]), int(i));
+    std::sort(bounds.begin(), bounds.end(), std::greater<>());
+    int widest = 0;
+    const QFontMetrics fm(font());
+    for (const auto& [bound, line] : bounds) {
+        if (bound <= widest)
+            break;
+        widest = std::max(widest, fm.horizontalAdvance(lines[std::size_t(line)]) + 3 * kBorderWidth);
+    }
+    return widest;
 }
 
 void CTwoColorListBox::SetListFont(const QFont& font)
@@ -165,6 +176,8 @@ void CTwoColorListBox::SetListFont(const QFont& font)
     advances_.assign(256, 0);
     for (int c = 32; c < 256; ++c)
         advances_[std::size_t(c)] = fm.horizontalAdvance(QChar(c));
+    // The lines shown are as wide as the new font makes them.
+    m_maxExtent = WidestExtent(model_.Lines());
     ExtentChanged();
 }
 

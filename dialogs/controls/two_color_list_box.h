@@ -54,10 +54,11 @@ public:
     int AddLine(const QString& text, std::uint32_t flag);
     // Removes every line and forgets the widest line.
     void Clear();
-    // Replaces every line at once; lines equal to the present ones change nothing.
-    // Returns false when nothing changed.
+    // Replaces every line at once and leaves no line selected; lines equal to
+    // the present ones are kept. Returns false when the lines stayed.
     bool SetLines(std::vector<QString> lines, std::vector<std::uint32_t> flags);
-    // Gives the list its font; every line takes the height of "Wg" in it.
+    // Gives the list its font; every line takes the height of "Wg" in it, and
+    // the widest line is measured again.
     void SetListFont(const QFont& font);
 
     int Count() const { return model_.rowCount(); }
@@ -83,6 +84,8 @@ private:
     friend class TwoColorLineDelegate;
     void UpdateHorizontalExtent(const QString& text);
     int WidthBound(const QString& text) const;
+    // The extent of the widest of the lines in the list's font.
+    int WidestExtent(const std::vector<QString>& lines) const;
     void ExtentChanged();
 
     TwoColorLineModel model_;

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,7 +217,9 @@ TEST_F(Editors, CoordinatesShowInDisplayUnitsAndMoveThePoint)
     const int before = Records();
     CPointCoordsDlg dialog(*doc, p);
     RunModal(dialog, [&](QDialog& d) {
-        EXPECT_EQ(Child<QLineEdit>(&d, "id1047")->text(), "2");
+        // A whole number keeps one decimal.
+        EXPECT_EQ(Child<QLineEdit>(&d, "id1047")->text(), "2,0");
+        EXPECT_EQ(Child<QLineEdit>(&d, "id1048")->text(), "0,0");
         EXPECT_FALSE(Child<QPushButton>(&d, "id1")->isEnabled());
         TypeInto(Child<QLineEdit>(&d, "id1047"), "3");
         QTest::mouseClick(Child<QPushButton>(&d, "id1046"), Qt::LeftButton);
@@ -361,16 +364,21 @@ class Properties : public Editors {};
 TEST_F(Properties, OkWithoutChangeTakesNoStepAndKeepsTheConstructionUnmodified)
 {
     CFreeNumber* n = Number(2, 0, 10);
-    n->step = 0.5;
-    doc->SetModified(0);
-    const int before = Records();
-    CElementPropertiesDlg dialog(*doc, doc->elements->head);
-    RunModal(dialog, [&](QDialog& d) {
-        EXPECT_EQ(Child<QLineEdit>(&d, "id1159")->text(), "0,5");
-        ClickOk(d);
-    });
-    EXPECT_EQ(Records(), before);
-    EXPECT_EQ(doc->IsModified(), 0);
+    // The step shows with a decimal comma, a whole one with one decimal.
+    for (auto [step, text] : {std::pair{0.5, "0,5"}, std::pair{2.0, "2,0"}}) {
+        SCOPED_TRACE(text);
+        n->step = step;
+        doc->SetModified(0);
+        const int before = Records();
+        CElementPropertiesDlg dialog(*doc, doc->elements->head);
+        RunModal(dialog, [&](QDialog& d) {
+            EXPECT_EQ(Child<QLineEdit>(&d, "id1159")->text(), text);
+            ClickOk(d);
+        });
+        EXPECT_EQ(Records(), before);
+        EXPECT_EQ(doc->IsModified(), 0);
+        EXPECT_DOUBLE_EQ(n->step, step);
+    }
 }
 
 TEST_F(Properties, LabelDragClampsToFortyNinePixels)
@@ -411,7 +419,7 @@ TEST_F(Properties, ParameterOnALineReadsAsALength)
     CElementPropertiesDlg dialog(*doc, p);
     RunModal(dialog, [&](QDialog& d) {
         auto* edit = Child<QLineEdit>(&d, "id1233");
-        EXPECT_EQ(edit->text(), "2");
+        EXPECT_EQ(edit->text(), "2,0");
         TypeInto(edit, "3");
         ClickOk(d);
     });

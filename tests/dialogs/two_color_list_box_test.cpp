@@ -118,6 +118,21 @@ TEST_F(TwoColorList, LineHeightComesFromTheFont)
     EXPECT_EQ(Line(1).top() - Line(0).top(), large);
 }
 
+TEST_F(TwoColorList, ANewFontMeasuresTheLinesAgain)
+{
+    const QString text = "A line of some length";
+    list->SetLines({text, "x"}, {1, 1});
+    list->SetListFont(SharpFont(30));
+    const int wide = QFontMetrics(SharpFont(30)).horizontalAdvance(text) + 3;
+    EXPECT_EQ(list->MaxExtent(), wide);
+    // The same lines again keep the new measure; the scroll bar reaches the end.
+    EXPECT_FALSE(list->SetLines({text, "x"}, {1, 1}));
+    EXPECT_EQ(list->MaxExtent(), wide);
+    QApplication::processEvents();
+    list->doItemsLayout();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum() + list->viewport()->width(), wide);
+}
+
 TEST_F(TwoColorList, RightClickShowsTheMenuOnlyWhenOneIsSet)
 {
     list->AddLine("line", 1);
@@ -161,14 +176,18 @@ TEST_F(TwoColorList, OnlyTheUserChangesTheSelection)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, Line(2).center());
     EXPECT_EQ(selected.count(), 1);
     EXPECT_EQ(list->SelectedLines(), std::vector<int>{2});
-    // The same lines again change nothing, the selection stays.
+    // The same lines again stay, but no line is left selected, and nobody is told.
     EXPECT_FALSE(list->SetLines({"a", "b", "c"}, {1, 0, 1}));
+    EXPECT_TRUE(list->SelectedLines().empty());
+    EXPECT_EQ(selected.count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, Line(2).center());
+    EXPECT_EQ(selected.count(), 2);
     EXPECT_EQ(list->SelectedLines(), std::vector<int>{2});
     // New lines leave no line selected, and tell nobody.
     EXPECT_TRUE(list->SetLines({"a", "b"}, {1, 1}));
     EXPECT_TRUE(list->SelectedLines().empty());
     list->Clear();
-    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.count(), 2);
 }
 
 TEST_F(TwoColorList, DoubleClickReportsTheCaretLine)

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 constexpr int kCmdUndo = 57643;
@@ -319,6 +321,57 @@ TEST_F(CalculatorTest, EditedCalculationMovesAfterItsNewReferencesAndKeepsItsLoc
     EXPECT_NEAR(static_cast<CNumber*>(At(3))->value, 10, 1e-12);
     frame->OnCommand(kCmdUndo);  // each "=" is one step
     EXPECT_NEAR(static_cast<CNumber*>(At(3))->value, 7, 1e-12);
+}
+
+// Opened by a double click on a calculated number, the calculator holds the
+// formula with the caret after its end: the first key typed or number clicked
+// adds to the formula.
+TEST_F(CalculatorTest, EditingANumberAddsToItsFormula)
+{
+    CFreeNumber* n1 = Number(2, 10, 10);
+    CFreeNumber* n2 = Number(5, 10, 100);
+    const std::int32_t tokens[] = {-1, 0};  // a
+    const double values[] = {0, 0};
+    CElement* parents[] = {n1};
+    auto* c = new CCalculation(RowOf(kKindNumber), 1, parents, "a", 2, tokens, 2, values, 0, &Active()->numberFont, 1);
+    c->x = 10;
+    c->y = 40;
+    Add(c);
+    Window()->Redraw();
+    QApplication::processEvents();
+    ASSERT_TRUE(c->HasBox());
+    struct Case {
+        const char* name;
+        std::function<void()> first;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a key", [] { QTest::keyClicks(QApplication::focusWidget(), "*3"); }, "a*3"},
+        {"a clicked number", [&] { ClickAt(Inside(n2)); }, "ab"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QPoint at = Inside(c);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        MoveTo(at);
+        QTest::mouseClick(Client(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Client(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Client(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        ASSERT_TRUE(Calc()->isVisible());
+        ASSERT_EQ(Calc()->EditedNumber(), c);
+        // Without a window manager the keyboard may stay where it was.
+        Calc()->activateWindow();
+        ASSERT_TRUE(WaitFor([this] { return QApplication::focusWidget() == Edit(); }));
+        EXPECT_EQ(Edit()->text(), QStringLiteral("a"));
+        EXPECT_FALSE(Edit()->hasSelectedText());
+        EXPECT_EQ(Edit()->cursorPosition(), 1);
+        k.first();
+        EXPECT_EQ(Edit()->text(), QString::fromLatin1(k.expected));
+        QTest::keyClick(Edit(), Qt::Key_Escape);
+        ASSERT_FALSE(Calc()->isVisible());
+    }
 }
 
 // The letters of the references stand at the top right of their numbers.

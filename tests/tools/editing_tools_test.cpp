@@ -270,7 +270,7 @@ TEST_F(EditingToolsTest, DoubleClickOnAFreePointTypesItsCoordinatesAndNothingOpe
     Made(10070, {a, d});  // the midpoint (0, 3, 0)
     const int records = Records();
     OnNextDialog([&](QDialog& dialog) {
-        EXPECT_EQ(Child<QLineEdit>(dialog, "id1047")->text(), "-3");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "id1047")->text(), "-3,0");
         TypeInto(Child<QLineEdit>(dialog, "id1047"), "-2,5");
         QTest::mouseClick(Child<QPushButton>(dialog, "id1046"), Qt::LeftButton);
         ClickOk(dialog);

@@ -12,6 +12,10 @@
 
 #include <QClipboard>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -160,6 +164,53 @@ TEST_F(TextToolTest, ButtonsShowAMixedSelection)
     });
     ClickAt(QPoint(80, 80));
     EXPECT_NE(LastText(), nullptr);
+}
+
+// At its default size every button of the editor's toolbar stands in the
+// toolbar, none behind an extension arrow, and a click on it works: the
+// colour button chooses the colour of the selection.
+TEST_F(TextToolTest, EveryToolbarButtonIsReachableAtTheDefaultSize)
+{
+    CFormatRichEdit::SetColourDialog([](QWidget*, COLORREF, COLORREF* chosen) {
+        *chosen = 0x0000FF;
+        return true;
+    });
+    Choose(kCmdText);
+    WhenModal([](QDialog* dialog) {
+        auto* d = dynamic_cast<CTextEditDlg*>(dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->size(), QSize(325, 250));
+        auto* bar = d->findChild<QToolBar*>(QStringLiteral("id150"));
+        ASSERT_NE(bar, nullptr);
+        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+                EXPECT_FALSE(b->isVisible()) << "an extension arrow";
+            }
+        }
+        for (int command : {32813, 32814, 32815, 32837, 32816, 32817}) {
+            SCOPED_TRACE(command);
+            StyleToolButton* b = d->ToolButton(command);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->isVisible());
+            const QRect inDialog(b->mapTo(d, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(d->rect().contains(inDialog));
+            EXPECT_TRUE(QRect(bar->mapTo(d, QPoint(0, 0)), bar->size()).contains(inDialog));
+            // Nothing of the dialog lies over the button's middle.
+            EXPECT_EQ(d->childAt(inDialog.center()), b);
+        }
+        Type(d, QStringLiteral("red"));
+        Key(d, Qt::Key_A, Qt::ControlModifier);
+        StyleToolButton* colour = d->ToolButton(32817);
+        // Through the window, as the window system delivers the click.
+        QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, colour->mapTo(d, colour->rect().center()));
+        QTextCursor c = d->Editor()->textCursor();
+        c.setPosition(1);
+        EXPECT_EQ(c.charFormat().foreground().color(), QColor(255, 0, 0));
+        Ok(d);
+    });
+    ClickAt(QPoint(80, 80));
+    CFormatRichEdit::SetColourDialog({});
+    ASSERT_NE(LastText(), nullptr);
 }
 
 TEST_F(TextToolTest, ResizingAloneIsAChangeAndTheMaximisedStateIsKept)

@@ -1,15 +1,21 @@
 // The construction-list bar in a real main window: F3, the lines of a
 // construction that is edited and undone while the bar shows it, hidden
-// elements, selection by lines, the copy, the double click and window switches.
+// elements, selection by lines, the copy, the double click and window switches,
+// and a new list font.
 #include "view/picking/picking_fixture.h"
 
 #include "dialogs/construction_list_bar.h"
 #include "model/elements/calculation.h"
 #include "model/elements/iteration.h"
+#include "dialogs/element_properties_dialog.h"
+#include "dialogs/modal_driver.h"
 #include "shell/main_frame.h"
+#include "shell/options_sheet.h"
 
 #include <QClipboard>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -154,6 +160,78 @@ TEST_F(ListBarTest, LinesSelectElementsOnlyWithThePointer)
     QTest::mouseClick(Lines()->viewport(), Qt::LeftButton, {}, LineRect(0).center());
     for (CElement* e : {a, b, s, h, u, l})
         EXPECT_EQ(e->selected, 0);  // the tool change deselected; the line chose nothing
+}
+
+// Every rebuild leaves no line selected, so a click on a line that was
+// selected before selects its element again.
+TEST_F(ListBarTest, ARebuildLeavesNoLineSelected)
+{
+    F3();
+    Build();
+    auto clickLine = [this](int i) {
+        QTest::mouseClick(Lines()->viewport(), Qt::LeftButton, {}, LineRect(i).center());
+        QApplication::processEvents();
+    };
+    clickLine(1);
+    ASSERT_EQ(b->selected, 1);
+
+    // Another tool and back to the pointer: nothing selected, in the view and in the list.
+    ChooseTool(5010);
+    ChooseTool(5000);
+    EXPECT_EQ(b->selected, 0);
+    EXPECT_TRUE(Lines()->SelectedLines().empty());
+    clickLine(1);
+    EXPECT_EQ(b->selected, 1);
+
+    // The properties dialog opened from a line and left with Cancel.
+    const QPoint at = LineRect(2).center();
+    clickLine(2);
+    bool opened = false;
+    WhenDialog<CElementPropertiesDlg>([&](CElementPropertiesDlg* dialog) {
+        opened = true;
+        Click(Control<QPushButton>(dialog, 2));
+    });
+    QTest::mouseDClick(Lines()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(Lines()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(s->selected, 0);
+    EXPECT_TRUE(Lines()->SelectedLines().empty());
+    clickLine(2);
+    EXPECT_EQ(s->selected, 1);
+    EXPECT_EQ(b->selected, 0);
+}
+
+// A larger list font from the options: the widest line is measured in it, so
+// the horizontal scroll bar reaches the end of the lines at once.
+TEST_F(ListBarTest, ANewFontMeasuresTheWidestLineAgain)
+{
+    F3();
+    Build();
+    const OptionsFontDialog saved = OptionsFontHook();
+    OptionsFontHook() = [](QWidget*, CFont* font, COLORREF*) {
+        font->height = -80;
+        return true;
+    };
+    WhenModal([](QDialog* sheet) {
+        Click(Control<QPushButton>(sheet, 1020));
+        Click(Control<QPushButton>(sheet, 1));
+    });
+    frame->activateWindow();
+    ChooseMenuItem(kMenuFile, 32778);
+    OptionsFontHook() = saved;
+    ASSERT_EQ(Lines()->font().pixelSize(), 80);
+
+    const QFontMetrics fm(Lines()->font());
+    int widest = 0;
+    for (const QString& line : Texts())
+        widest = std::max(widest, fm.horizontalAdvance(line) + 3);
+    EXPECT_EQ(Lines()->MaxExtent(), widest);
+    ASSERT_GT(widest, Lines()->viewport()->width());
+    QApplication::processEvents();
+    QScrollBar* bar = Lines()->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum() + Lines()->viewport()->width(), widest);
 }
 
 TEST_F(ListBarTest, DoubleClickOpensTheEditorOfTheLinesElement)

@@ -185,8 +185,10 @@ TEST_F(StepByStepTest, TheTimerStepsForwardStopsForTheQuestionAndKeepsRunningAtT
         open = d;
         EXPECT_EQ(d->IntervalMs(), 500);
         auto* combo = Control<QComboBox>(d, 1158);
+        EXPECT_EQ(combo->currentText(), "0,5 s.");
         combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);  // 0.1 s.
+        QTest::keyClick(combo, Qt::Key_Home);
+        EXPECT_EQ(combo->currentText(), "0,1 s.");
         EXPECT_EQ(d->IntervalMs(), 100);
         auto* play = Control<CStyledButton>(d, 1157);
         Click(play);

@@ -7,6 +7,8 @@
 #include "shell/frame/dialog_texts_fixture.h"
 #include "shell/options_sheet.h"
 #include "dialogs/colour_picker.h"
+#include "dialogs/gradient_dialog.h"
+#include "model/elements/point.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -464,5 +467,179 @@ TEST_F(OptionsTest, AppearancePageWithoutConstructionWritesTheSettings)
     EXPECT_EQ(app->ndBckCol.current, 0xED9564u);
     EXPECT_EQ(app->ESCol.current, 0xFFFF00u);
 }
+
+// Every number the view page shows has a decimal comma.
+TEST_F(OptionsTest, ViewPageNumbersHaveADecimalComma)
+{
+    CConstructionDoc* doc = Active();
+    doc->axisLength = 0.91305492;
+    doc->unitScale = 2.5;
+    app->AssignedLength = 12;
+    doc->SetModified(0);
+    const int records = Records();
+    Options([](QDialog* s) {
+        Page(s, 1);
+        EXPECT_EQ(Control<QLineEdit>(s, 1073)->text(), "0,91305492");
+        EXPECT_EQ(Control<QLineEdit>(s, 1075)->text(), "2,5");
+        EXPECT_EQ(Control<QLineEdit>(s, 1231)->text(), "12");
+        Ok(s);
+    });
+    // Read back untouched, the texts give the same numbers.
+    EXPECT_DOUBLE_EQ(doc->axisLength, 0.91305492);
+    EXPECT_DOUBLE_EQ(doc->unitScale, 2.5);
+    EXPECT_DOUBLE_EQ(app->AssignedLength, 12.0);
+    EXPECT_EQ(Records(), records);
+    Options([](QDialog* s) {
+        Page(s, 1);
+        TypeInto(s, 1231, "0,75");
+        Ok(s);
+    });
+    EXPECT_DOUBLE_EQ(app->AssignedLength, 0.75);
+    Options([](QDialog* s) {
+        Page(s, 1);
+        EXPECT_EQ(Control<QLineEdit>(s, 1231)->text(), "0,75");
+        CancelSheet(s);
+    });
+}
+
+// The program's own language files: what their texts say is what the
+// program does.
+class ShippedTextsTest : public OptionsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        savedFontHook = OptionsFontHook();
+        QFile shipped(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/") + QString::fromLatin1(GetParam()));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QFile f(dir.filePath("Languages/English.lng"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(shipped.readAll());
+        f.close();
+        ASSERT_TRUE(app->LoadLanguageFile("English.lng"));
+    }
+    bool Spanish() const { return QByteArray(GetParam()) == "Spanish.lng"; }
+};
+
+// Ticked, the replay starts at the last step: the check box's label names the
+// step that the replay's caption marks then.
+TEST_P(ShippedTextsTest, TheReplayStartLabelSaysWhereTheReplayStarts)
+{
+    for (int i = 0; i < 3; ++i)
+        AddPoint(Active());
+    QString label;
+    Options([&label](QDialog* s) {
+        Page(s, 1);
+        auto* box = Control<QCheckBox>(s, 1156);
+        label = box->text();
+        if (!box->isChecked())
+            Tick(s, 1156);
+        Ok(s);
+    });
+    ASSERT_EQ(app->ife_stst.current, 1);
+    QString caption;
+    WhenModal([&caption](QDialog* d) {
+        caption = d->windowTitle();
+        Click(Control<QPushButton>(d, 2));
+    });
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_F2);
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    const QString last = app->GetLangText(60110);
+    const QString first = app->GetLangText(60100);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" (") + last + QStringLiteral(")"))) << caption.toStdString();
+    EXPECT_TRUE(label.contains(last, Qt::CaseInsensitive)) << label.toStdString();
+    EXPECT_FALSE(label.contains(first, Qt::CaseInsensitive)) << label.toStdString();
+}
+
+// Each background preset is named after the colour it gives the general page.
+TEST_P(ShippedTextsTest, PresetNamesNameTheirColours)
+{
+    // Words for a colour by its strongest channel and its lightness.
+    auto accepted = [this](COLORREF c) -> QStringList {
+        const int r = int(c & 0xFF), g = int((c >> 8) & 0xFF), b = int((c >> 16) & 0xFF);
+        const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+        const bool es = Spanish();
+        if (lo >= 0xF0)
+            return {es ? QString::fromUtf8("blanco") : "white"};
+        const bool dark = hi < 0x80, pale = lo >= 0xC0;
+        if (r == hi)
+            return dark ? QStringList{es ? "rojo oscuro" : "dark red"}
+                        : pale ? QStringList{es ? "rosa" : "pink"} : QStringList{es ? "rojo" : "red"};
+        if (g == hi)
+            return dark ? QStringList{es ? "verde oscuro" : "dark green"}
+                        : pale ? QStringList{es ? QString::fromUtf8("verde pálido") : "pale green"}
+                               : QStringList{es ? "verde" : "green"};
+        if (dark)
+            return es ? QStringList{"azul marino", "azul oscuro"} : QStringList{"navy", "dark blue"};
+        return pale ? QStringList{es ? QString::fromUtf8("azul pálido") : "pale blue"}
+                    : QStringList{es ? "azul" : "blue"};
+    };
+    Options([&](QDialog* s) {
+        Page(s, 2);
+        auto* presets = Control<QComboBox>(s, 1133);
+        ASSERT_EQ(presets->count(), 10);
+        for (int preset = 3; preset <= 9; ++preset) {
+            ComboTo(s, 1133, preset);
+            const COLORREF background = Control<CXColourPicker>(s, 1000)->GetColour();
+            const QString name = presets->itemText(preset);
+            const QStringList words = accepted(background);
+            const bool named = std::any_of(words.begin(), words.end(),
+                                           [&](const QString& w) { return name.contains(w, Qt::CaseInsensitive); });
+            EXPECT_TRUE(named) << "preset " << preset << " " << name.toStdString() << " gives "
+                               << std::hex << background;
+            EXPECT_EQ(name, app->GetLangText(30620 + preset));
+        }
+        CancelSheet(s);
+    });
+}
+
+// The assign-length pick takes two points, as its prompt says.
+TEST_P(ShippedTextsTest, TheAssignLengthPromptAsksForPoints)
+{
+    Options([](QDialog* s) {
+        Page(s, 1);
+        Click(Control<QPushButton>(s, 1232));
+    });
+    ASSERT_EQ(app->AssignLengthPending, 1);
+    const QString prompt = frame->StatusPaneText();
+    EXPECT_EQ(prompt, app->GetLangText(30496));
+    EXPECT_EQ(app->pick.pickableKinds[kKindPoint], 1);
+    EXPECT_EQ(app->pick.pickableKinds[kKindSegment], 0);
+    EXPECT_TRUE(prompt.contains(app->KindNames[kKindPoint], Qt::CaseInsensitive)) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(app->KindNames[kKindSegment], Qt::CaseInsensitive)) << prompt.toStdString();
+}
+
+// The gradient dialog's tooltips describe their styles: the mirrored blend
+// goes to the second colour and back, the third style is the rainbow.
+TEST_P(ShippedTextsTest, GradientTooltipsDescribeTheirStyles)
+{
+    const bool es = Spanish();
+    const QString back = es ? "y vuelta" : "and back";
+    const QString rainbow = es ? "arco iris" : "rainbow";
+    CPointElement e(10000, KindDefaultStyle{}, 0);
+    WhenDialog<CGradientDlg>([&](CGradientDlg* d) {
+        for (int id : {1197, 1198}) {
+            EXPECT_TRUE(Control<QWidget>(d, id)->toolTip().contains(back, Qt::CaseInsensitive)) << id;
+            EXPECT_FALSE(Control<QWidget>(d, id)->toolTip().contains(rainbow, Qt::CaseInsensitive)) << id;
+        }
+        for (int id : {1190, 1192}) {
+            EXPECT_TRUE(Control<QWidget>(d, id)->toolTip().contains(rainbow, Qt::CaseInsensitive)) << id;
+            EXPECT_FALSE(Control<QWidget>(d, id)->toolTip().contains(back, Qt::CaseInsensitive)) << id;
+        }
+        // The styles the two controls choose.
+        QTest::mouseClick(Control<QWidget>(d, 1198), Qt::LeftButton);
+        EXPECT_EQ(CGradientDlg::ModeOf(d->m_style, d->m_reversed), 2);
+        QTest::mouseClick(Control<QWidget>(d, 1192), Qt::LeftButton);
+        EXPECT_EQ(CGradientDlg::ModeOf(d->m_style, d->m_reversed), 3);
+        Click(Control<QPushButton>(d, 2));
+    });
+    CGradientDlg dialog(e, frame.get());
+    dialog.exec();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedTextsTest, ::testing::Values("English.lng", "Spanish.lng"));
 
 }  // namespace

@@ -92,4 +92,33 @@ TEST_F(SpanishAboutTest, ReadsVersionInSpanishAndEndsTheTranslatorLineWithoutAnA
         [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Escape); });
 }
 
+// The About box over each of the program's own language files.
+class ShippedLanguageAboutTest : public AboutTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString CommandLine() override
+    {
+        QFile shipped(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/") + QString::fromLatin1(GetParam()));
+        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QFile f(dir.filePath("Languages/English.lng"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(shipped.readAll());
+        return {};
+    }
+};
+
+TEST_P(ShippedLanguageAboutTest, TheTranslatorLineHasABlankBeforeTheLanguage)
+{
+    WithAbout(
+        [&](CAboutDlg* box) {
+            const QString expected = app->GetLangText(30015).trimmed() + QStringLiteral(" [") +
+                                     app->GetLangText(1) + QStringLiteral("]: ") + app->GetLangText(2);
+            EXPECT_FALSE(app->GetLangText(30015).trimmed().isEmpty());
+            EXPECT_FALSE(app->GetLangText(2).isEmpty());
+            EXPECT_EQ(box->Translator()->text(), expected);
+        },
+        [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Escape); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguageAboutTest, ::testing::Values("English.lng", "Spanish.lng"));
+
 }  // namespace
