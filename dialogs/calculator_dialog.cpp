@@ -298,6 +298,27 @@ int CCalculatorDlg::AddReference(CElement* number)
     return static_cast<int>(m_references.size()) - 1;
 }
 
+void CCalculatorDlg::CarryReferencesOver(const ListCorrespondence& map)
+{
+    if (m_references.empty() && m_editedNumber == nullptr)
+        return;
+    std::vector<CElement*> references;
+    for (CElement* r : m_references)
+        references.push_back(map.Counterpart(r));
+    CElement* edited = m_editedNumber != nullptr ? map.Counterpart(m_editedNumber) : nullptr;
+    if (std::find(references.begin(), references.end(), nullptr) == references.end() &&
+        (m_editedNumber == nullptr || edited != nullptr)) {
+        m_references = references;
+        m_editedNumber = static_cast<CCalculation*>(edited);
+        return;
+    }
+    m_references.clear();
+    m_editedNumber = nullptr;
+    m_resultValid = false;
+    m_resultLabel->clear();
+    UpdateResultCursor();
+}
+
 CElement* CCalculatorDlg::Reference(int i) const
 {
     return i >= 0 && i < ReferenceCount() ? m_references[static_cast<std::size_t>(i)] : nullptr;

@@ -19,6 +19,7 @@ class CCalculation;
 class CColorEdit;
 class CColorLabel;
 class CConstructionDoc;
+class ListCorrespondence;
 class CElement;
 class CStyledButton;
 class QPushButton;
@@ -46,6 +47,11 @@ public:
     int AddReference(CElement* number);
     // The mouse press on the result: the number is made and dragged.
     void DropResultAsNumber();
+
+    // The construction's list was replaced: the references and the edited
+    // number go over to their counterparts; without them the dialog lets
+    // them go and its result is no longer valid.
+    void CarryReferencesOver(const ListCorrespondence& map);
 
     int Mode() const { return m_mode; }
     bool ResultValid() const { return m_resultValid; }

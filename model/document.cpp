@@ -134,7 +134,10 @@ void CConstructionDoc::InstallList(CElementList* list)
 {
     // The hover state and the proposed intersection point into the old list.
     ClearHover();
+    CElementList* const old = elements;
     elements = list;
+    if (old != nullptr && old != list && list != nullptr)
+        ModelApp().services->ListReplaced(*this, old);
 }
 
 CElementList* CConstructionDoc::CopyCurrent() { return new CElementList(elements, 0); }

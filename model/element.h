@@ -182,6 +182,9 @@ public:
     std::int32_t labelOffsetX = 0;
     std::int32_t labelOffsetY = 0;
     Point3 hitPoint;
+    // The element this one was copied from by its list's copy: compared,
+    // never followed (the source may be gone).
+    const CElement* copiedFrom = nullptr;
 
 protected:
     // Writes the base record; for the classes' own Save.

@@ -10,7 +10,11 @@
 #include <unordered_set>
 #include <vector>
 
-CElementList::CElementList() { animations[0] = AnimationEntry{}; }
+namespace {
+std::uint64_t g_lastListSerial = 0;
+}  // namespace
+
+CElementList::CElementList() : serial(++g_lastListSerial) { animations[0] = AnimationEntry{}; }
 
 CElementList::CElementList(CElementList* source, int keepIndices) : CElementList()
 {
@@ -65,11 +69,15 @@ CElement* CElementList::CopyFrom(CElementList* source, int keepIndices, const CE
     if (source == nullptr)
         return nullptr;
     CElement* copyOfOf = nullptr;
+    if (head == nullptr)
+        copiedFromList = source->serial;
     if (keepIndices) {
         for (CElement* e = source->head; e != nullptr; e = e->next) {
             CElement* c = CloneElement(e);
-            if (c != nullptr)
+            if (c != nullptr) {
+                c->copiedFrom = e;
                 Append(c);
+            }
             if (e == of)
                 copyOfOf = c;
         }
@@ -105,6 +113,7 @@ CElement* CElementList::CopyFrom(CElementList* source, int keepIndices, const CE
             copyOfOf = c;
         if (c == nullptr)
             continue;
+        c->copiedFrom = e;
         Append(c);
         if (resolved)
             for (int i = 0; i < c->parentCount; ++i) {
@@ -1210,4 +1219,43 @@ bool CElementList::CheckOrder() const
         seen.insert(e);
     }
     return true;
+}
+
+// ---- Correspondence
+
+ListCorrespondence::ListCorrespondence(const CElementList* from, const CElementList* to)
+{
+    if (from == nullptr || to == nullptr)
+        return;
+    same_ = from == to;
+    if (same_)
+        return;
+    for (const CElement* e = from->head; e != nullptr; e = e->next)
+        from_.insert(e);
+    if (to->copiedFromList == from->serial) {
+        for (CElement* c = to->head; c != nullptr; c = c->next)
+            if (c->copiedFrom != nullptr)
+                to_[c->copiedFrom] = c;
+    } else if (from->copiedFromList == to->serial) {
+        std::unordered_set<const CElement*> members;
+        for (const CElement* c = to->head; c != nullptr; c = c->next)
+            members.insert(c);
+        for (const CElement* e = from->head; e != nullptr; e = e->next)
+            if (e->copiedFrom != nullptr && members.count(e->copiedFrom))
+                to_[e] = const_cast<CElement*>(e->copiedFrom);
+    } else {
+        from_.clear();
+    }
+}
+
+CElement* ListCorrespondence::Counterpart(const CElement* e) const
+{
+    if (e == nullptr)
+        return nullptr;
+    if (same_)
+        return const_cast<CElement*>(e);
+    if (!from_.count(e))
+        return nullptr;
+    const auto it = to_.find(e);
+    return it != to_.end() ? it->second : nullptr;
 }

@@ -7,6 +7,8 @@
 #include "model/element.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct AnimationEntry {
@@ -170,6 +172,10 @@ public:
 
     CElement* head = nullptr;
     CElement* tail = nullptr;
+    // This list's own number, and the number of the list it was copied from
+    // (0 for none).
+    const std::uint64_t serial;
+    std::uint64_t copiedFromList = 0;
     AnimationEntry animations[kAnimationSlots];
     std::vector<DrawQueueItem> drawQueue;
 
@@ -182,4 +188,20 @@ private:
     void DestroyElement(CElement* e);
     // The source's table for a copy whose clones stand at the source positions.
     void CopyAnimationsByPosition(const CElementList* source, const std::vector<CElement*>& byPosition);
+};
+
+// Where the elements of one list stand in another, when one of the two was
+// copied from the other (a copy remembers its source).
+class ListCorrespondence {
+public:
+    ListCorrespondence(const CElementList* from, const CElementList* to);
+    // The element of `to` that stands for e; null when e is no element of
+    // `from`, or has no copy in `to` (the lists are not copies of one
+    // another, or e was taken out of the copy).
+    CElement* Counterpart(const CElement* e) const;
+
+private:
+    bool same_ = false;
+    std::unordered_set<const CElement*> from_;
+    std::unordered_map<const CElement*, CElement*> to_;
 };

@@ -1,6 +1,9 @@
 #include "model/services.h"
 
 #include "model/document.h"
+#include "model/element_list.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,15 @@ void ModelServices::SetToolMode(int mode, int, int, int)
     }
 }
 
+void ModelServices::ListReplaced(CConstructionDoc& construction, const CElementList* old)
+{
+    ModelApplication& app = ModelApp();
+    if (&construction != app.activeConstruction || app.temporaryPoints.empty())
+        return;
+    if (!app.CarryTemporaryPoints(ListCorrespondence(old, construction.elements)))
+        app.ClearTemporaryPoints();
+}
+
 std::string ModelServices::GetLangText(int) { return std::string(); }
 
 bool ModelServices::IsListBarVisible() { return false; }
@@ -43,6 +55,28 @@ void ModelApplication::ClearTemporaryPoints()
     for (CElement* p : temporaryPoints)
         delete p;
     temporaryPoints.clear();
+}
+
+bool ModelApplication::CarryTemporaryPoints(const ListCorrespondence& map)
+{
+    auto pending = [this](const CElement* e) {
+        return std::find(temporaryPoints.begin(), temporaryPoints.end(), e) != temporaryPoints.end();
+    };
+    std::vector<std::pair<CElement**, CElement*>> moves;
+    for (CElement* p : temporaryPoints) {
+        for (int i = 0; i < p->parentCount; ++i) {
+            CElement*& parent = p->parents[i];
+            if (parent == nullptr || pending(parent))
+                continue;
+            CElement* c = map.Counterpart(parent);
+            if (c == nullptr)
+                return false;
+            moves.emplace_back(&parent, c);
+        }
+    }
+    for (auto& [at, to] : moves)
+        *at = to;
+    return true;
 }
 
 ModelApplication& ModelApp()

@@ -10,6 +10,8 @@
 #include <vector>
 
 class CConstructionDoc;
+class CElementList;
+class ListCorrespondence;
 
 // The window that shows one construction.
 class DocumentView {
@@ -29,6 +31,13 @@ public:
     // its hover state, proposed intersection and drag snapshot and updates its
     // views.
     virtual void SetToolMode(int mode, int selectButton, int resetCursorHeight, int keepMacro);
+    // The construction's current list was replaced by another (an edit's
+    // copy, an undo or redo, a save): whatever still points at elements of
+    // the old list (the tool's picks, the dialogs) is carried over to their
+    // counterparts in the new one (ListCorrespondence), or let go. The old
+    // list still exists during the call. The default carries the pending
+    // points' parents over and deletes the pending points when it cannot.
+    virtual void ListReplaced(CConstructionDoc& construction, const CElementList* old);
     // An interface text by number; empty when there is none.
     virtual std::string GetLangText(int id);
     // The construction-list bar.
@@ -78,6 +87,9 @@ struct ModelApplication {
 
     // Deletes the temporary points and empties the array.
     void ClearTemporaryPoints();
+    // Points the temporary points' parents at their counterparts; false when
+    // a parent has none (nothing is changed then).
+    bool CarryTemporaryPoints(const ListCorrespondence& map);
 };
 
 ModelApplication& ModelApp();

@@ -3,6 +3,7 @@
 #include "shell/tool_modes.h"
 #include "tools/measure_tools.h"
 #include "tools/transformation_tools.h"
+#include "dialogs/calculator_dialog.h"
 #include "dialogs/element_editors.h"
 
 #include "kernel/helpers.h"
@@ -147,6 +148,15 @@ public:
             app_.frameHost->SetToolMode(mode, selectButton, resetCursorHeight, keepMacro);
         else
             ModelServices::SetToolMode(mode, selectButton, resetCursorHeight, keepMacro);
+    }
+    void ListReplaced(CConstructionDoc& construction, const CElementList* old) override
+    {
+        // The picks and the calculator belong to the active construction.
+        if (&construction != app_.ActiveConstruction)
+            return;
+        CarryPicksOver(app_, construction, old);
+        if (CCalculatorDlg* calculator = CalculatorDialog())
+            calculator->CarryReferencesOver(ListCorrespondence(old, construction.elements));
     }
     std::string GetLangText(int id) override { return QStringToWin1252(app_.GetLangText(id)); }
     bool IsListBarVisible() override

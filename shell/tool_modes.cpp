@@ -2,7 +2,10 @@
 
 #include "kernel/helpers.h"
 #include "model/document.h"
+#include "model/element_list.h"
 #include "model/iteration_record.h"
+
+#include <algorithm>
 
 #include <initializer_list>
 
@@ -179,6 +182,65 @@ int ResetToolState(CGeometryApp& app, int mode, bool resetCursorHeight, bool kee
     s.walkNumbers = row->walkNumbers;
     s.walkParts = row->walkParts;
     return old;
+}
+
+void CarryPicksOver(CGeometryApp& app, CConstructionDoc& doc, const CElementList* old)
+{
+    ToolPickState& s = app.pick;
+    std::vector<CElement*>& pending = app.model.temporaryPoints;
+    IterationRecord& iteration = GlobalIterationRecord();
+    const bool iterating = app.ToolMode == kToolIteration;
+    if (s.toolInputs[0] == nullptr && s.MacroInitialObjects[0] == nullptr && s.MacroFinalObjects[0] == nullptr &&
+        pending.empty() && !(iterating && (iteration.inputs[0] != nullptr || iteration.elementRows[0][0] != nullptr)))
+        return;
+    const ListCorrespondence map(old, doc.elements);
+    auto isPending = [&pending](const CElement* e) {
+        return std::find(pending.begin(), pending.end(), e) != pending.end();
+    };
+    // A pending point stays itself; false for an element without a counterpart.
+    auto carry = [&](CElement*& e) {
+        if (isPending(e))
+            return true;
+        CElement* c = map.Counterpart(e);
+        if (c == nullptr)
+            return false;
+        e = c;
+        return true;
+    };
+    // Null-ended lists; the entries without a counterpart dropped.
+    auto carryList = [&](CElement** list) {
+        int w = 0;
+        for (int r = 0; list[r] != nullptr; ++r)
+            if (carry(list[r]))
+                list[w++] = list[r];
+        list[w] = nullptr;
+    };
+    carryList(s.MacroInitialObjects.data());
+    carryList(s.MacroFinalObjects.data());
+
+    bool whole = app.model.CarryTemporaryPoints(map);
+    std::vector<CElement*> inputs;
+    for (int i = 0; whole && s.toolInputs[static_cast<std::size_t>(i)] != nullptr; ++i) {
+        CElement* e = s.toolInputs[static_cast<std::size_t>(i)];
+        whole = carry(e);
+        inputs.push_back(e);
+    }
+    if (whole && iterating) {
+        for (int i = 0; whole && iteration.inputs[i] != nullptr; ++i)
+            whole = carry(iteration.inputs[i]);
+        for (int r = 0; whole && r < kIterationRows && iteration.elementRows[r][0] != nullptr; ++r)
+            for (int c = 0; whole && c < kIterationColumns && iteration.elementRows[r][c] != nullptr; ++c)
+                whole = carry(iteration.elementRows[r][c]);
+    }
+    if (whole) {
+        std::copy(inputs.begin(), inputs.end(), s.toolInputs.begin());
+        return;
+    }
+    // The picks cannot be kept: the tool starts again on the new list.
+    s.toolInputs[0] = nullptr;
+    if (iterating)
+        iteration.Reset(app.model.iterationDepth);
+    ResetToolState(app, app.ToolMode, false, true);
 }
 
 void RestrictPreselectionKinds(ToolPickState& s, int mode)

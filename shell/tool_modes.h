@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CConstructionDoc;
+class CElementList;
 
 enum ToolModeValue : int {
     kToolPointer = 0,
@@ -67,6 +68,13 @@ int ToolCommandAt(int i);
 // state, the mode itself, the pending points and the starting kinds.
 // Returns the old mode.
 int ResetToolState(CGeometryApp& app, int mode, bool resetCursorHeight, bool keepRunningMacro);
+
+// The active construction's list was replaced: the tool's inputs, the
+// pending points' parents, the macro objects and the iteration tool's table
+// go over to their counterparts in the new list. When an input has none,
+// the tool starts again (same mode, the running macro kept); macro objects
+// without one are dropped.
+void CarryPicksOver(CGeometryApp& app, CConstructionDoc& doc, const CElementList* old);
 
 // Transformation tools with a preselected group: only the kinds that may
 // complete the group stay pickable.

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -217,11 +218,11 @@ protected:
         owner_->eventPointValid_ = false;
         owner_->OnMouseLeave();
     }
-    void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key()); }
+    void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key(), e->timestamp()); }
     void keyReleaseEvent(QKeyEvent* e) override
     {
         if (!e->isAutoRepeat())  // a held key repeats presses only
-            owner_->OnKeyUp(e->key());
+            owner_->OnKeyUp(e->key(), e->timestamp());
     }
 
 private:
@@ -753,12 +754,19 @@ void CChildFrame::OnLButtonDblClk(int, int, int)
 
 // ---- Keys
 
-void CChildFrame::OnKeyDown(int key)
+void CChildFrame::OnKeyDown(int key, std::uint64_t time)
 {
     if (construction_ == nullptr)
         return;
     AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
+    // The release just before was the held key's repeat, not its end: the
+    // edit goes on in the same undo step.
+    const EndedKeyEdit ended = std::exchange(endedKeyEdit_, EndedKeyEdit{});
+    if (time != 0 && key == ended.key && time == ended.time && doc.elements == ended.list &&
+        doc.history != nullptr && doc.history->current == ended.record &&
+        ended.record == doc.history->count() - 1)
+        doc.dragSnapshot = 1;
     const bool tool = app.ToolMode != 0;
     if (tool && ToolAcceptsAutoPoint() && key == Qt::Key_Shift) {
         doc.hoverValid = 0;
@@ -793,12 +801,16 @@ void CChildFrame::OnKeyDown(int key)
         Redraw();
 }
 
-void CChildFrame::OnKeyUp(int key)
+void CChildFrame::OnKeyUp(int key, std::uint64_t time)
 {
     if (construction_ == nullptr)
         return;
     AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
+    endedKeyEdit_ = EndedKeyEdit{};
+    if (!mouse_.elementDrag && doc.dragSnapshot && app.ToolMode == 0 && doc.history != nullptr &&
+        (!ArrowStep(key).isNull() || NumberStep(key) != 0))
+        endedKeyEdit_ = EndedKeyEdit{key, time, doc.elements, doc.history->current};
     app.pick.cursor.vertical = 0;
     if (!mouse_.elementDrag && !doc.hoverValid && ToolAcceptsAutoPoint()) {
         doc.cursorGuides = 1;

@@ -98,8 +98,11 @@ public:
     void OnLButtonUp(int flags, int x, int y);
     void OnRButtonUp(int flags, int x, int y);
     void OnLButtonDblClk(int flags, int x, int y);
-    void OnKeyDown(int key);
-    void OnKeyUp(int key);
+    // time: the key event's timestamp (0 when unknown). X sends a held key as
+    // release and press pairs of one timestamp, and Qt marks some of them as
+    // no repeat: such a press carries on the key edit the release ended.
+    void OnKeyDown(int key, std::uint64_t time = 0);
+    void OnKeyUp(int key, std::uint64_t time = 0);
     void OnSize();
     // The mouse went off the view (onto the bars, say): the hover caption
     // and the 3D cursor go, unless a drag holds on.
@@ -146,6 +149,14 @@ private:
     // the frame deletes after its own part is gone.
     RenderTargets* targets_ = nullptr;
     MouseState mouse_;
+    // The key edit that the last key release ended, while nothing else has
+    // changed the list since.
+    struct EndedKeyEdit {
+        int key = 0;
+        std::uint64_t time = 0;
+        const CElementList* list = nullptr;
+        int record = -1;
+    } endedKeyEdit_;
     ElementDrag drag_;
     DragFrames dragFrames_;
     WindowCanvas canvas_;

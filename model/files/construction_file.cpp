@@ -510,14 +510,17 @@ int WriteDocumentFile(CConstructionDoc* d, const std::string& path)
     if (!DocumentBytes(d, copy.get(), &bytes) || !SaveFileAtomically(path, bytes))
         return 0;
 
-    // Written: restart the document's state on the list as written.
+    // Written: restart the document's state on the list as written. It is
+    // installed while the old list still exists, so that the tool's picks
+    // go over to their copies.
     d->ClearHover();
     d->isNew = 0;
-    if (!HistoryOwns(d, d->elements))
-        delete d->elements;
-    d->elements = nullptr;
-    d->ClearHistory();
+    CElementList* const old = d->elements;
     d->InstallList(copy.release());
+    if (!HistoryOwns(d, old))
+        delete old;
+    d->ClearHistory();
+    d->dragSnapshot = 0;
     d->elements->RecomputeAll(d->angleMode, d->unitScale, 0, nullptr, nullptr);
     d->PushHistory(kHistoryCamera | kHistoryList, 1);
     d->SetModified(0);

@@ -118,6 +118,36 @@ TEST_F(ElementList, PurgeKeepsExactlyTheAuxiliaryElementsSomethingVisibleNeeds)
     }
 }
 
+// A copy and its source know each other's elements, both ways; lists that
+// are no copies of one another, and elements taken out of the copy, have no
+// counterparts.
+TEST_F(ElementList, CorrespondenceFindsTheCopiesOfElementsBothWays)
+{
+    CElement* a = Add(FreePoint(0, 0, 0));
+    CElement* b = Add(FreePoint(1, 0, 0));
+    CElement* m = Add(PointOf(10070, {a, b}));
+    CElementList copy(&list, 0);
+    const std::vector<CElement*> copies = Chain(copy);
+    ASSERT_EQ(copies.size(), 3u);
+
+    const ListCorrespondence forward(&list, &copy);
+    EXPECT_EQ(forward.Counterpart(a), copies[0]);
+    EXPECT_EQ(forward.Counterpart(m), copies[2]);
+    EXPECT_EQ(forward.Counterpart(copies[1]), nullptr) << "not an element of the source";
+    const ListCorrespondence backward(&copy, &list);
+    EXPECT_EQ(backward.Counterpart(copies[1]), b);
+    EXPECT_EQ(ListCorrespondence(&list, &list).Counterpart(b), b);
+
+    copy.DeleteElement(copies[2], 1);
+    EXPECT_EQ(ListCorrespondence(&list, &copy).Counterpart(m), nullptr) << "taken out of the copy";
+    EXPECT_EQ(ListCorrespondence(&list, &copy).Counterpart(b), copies[1]);
+
+    CElementList other(&copy, 0);
+    EXPECT_EQ(ListCorrespondence(&list, &other).Counterpart(a), nullptr) << "a copy of a copy";
+    CElementList unrelated;
+    EXPECT_EQ(ListCorrespondence(&list, &unrelated).Counterpart(a), nullptr);
+}
+
 // The purge once started again at the head after every deletion: a large
 // construction with many unused auxiliary elements took minutes.
 TEST_F(ElementList, PurgeOfManyAuxiliaryElementsFinishes)

@@ -12,6 +12,9 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 constexpr int kCmdUndo = 57643;
@@ -66,6 +69,27 @@ protected:
         }
         QKeyEvent last(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(Client(), &last);
+        QApplication::processEvents();
+    }
+
+    // A key held down as the X server sends it and Qt delivers it: repeats are
+    // release and press pairs of one timestamp, marked as repeats except the
+    // pairs in unmarked (Qt misses the mark when the press arrives late).
+    void HoldKeyAsDelivered(int key, int repeats, std::initializer_list<int> unmarked, std::uint64_t start)
+    {
+        Client()->setFocus();
+        auto send = [this, key](QEvent::Type type, bool repeat, std::uint64_t time) {
+            QKeyEvent e(type, key, Qt::KeypadModifier, QString(), repeat);
+            e.setTimestamp(time);
+            QApplication::sendEvent(Client(), &e);
+        };
+        send(QEvent::KeyPress, false, start);
+        for (int i = 1; i <= repeats; ++i) {
+            const bool marked = std::find(unmarked.begin(), unmarked.end(), i) == unmarked.end();
+            send(QEvent::KeyRelease, marked, start + 500 + 33 * std::uint64_t(i));
+            send(QEvent::KeyPress, marked, start + 500 + 33 * std::uint64_t(i));
+        }
+        send(QEvent::KeyRelease, false, start + 520 + 33 * std::uint64_t(repeats));
         QApplication::processEvents();
     }
 
@@ -252,6 +276,36 @@ TEST_F(DragTest, PlusAndMinusStepASelectedFreeNumber)
     EXPECT_EQ(Records(), records + 2);
     Undo();
     EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 2.0);
+}
+
+TEST_F(DragTest, AHeldKeyIsOneUndoStepAlsoWhereQtMissedTheRepeatMark)
+{
+    auto* n = new CFreeNumber(RowOf(kKindNumber), 0, nullptr, 2);
+    n->SetInitialValue(1.0);
+    n->step = 0.5;
+    n->selected = 1;
+    Add(n);
+    CTextElement* text = Text(100, 80, 80, 20);
+    text->selected = 1;
+    const int records = Records();
+
+    HoldKeyAsDelivered(Qt::Key_Plus, 24, {3, 4, 11, 20}, 1000);
+    EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 13.5);
+    EXPECT_EQ(Records(), records + 1) << "one press with its repeats";
+    HoldKeyAsDelivered(Qt::Key_Left, 9, {1, 5}, 3000);
+    EXPECT_EQ(static_cast<CTextElement*>(At(1))->left, 90);
+    EXPECT_EQ(Records(), records + 2);
+    HoldKeyAsDelivered(Qt::Key_Left, 0, {}, 4000);
+    EXPECT_EQ(static_cast<CTextElement*>(At(1))->left, 89);
+    EXPECT_EQ(Records(), records + 3) << "a second press of the same key is a step of its own";
+
+    Undo();
+    EXPECT_EQ(static_cast<CTextElement*>(At(1))->left, 90);
+    Undo();
+    EXPECT_EQ(static_cast<CTextElement*>(At(1))->left, 100);
+    EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 13.5);
+    Undo();
+    EXPECT_DOUBLE_EQ(static_cast<CFreeNumber*>(At(0))->value, 1.0) << "one undo takes the whole press back";
 }
 
 TEST_F(DragTest, PlusAndMinusStepASelectedIterationCountNeverBelowOne)
