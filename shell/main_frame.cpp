@@ -1087,7 +1087,7 @@ QString CMainFrame::StatusPaneText() const
         app.pick.pickCount < static_cast<int>(macro->inputKinds.size())) {
         const int kind = macro->inputKinds[app.pick.pickCount];
         const QString kindName = kind >= 0 && kind < kKindCount ? app.KindNames[kind] : QString();
-        return QString::fromStdString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
+        return Win1252ToQString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
     }
     return t;
 }
