@@ -7,6 +7,7 @@
 #include "shell/splash.h"
 
 #include <QHelpContentWidget>
+#include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -249,6 +250,51 @@ TEST_F(HelpTest, HelpFromTheMacroDialogCanBeUsedWhileTheDialogStaysOpen)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_NE(Viewer()->Window(), nullptr);
     EXPECT_TRUE(Viewer()->Window()->isVisible()) << "help outlives the dialog";
+}
+
+TEST_F(HelpTest, F1AndF8WorkInTheCalculatorAndTheAnimationDialog)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    struct Case {
+        int menu;
+        int command;
+    };
+    for (const Case c : {Case{kMenuMeasure, 5200}, Case{kMenuView, 5095}}) {
+        Refocus();
+        ChooseMenuItem(c.menu, c.command);
+        auto* dialog = dynamic_cast<QWidget*>(c.command == 5200 ? frame->Calculator() : frame->AnimationDialog());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible()) << c.command;
+        const int mode = app->ToolMode;
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            Key(dialog, key, mods);
+            QApplication::processEvents();
+        };
+        press(Qt::Key_F1);
+        ASSERT_NE(Viewer()->Window(), nullptr) << c.command;
+        EXPECT_EQ(Viewer()->CurrentPage().fileName(),
+                  QStringLiteral("topic%1.html").arg(ContextHelpTopic(true, mode, false)));
+        EXPECT_TRUE(dialog->isVisible());
+        press(Qt::Key_F8);
+        EXPECT_EQ(app->ShowHidden, 1) << c.command;
+        EXPECT_TRUE(dialog->isVisible());
+        press(Qt::Key_F8);
+        EXPECT_EQ(app->ShowHidden, 0);
+        // The dialog's own keys stay its own: a capital A is typed, not the animation tool.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog;
+        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
+        EXPECT_EQ(app->ToolMode, mode);
+        if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+            EXPECT_TRUE(edit->text().endsWith(QLatin1Char('A'))) << edit->text().toStdString();
+        }
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << c.command;
+        Viewer()->CloseAll();
+    }
 }
 
 class SpanishHelpTest : public HelpTest {
