@@ -5,6 +5,7 @@
 #include "kernel/helpers.h"
 #include "model/elements/button.h"
 #include "model/services.h"
+#include "platform/win1252.h"
 
 #include <vector>
 
@@ -42,6 +43,7 @@ CConstructionDoc::CConstructionDoc(int isNew_, const std::string& titleOrPath,
         isNew = 0;
         path = titleOrPath;
         FirstFileTitle(&title, path);
+        title = QStringToWin1252(QString::fromStdString(title));
         backgroundColour = background;
         hiddenColour = hidden;
         selectedColour = selected;

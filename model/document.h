@@ -106,6 +106,8 @@ public:
     void ClearHistory();
 
     std::int32_t isNew = 1;
+    // The file's path as Qt names files (UTF-8); the title, as every text of
+    // the model, in Windows-1252.
     std::string path;
     std::string title;
     COLORREF backgroundColour = 0;

@@ -321,8 +321,7 @@ int CGeometryApp::CreateConstruction(int isNew, const QString& path)
     std::string titleOrPath;
     if (isNew) {
         ++UntitledCounter;
-        titleOrPath = (GetLangText(20005) + QLatin1Char(' ') + QString::number(UntitledCounter))
-                          .toStdString();
+        titleOrPath = QStringToWin1252(GetLangText(20005) + QLatin1Char(' ') + QString::number(UntitledCounter));
     } else {
         titleOrPath = path.toStdString();
     }

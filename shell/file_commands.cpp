@@ -5,6 +5,7 @@
 #include "model/files/macro_file.h"
 #include "model/files/macro_record.h"
 #include "platform/message_hook.h"
+#include "platform/win1252.h"
 #include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
@@ -166,7 +167,7 @@ int SaveConstructionAs(CMainFrame& frame, CConstructionDoc* construction)
     request.parent = window != nullptr ? static_cast<QWidget*>(window) : &frame;
     request.filter = FilterPart(20009, "*.z3d");
     request.defaultSuffix = QStringLiteral("z3d");
-    request.initialName = QString::fromStdString(construction->title);
+    request.initialName = Win1252ToQString(construction->title);
     request.overwritePrompt = true;
     const QString path = RunFileDialog(request);
     if (path.isEmpty())
@@ -176,7 +177,7 @@ int SaveConstructionAs(CMainFrame& frame, CConstructionDoc* construction)
         return 0;
     }
     construction->path = path.toStdString();
-    construction->title = QFileInfo(path).completeBaseName().toStdString();
+    construction->title = QStringToWin1252(QFileInfo(path).completeBaseName());
     if (window != nullptr)
         window->UpdateCaption();
     UpdateRecentFiles(frame, path);
@@ -202,7 +203,7 @@ bool ConfirmCloseConstruction(CMainFrame& frame, CConstructionDoc* construction)
     if (construction == nullptr || !construction->IsModified())
         return true;
     const QString text =
-        LangText(20025) + QLatin1Char(' ') + QString::fromStdString(construction->title) + QStringLiteral(" ?");
+        LangText(20025) + QLatin1Char(' ') + Win1252ToQString(construction->title) + QStringLiteral(" ?");
     switch (ShowMessage(text, MessageIcon::Warning, MessageButtons::YesNoCancel)) {
     case MessageResult::Yes:
         return SaveConstruction(frame, construction) == 1;

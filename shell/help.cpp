@@ -11,7 +11,9 @@
 #include <QProcessEnvironment>
 
 #ifdef ZEFT_HAVE_QT_HELP
+#include <QApplication>
 #include <QHelpContentWidget>
+#include <QWindow>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QSplitter>
@@ -137,8 +139,13 @@ struct HelpViewer::State {
         splitter->addWidget(browser);
         splitter->setStretchFactor(1, 3);
         layout->addWidget(splitter);
+        // A single click opens an entry's page, as do a double click and Enter.
         QObject::connect(contents, &QHelpContentWidget::linkActivated, browser,
                          [this](const QUrl& url) { browser->setSource(url); });
+        QObject::connect(contents, &QAbstractItemView::clicked, browser, [this](const QModelIndex& index) {
+            if (QHelpContentItem* item = engine->contentModel()->contentItemAt(index))
+                browser->setSource(item->url());
+        });
         QObject::connect(engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
                          [contents] { contents->expandToDepth(0); });
         window->resize(760, 500);
@@ -166,6 +173,12 @@ bool HelpViewer::Show(const QString& path, int topic)
     if (!state_->Open(path))
         return false;
     state_->browser->setSource(state_->PageOf(topic));
+    // A modal dialog blocks every window but its own: while one is open the
+    // help window becomes one of its windows, so that it can still be used.
+    QWidget* modal = QApplication::activeModalWidget();
+    state_->window->winId();
+    if (QWindow* window = state_->window->windowHandle())
+        window->setTransientParent(modal != nullptr ? modal->windowHandle() : nullptr);
     state_->window->show();
     state_->window->raise();
     state_->window->activateWindow();

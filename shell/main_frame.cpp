@@ -263,6 +263,11 @@ void CMainFrame::BuildMenus() { BuildFrameMenu(); }
 void CMainFrame::BuildFrameMenu()
 {
     menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
+    // The frame's keys work in its modeless dialogs too; a modal dialog,
+    // being another window, keeps them out.
+    for (ModelessDialog* dialog : {calculator_, animation_})
+        if (auto* window = dynamic_cast<QWidget*>(dialog))
+            menus_.ReachFrom(window);
     // Item states are refreshed before a menu shows; the Macros pop-up is
     // rebuilt each time it opens.
     for (QMenu* m : menus_.AllMenus()) {
@@ -1090,7 +1095,7 @@ QString CMainFrame::StatusPaneText() const
         app.pick.pickCount < static_cast<int>(macro->inputKinds.size())) {
         const int kind = macro->inputKinds[app.pick.pickCount];
         const QString kindName = kind >= 0 && kind < kKindCount ? app.KindNames[kind] : QString();
-        return QString::fromStdString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
+        return Win1252ToQString(macro->macroName) + QStringLiteral(" -> ") + kindName + QLatin1Char('?');
     }
     return t;
 }

@@ -143,6 +143,32 @@ QKeySequence CommandShortcut(int command)
     return {};
 }
 
+bool IsWindowOwnKey(const QKeySequence& keys)
+{
+    if (keys.isEmpty())
+        return true;
+    const QKeyCombination k = keys[0];
+    const Qt::Key key = k.key();
+    const Qt::KeyboardModifiers mods = k.keyboardModifiers();
+    if (key == Qt::Key_F4)
+        return true;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return false;
+    if (!(mods & Qt::ControlModifier))
+        return true;
+    switch (key) {
+    case Qt::Key_Z:
+    case Qt::Key_Y:
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_A:
+        return mods == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
 QString LangText(int id)
 {
     CGeometryApp* app = GeometryApp();
@@ -192,6 +218,13 @@ void MenuSet::Build(QMenuBar* bar, QWidget* actionOwner, Dispatch dispatch)
     for (const auto& [command, icon] : MenuImages())
         if (QAction* a = Action(command))
             a->setIcon(icon);
+}
+
+void MenuSet::ReachFrom(QWidget* window) const
+{
+    for (QAction* a : actions_)
+        if (!a->shortcut().isEmpty() && !IsWindowOwnKey(a->shortcut()))
+            window->addAction(a);
 }
 
 QAction* MenuSet::Action(int command) const

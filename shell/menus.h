@@ -52,6 +52,9 @@ enum MenuPopup : int {
 
 // The accelerator of a command (the key of its tab suffix); empty for none.
 QKeySequence CommandShortcut(int command);
+// True for a key that belongs to the window it is pressed in: editing and the
+// clipboard, Delete, Esc, typed letters, and the F4 keys that close windows.
+bool IsWindowOwnKey(const QKeySequence& keys);
 
 // A language text as a Qt string.
 QString LangText(int id);
@@ -77,6 +80,9 @@ public:
     // Every command action, in table order.
     const std::vector<QAction*>& Actions() const { return actions_; }
     QMenuBar* Bar() const { return bar_; }
+    // Lets the shortcuts work in another window of the frame (the modeless
+    // dialogs) too, all but the keys that window's own controls need.
+    void ReachFrom(QWidget* window) const;
 
     // The text operations of the language.
     void SetMenuItemText(int command, int textId);

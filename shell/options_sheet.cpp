@@ -6,6 +6,7 @@
 #include "kernel/expression.h"
 #include "kernel/helpers.h"
 #include "model/document.h"
+#include "platform/win1252.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
 #include "view/child_frame.h"
@@ -73,7 +74,7 @@ class ComboFill : public ComboSink {
 public:
     explicit ComboFill(QComboBox* combo) : combo_(combo) {}
     void Clear() override { combo_->clear(); }
-    void AddItem(const std::string& text) override { combo_->addItem(QString::fromStdString(text)); }
+    void AddItem(const std::string& text) override { combo_->addItem(Win1252ToQString(text)); }
     void SetEnabled(bool enabled) override { combo_->setEnabled(enabled); }
 
 private:

@@ -3,6 +3,7 @@
 #include "view/child_frame.h"
 
 #include "model/document.h"
+#include "platform/win1252.h"
 #include "view/app_state.h"
 #include "view/view_frame.h"
 
@@ -39,7 +40,7 @@ ConstructionWindow::~ConstructionWindow()
 void ConstructionWindow::UpdateCaption()
 {
     if (construction_ != nullptr)
-        setWindowTitle(QString::fromStdString(construction_->title));
+        setWindowTitle(Win1252ToQString(construction_->title));
 }
 
 void ConstructionWindow::Redraw() { update(); }

@@ -4,6 +4,7 @@
 #include "model/files/dxf_export.h"
 #include "platform/gl_context.h"
 #include "platform/message_hook.h"
+#include "platform/win1252.h"
 #include "view/app_state.h"
 #include "view/child_frame.h"
 #include "view/commands.h"
@@ -63,7 +64,7 @@ QImage LastPicture(CChildFrame& window, ViewFrame& frame, int w, int h)
     return offscreen.copy(0, offscreen.height() - h, w, h);
 }
 
-QString TitleOf(CChildFrame& window) { return QString::fromStdString(window.Construction()->title); }
+QString TitleOf(CChildFrame& window) { return Win1252ToQString(window.Construction()->title); }
 
 }  // namespace
 

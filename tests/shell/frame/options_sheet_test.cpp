@@ -643,3 +643,22 @@ TEST_P(ShippedTextsTest, GradientTooltipsDescribeTheirStyles)
 INSTANTIATE_TEST_SUITE_P(Files, ShippedTextsTest, ::testing::Values("English.lng", "Spanish.lng"));
 
 }  // namespace
+
+TEST_F(OptionsTest, SpanishAppearancePageListsTheSizesWithTheirAccents)
+{
+    const QString spanish = dir.filePath("Languages/Spanish.lng");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEFT_SOURCE_DIR "/Languages/Spanish.lng"), spanish));
+    ASSERT_EQ(app->LoadLanguageFile("Spanish.lng"), 1);
+    Options([](QDialog* s) {
+        Page(s, 2);
+        ComboTo(s, 1032, 0);  // point
+        auto* sizes = Control<QComboBox>(s, 1033);
+        QStringList texts;
+        for (int i = 0; i < sizes->count(); ++i)
+            texts << sizes->itemText(i);
+        EXPECT_EQ(texts, (QStringList{QStringLiteral(u"Muy pequeño"), QStringLiteral(u"Pequeño"),
+                                      QStringLiteral("Mediano"), QStringLiteral("Grande"),
+                                      QStringLiteral("Muy grande")}));
+        CancelSheet(s);
+    });
+}

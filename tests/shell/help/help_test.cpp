@@ -1,10 +1,15 @@
 // Help and the splash window in a real main window.
 #include "shell/frame/frame_fixture.h"
 
+#include "dialogs/macro_dialog.h"
+#include "dialogs/modal_driver.h"
 #include "shell/help.h"
 #include "shell/splash.h"
 
+#include <QHelpContentWidget>
+#include <QLineEdit>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTextBrowser>
 
 namespace {
@@ -53,6 +58,28 @@ protected:
         QWidget* client = frame->ActiveWindow() != nullptr ? frame->ActiveWindow()->widget() : frame.get();
         client->setFocus();
         QTest::keyClick(client, Qt::Key_F1);
+        QApplication::processEvents();
+    }
+
+    // The help window's contents, once its entries are there.
+    QHelpContentWidget* Contents() const
+    {
+        auto* contents = Viewer()->Window()->findChild<QHelpContentWidget*>(QStringLiteral("HelpContents"));
+        EXPECT_NE(contents, nullptr);
+        if (contents != nullptr) {
+            QAbstractItemModel* model = contents->model();
+            EXPECT_TRUE(WaitFor([model] { return model->rowCount(model->index(0, 0)) > 1; }));
+        }
+        return contents;
+    }
+
+    // A click as the window system delivers it to the window (where a modal
+    // dialog may block it), on an entry of the contents.
+    static void ClickEntry(QHelpContentWidget* contents, const QModelIndex& entry)
+    {
+        QWidget* top = contents->window();
+        const QPoint at = contents->viewport()->mapTo(top, contents->visualRect(entry).center());
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
 
@@ -171,6 +198,103 @@ TEST_F(HelpTest, TheHelpWindowClosesWithTheMainWindow)
     frame->close();
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(Viewer()->Window(), nullptr);
+}
+
+TEST_F(HelpTest, ASingleClickOnAContentsEntryOpensItsPage)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    ChooseContents();
+    QHelpContentWidget* contents = Contents();
+    ASSERT_NE(contents, nullptr);
+    Viewer()->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Viewer()->Window()));
+    const QModelIndex groups = contents->model()->index(0, 0);
+    for (int row : {1, 3}) {
+        const QModelIndex entry = contents->model()->index(row, 0, groups);
+        const QUrl page = static_cast<QHelpContentModel*>(contents->model())->contentItemAt(entry)->url();
+        ASSERT_NE(page, Viewer()->CurrentPage());
+        ClickEntry(contents, entry);
+        EXPECT_EQ(Viewer()->CurrentPage(), page) << row;
+    }
+    EXPECT_TRUE(Viewer()->PageText().startsWith(QStringLiteral("Plane")));
+}
+
+TEST_F(HelpTest, HelpFromTheMacroDialogCanBeUsedWhileTheDialogStaysOpen)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    bool ran = false;
+    WhenDialog<CMacroDlg>([&](CMacroDlg* dialog) {
+        ran = true;
+        Click(Control<QAbstractButton>(dialog, 1142));  // Help
+        ASSERT_NE(Viewer()->Window(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Viewer()->Window()));
+        EXPECT_EQ(Viewer()->CurrentPage().fileName(), QStringLiteral("topic8010.html"));
+        QHelpContentWidget* contents = Contents();
+        ASSERT_NE(contents, nullptr);
+        const QModelIndex entry = contents->model()->index(2, 0, contents->model()->index(0, 0));
+        ClickEntry(contents, entry);
+        EXPECT_EQ(contents->currentIndex(), entry) << "the click reached the help window";
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        // The frame's keys stay out of the modal dialog.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        Key(dialog, Qt::Key_F8);
+        EXPECT_EQ(app->ShowHidden, 0);
+        Click(Control<QAbstractButton>(dialog, 1));
+    });
+    Refocus();
+    QWidget* client = frame->ActiveWindow()->widget();
+    client->setFocus();
+    QTest::keyClick(client, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NE(Viewer()->Window(), nullptr);
+    EXPECT_TRUE(Viewer()->Window()->isVisible()) << "help outlives the dialog";
+}
+
+TEST_F(HelpTest, F1AndF8WorkInTheCalculatorAndTheAnimationDialog)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    struct Case {
+        int menu;
+        int command;
+    };
+    for (const Case c : {Case{kMenuMeasure, 5200}, Case{kMenuView, 5095}}) {
+        Refocus();
+        ChooseMenuItem(c.menu, c.command);
+        auto* dialog = dynamic_cast<QWidget*>(c.command == 5200 ? frame->Calculator() : frame->AnimationDialog());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible()) << c.command;
+        const int mode = app->ToolMode;
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            Key(dialog, key, mods);
+            QApplication::processEvents();
+        };
+        press(Qt::Key_F1);
+        ASSERT_NE(Viewer()->Window(), nullptr) << c.command;
+        EXPECT_EQ(Viewer()->CurrentPage().fileName(),
+                  QStringLiteral("topic%1.html").arg(ContextHelpTopic(true, mode, false)));
+        EXPECT_TRUE(dialog->isVisible());
+        press(Qt::Key_F8);
+        EXPECT_EQ(app->ShowHidden, 1) << c.command;
+        EXPECT_TRUE(dialog->isVisible());
+        press(Qt::Key_F8);
+        EXPECT_EQ(app->ShowHidden, 0);
+        // The dialog's own keys stay its own: a capital A is typed, not the animation tool.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog;
+        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
+        EXPECT_EQ(app->ToolMode, mode);
+        if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+            EXPECT_TRUE(edit->text().endsWith(QLatin1Char('A'))) << edit->text().toStdString();
+        }
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << c.command;
+        Viewer()->CloseAll();
+    }
 }
 
 class SpanishHelpTest : public HelpTest {
