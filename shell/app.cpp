@@ -13,6 +13,7 @@
 #include "model/files/construction_file.h"
 #include "platform/message_hook.h"
 #include "platform/win1252.h"
+#include "view/file_dialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +92,7 @@ QString RunFileDialog(const FileDialogRequest& request)
         dialog.setFileMode(request.kind == FileDialogRequest::Save ? QFileDialog::AnyFile
                                                                    : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(request.defaultSuffix);
+        KeepFileDialogFromReading(dialog);
         if (!request.overwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!request.initialName.isEmpty())

@@ -4,14 +4,17 @@
 #include "model/document.h"
 #include "model/files/macro_file.h"
 #include "model/files/macro_record.h"
+#include "platform/binary_io.h"
 #include "platform/message_hook.h"
 #include "platform/win1252.h"
 #include "view/construction_window.h"
 #include "shell/main_frame.h"
 #include "shell/menus.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -31,13 +34,20 @@ enum class MacroProbe { NotOpened, NotMacro, Macro };
 
 MacroProbe ProbeMacroFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    // Read as the file readers read: a regular file only, opened without
+    // blocking, and no more bytes than its size (a /proc file says 0, and
+    // reading /proc/kmsg waits for the kernel's next message).
+    QByteArray head;
+    QByteArray unused;
+    const RegularFileRead read = ReadRegularFile(
+        path.toStdString(), 4,
+        [&head](const QByteArray& header) {
+            head = header;
+            return false;  // the header is all the probe wants
+        },
+        std::numeric_limits<std::int64_t>::max(), &unused);
+    if (read == RegularFileRead::NotOpened)
         return MacroProbe::NotOpened;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return MacroProbe::NotOpened;
-    const QByteArray head = file.read(4);
     if (head.size() < 4)
         return MacroProbe::NotMacro;
     const std::uint32_t magic = static_cast<std::uint8_t>(head[0]) | static_cast<std::uint8_t>(head[1]) << 8 |

@@ -3,8 +3,8 @@
 #include "model/document.h"
 #include "model/elements/number.h"
 #include "render/projection.h"
-#include "render/text.h"
 #include "view/app_state.h"
+#include "view/overlay_text.h"
 #include "view/scene.h"
 
 #include <cctype>
@@ -42,8 +42,8 @@ void DrawLetter(CConstructionDoc& doc, const SceneFrame& frame, CElement* e, int
     }
     const std::string letter(1, static_cast<char>(std::tolower(static_cast<unsigned char>(kCalculatorLetters[i]))));
     const QPoint gl = FlipWindowY(x, y);
-    DrawTextAtWindowPoint(nullptr, 0, 0, doc.selectedColour, doc.backgroundColour, gl.x(), gl.y(), letter,
-                          &ModelApp().currentFonts.labelFont, frame.dc, 0);
+    DrawOverlayText(letter, gl.x(), gl.y(), doc.selectedColour, doc.backgroundColour,
+                    &ModelApp().currentFonts.labelFont, frame.dc);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/message_hook.h"
 #include "platform/offscreen_target.h"
 #include "render/text.h"
+#include "view/file_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,6 +58,7 @@ ExportDialogs& ExportDialogHooks()
             dialog.setNameFilter(QtFilter(filter));
             dialog.setDefaultSuffix(suffix);
             dialog.setOption(QFileDialog::DontUseNativeDialog);
+            KeepFileDialogFromReading(dialog);
             dialog.selectFile(name);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return QString();

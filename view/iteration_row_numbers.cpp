@@ -4,8 +4,8 @@
 #include "model/elements/screen_object.h"
 #include "model/iteration_record.h"
 #include "render/projection.h"
-#include "render/text.h"
 #include "view/app_state.h"
+#include "view/overlay_text.h"
 #include "view/scene.h"
 
 #include <string>
@@ -51,7 +51,6 @@ void DrawIterationRowNumbers(CConstructionDoc& doc, const SceneFrame& frame)
         std::string text = std::to_string(k + 1);
         if (row > 0)
             text += '\'';
-        DrawTextAtWindowPoint(nullptr, 0, 0, doc.selectedColour, doc.backgroundColour, x, y, text,
-                              &doc.labelFont, frame.dc, 0);
+        DrawOverlayText(text, x, y, doc.selectedColour, doc.backgroundColour, &doc.labelFont, frame.dc);
     }
 }

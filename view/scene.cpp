@@ -10,8 +10,9 @@
 #include "render/projection.h"
 #include "render/text.h"
 #include "view/calculator_letters.h"
-#include "view/iteration_row_numbers.h"
 #include "view/camera.h"
+#include "view/iteration_row_numbers.h"
+#include "view/overlay_text.h"
 
 #include <GL/gl.h>
 
@@ -90,19 +91,8 @@ void DrawHoverCaption(CConstructionDoc& doc, AppState& app, const SceneFrame& fr
     x = std::max(0, std::min(x, frame.w - size.cx));
     if (y + size.cy > frame.h)
         y = std::max(0, doc.mouseY - size.cy - 2);
-    // An overlay: on top of everything drawn, untouched by depth, fog or blending.
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_FOG);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_STENCIL_TEST);
     const QPoint gl = FlipWindowY(x, y);
-    DrawTextAtWindowPoint(nullptr, 1, 0, colour, doc.backgroundColour, gl.x(), gl.y(), text, &app.CaptionFont(),
-                          frame.dc, 0);
-    glPopAttrib();
+    DrawOverlayText(text, gl.x(), gl.y(), colour, doc.backgroundColour, &app.CaptionFont(), frame.dc);
 }
 
 }  // namespace
