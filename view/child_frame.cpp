@@ -23,6 +23,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
@@ -242,8 +243,6 @@ CChildFrame::~CChildFrame()
     RenderTargets& targets = Targets();
     if (Owns())
         targets.GiveBack();
-    if (targets.Window() != nullptr && sizeState_ == kMaximised)
-        targets.Window()->onExposed = nullptr;
 }
 
 QWidget* CChildFrame::Client() const { return client_; }
@@ -317,8 +316,13 @@ void CChildFrame::PaintMaximised()
         frameDue_ = true;
         return;
     }
-    // Nothing would reach the screen; the window's expose draws.
-    if (!window->isExposed())
+    // The OpenGL window covers the client exactly; a frame drawn at another
+    // size would land shifted on the screen.
+    if (targets.Container()->geometry() != client_->rect())
+        targets.Container()->setGeometry(client_->rect());
+    // Nothing would reach the screen; the window's expose asks again.
+    screenRight_ = false;
+    if (exposeAwaited_ || !window->isExposed())
         return;
     const qreal ratio = window->devicePixelRatio();
     const int w = qRound(client_->width() * ratio);
@@ -333,21 +337,47 @@ void CChildFrame::PaintMaximised()
     DrawFrame(dc, w, h);
     if (onCanvas)
         canvas_.End();
+    // The driver takes the window's size when the context is made and again
+    // after each swap: a frame shown at a size it has not taken yet goes to
+    // the screen cut or shifted. The canvas shows it again then, at the
+    // size taken with the swap; without a canvas the next frame is right.
+    const QSize size = window->size();
+    const int context = targets.ContextsMade();
+    const bool sizeTaken = context == swapContext_ ? size == swapSize_ : size == targets.WindowSizeAtSelect();
     CurrentGLContext()->swapBuffers(window);
+    if (!sizeTaken && onCanvas) {
+        canvas_.End();
+        CurrentGLContext()->swapBuffers(window);
+    }
+    swapContext_ = context;
+    swapSize_ = size;
+    if ((sizeTaken || onCanvas) && size == client_->size())
+        screenRight_ = true;
+    else
+        QueueScreenFrame();
 }
 
-// Exposes come in bursts (showing, each step of a resize): one frame after
-// them, none when a frame was drawn since.
-void CChildFrame::QueueExposedFrame()
+QImage CChildFrame::MaximisedPicture(int w, int h)
 {
-    if (exposeQueued_)
+    if (sizeState_ != kMaximised)
+        return {};
+    EnsureTarget();
+    if (!Targets().OnWindow())
+        return {};
+    return canvas_.Picture(w, h);
+}
+
+// Requests come in bursts (showing, each step of a resize, each part of an
+// expose): one frame after them, none when one reached the screen since.
+void CChildFrame::QueueScreenFrame()
+{
+    screenRight_ = false;
+    if (screenFrameQueued_)
         return;
-    exposeQueued_ = true;
-    framesAtExpose_ = framesDrawn_;
+    screenFrameQueued_ = true;
     QTimer::singleShot(0, client_, [this] {
-        exposeQueued_ = false;
-        exposeAwaited_ = false;
-        if (framesDrawn_ == framesAtExpose_)
+        screenFrameQueued_ = false;
+        if (!screenRight_ && sizeState_ == kMaximised)
             PaintMaximised();
     });
 }
@@ -399,21 +429,12 @@ void CChildFrame::ReleaseFrames()
     frameDue_ = false;
     if (construction_ == nullptr)
         return;
-    // A window just shown has its paint or expose to come: the frame joins it.
-    if (sizeState_ != kMaximised) {
+    // A restored window's paint draws it; a maximised one draws now if its
+    // OpenGL window is exposed, else at the expose to come.
+    if (sizeState_ != kMaximised)
         client_->update();
-    } else if (!exposeAwaited_) {
+    else
         PaintMaximised();
-    } else {
-        // Should the expose not come, the frame is drawn all the same.
-        const int frames = framesDrawn_;
-        QTimer::singleShot(300, client_, [this, frames] {
-            if (exposeAwaited_ && framesDrawn_ == frames) {
-                exposeAwaited_ = false;
-                PaintMaximised();
-            }
-        });
-    }
     frame_->RefreshStatusPane();
 }
 
@@ -443,13 +464,17 @@ void CChildFrame::OnSize()
         }
     } else if (isMaximized()) {
         if (sizeState_ != kMaximised || !Owns()) {
-            targets.LendTo(client_);
             exposeAwaited_ = true;
-            targets.Window()->onExposed = [this] { QueueExposedFrame(); };
+            targets.LendTo(client_, [this](bool exposure) {
+                if (exposure)
+                    exposeAwaited_ = false;
+                QueueScreenFrame();
+            });
             sizeState_ = kMaximised;
             SelectRenderTarget(0);
         }
         targets.Container()->setGeometry(client_->rect());
+        QueueScreenFrame();
     } else if (sizeState_ != kRestored) {
         if (Owns())
             targets.GiveBack();
@@ -459,11 +484,33 @@ void CChildFrame::OnSize()
     }
 }
 
+QSize CChildFrame::sizeHint() const
+{
+    if (const QMdiArea* area = mdiArea()) {
+        const QSize s = area->viewport()->size();
+        return QSize(s.width() * 3 / 4, s.height() * 3 / 4);
+    }
+    return ConstructionWindow::sizeHint();
+}
+
 void CChildFrame::changeEvent(QEvent* event)
 {
+    const bool sizeKnown = restoredSizeKnown_;
     ConstructionWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        OnSize();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Restored for the first time: the size it had before it was ever
+    // shown is no size for a window.
+    if (!sizeKnown && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        resize(sizeHint().expandedTo(minimumSizeHint()));
+    OnSize();
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event)
+{
+    ConstructionWindow::resizeEvent(event);
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        restoredSizeKnown_ = true;
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)
@@ -479,6 +526,8 @@ void CChildFrame::OnActivated()
     mouse_.rightDown = mouse_.leftDown = false;
     if (isMaximized() && !Owns())
         OnSize();
+    // What the window shows changes with the active construction.
+    Redraw();
     const QPoint p = CursorClientPos();
     if (construction_ != nullptr && !construction_->autoRotation && client_->rect().contains(p))
         PickHoverElement(p.x(), p.y());

@@ -109,8 +109,16 @@ public:
     void OnMouseLeave();
     void OnPaint(QPainter& painter);
 
+    // Three quarters of the MDI area: the size of a restored or cascaded
+    // window that has none of its own.
+    QSize sizeHint() const override;
+    // The last frame as it was drawn (while maximised, before it went to
+    // the screen); null when it is not kept.
+    QImage MaximisedPicture(int w, int h);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -120,7 +128,9 @@ private:
     bool Owns() const;
     void DrawFrame(const struct RenderTarget& dc, int w, int h);
     void PaintMaximised();
-    void QueueExposedFrame();
+    // A frame for the OpenGL window once the events now queued are handled,
+    // unless a frame reaches the screen before.
+    void QueueScreenFrame();
     void EnsureTarget();
     void EnsureCharset();
     void RecordCameraMove();
@@ -170,8 +180,17 @@ private:
     int framesDrawn_ = 0;
     int framesHeld_ = 0;
     bool frameDue_ = false;
-    bool exposeQueued_ = false;
-    // The OpenGL window was just lent to this window; its expose is to come.
+    bool screenFrameQueued_ = false;
+    // The OpenGL window was just shown in this window: until its expose, a
+    // frame would draw into a window that may not be on the screen yet.
     bool exposeAwaited_ = false;
-    int framesAtExpose_ = 0;
+    // The last frame of the OpenGL window reached the screen whole, and
+    // nothing has covered, moved or resized the window since.
+    bool screenRight_ = false;
+    // The context and the window's size of the last swap.
+    int swapContext_ = -1;
+    QSize swapSize_;
+    // The window has had a size of its own while restored (a window that
+    // opened maximised has none until its first restore).
+    bool restoredSizeKnown_ = false;
 };

@@ -43,18 +43,20 @@ SceneDrawer DrawerOf(CChildFrame& window, ViewFrame& frame)
     };
 }
 
-// The w x h picture the window drew last: the front buffer of the OpenGL
-// window while maximised, else the off-screen picture.
+// The w x h picture the window drew last: while maximised the canvas the
+// frame was drawn on (the front buffer where frames go straight to the
+// window), else the off-screen picture.
 QImage LastPicture(CChildFrame& window, ViewFrame& frame, int w, int h)
 {
     RenderTargets& targets = TargetsOf(frame);
     if (window.SizeStateValue() == CChildFrame::kMaximised) {
-        if (!targets.OnWindow() || !MakeGLContextCurrent())
-            return {};
-        QImage picture(w, h, QImage::Format_RGB888);
+        QImage picture = window.MaximisedPicture(w, h);
+        if (!picture.isNull() || !targets.OnWindow() || !MakeGLContextCurrent())
+            return picture;
+        picture = QImage(w, h, QImage::Format_RGB888);
         if (picture.isNull())
             return {};
-        PixelStoreScope pack(true, 4);  // w is a multiple of 4: rows of 3w bytes need no padding
+        PixelStoreScope pack(true, 4);  // rows padded to 4 bytes, as QImage lays them out
         glReadBuffer(GL_FRONT);
         glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, picture.bits());
         glReadBuffer(GL_BACK);

@@ -1,8 +1,10 @@
 #include "view/render_targets.h"
 
-#include <QExposeEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <utility>
 
 GLViewWindow::GLViewWindow()
 {
@@ -11,10 +13,21 @@ GLViewWindow::GLViewWindow()
     setFlags(flags() | Qt::WindowTransparentForInput);
 }
 
-void GLViewWindow::exposeEvent(QExposeEvent*)
+bool GLViewWindow::event(QEvent* event)
 {
-    if (isExposed() && onExposed)
-        onExposed();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Paint) {
+        // Taken here, so that Qt sends no expose after it.
+        event->accept();
+        if (isExposed() && onFrameWanted)
+            onFrameWanted(true);
+        return true;
+    }
+    const bool handled = QWindow::event(event);
+    if ((type == QEvent::Expose || type == QEvent::UpdateRequest || type == QEvent::Resize) && isExposed() &&
+        onFrameWanted)
+        onFrameWanted(type == QEvent::Expose);
+    return handled;
 }
 
 QSize ScreenSize()
@@ -48,13 +61,14 @@ RenderTargets::~RenderTargets()
         delete container_.data();
 }
 
-void RenderTargets::LendTo(QWidget* client)
+void RenderTargets::LendTo(QWidget* client, std::function<void(bool exposure)> onFrameWanted)
 {
     if (!container_ || client == nullptr)
         return;
     if (container_->parentWidget() != client)
         container_->setParent(client);
     borrower_ = client;
+    window_->onFrameWanted = std::move(onFrameWanted);
     container_->setGeometry(client->rect());
     container_->show();
 }
@@ -64,6 +78,7 @@ void RenderTargets::GiveBack()
     borrower_ = nullptr;
     if (!container_)
         return;
+    window_->onFrameWanted = nullptr;
     container_->hide();
     if (home_ && container_->parentWidget() != home_)
         container_->setParent(home_);
@@ -72,6 +87,7 @@ void RenderTargets::GiveBack()
 bool RenderTargets::SelectWindow()
 {
     ++contextsMade_;
+    windowSizeAtSelect_ = window_->size();
     return InitOpenGL(*windowTarget_);
 }
 

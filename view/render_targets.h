@@ -16,14 +16,18 @@
 #include <memory>
 
 // The OpenGL window; it takes no input (the construction window under it
-// keeps the mouse) and reports its exposures.
+// keeps the mouse) and reports, while exposed, every event after which its
+// picture on the screen may be gone or wrong: an expose, a paint or update
+// request (what Qt sends instead of an expose once the window is exposed,
+// as when a covering window goes away), a resize. exposure: the event came
+// from the window system (the window is mapped and drawable).
 class GLViewWindow : public QWindow {
 public:
     GLViewWindow();
-    std::function<void()> onExposed;
+    std::function<void(bool exposure)> onFrameWanted;
 
 protected:
-    void exposeEvent(QExposeEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 class RenderTargets {
@@ -40,8 +44,9 @@ public:
     int ScreenHeight() const { return offscreen_->size().height(); }
 
     // Moves the container into a construction window's client widget and
-    // shows it there, or gives it back to the home widget hidden.
-    void LendTo(QWidget* client);
+    // shows it there, with the borrower's answer to the window's frame
+    // requests; or gives it back to the home widget hidden, with no answer.
+    void LendTo(QWidget* client, std::function<void(bool exposure)> onFrameWanted);
     void GiveBack();
     QWidget* Borrower() const { return borrower_; }
 
@@ -57,6 +62,9 @@ public:
 
     // Contexts made by the selections since start.
     int ContextsMade() const { return contextsMade_; }
+    // The OpenGL window's size when the last context was made on it: the
+    // driver draws the window at that size until the context's first swap.
+    QSize WindowSizeAtSelect() const { return windowSizeAtSelect_; }
 
 private:
     QPointer<QWidget> home_;
@@ -66,6 +74,7 @@ private:
     std::unique_ptr<GLWindowTarget> windowTarget_;
     std::unique_ptr<OffscreenTarget> offscreen_;
     int contextsMade_ = 0;
+    QSize windowSizeAtSelect_;
 };
 
 // The screen size the off-screen target is made with (a 1024 x 600 stand-in

@@ -1,5 +1,7 @@
 #include "view/window_canvas.h"
 
+#include "platform/gl_context.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
@@ -12,6 +14,7 @@ WindowCanvas::~WindowCanvas() = default;
 
 bool WindowCanvas::Begin(int w, int h)
 {
+    holdsFrame_ = false;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
         return false;
@@ -32,6 +35,7 @@ bool WindowCanvas::Begin(int w, int h)
         QOpenGLFramebufferObject::bindDefault();
         return false;
     }
+    holdsFrame_ = true;
     return true;
 }
 
@@ -42,4 +46,21 @@ void WindowCanvas::End()
     const QRect all(QPoint(0, 0), fbo_->size());
     QOpenGLFramebufferObject::blitFramebuffer(nullptr, all, fbo_.get(), all, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     QOpenGLFramebufferObject::bindDefault();
+}
+
+QImage WindowCanvas::Picture(int w, int h) const
+{
+    if (!holdsFrame_ || !fbo_ || context_ != QOpenGLContext::currentContext() || w <= 0 || h <= 0 || w > fbo_->width() ||
+        h > fbo_->height())
+        return {};
+    QImage picture(w, h, QImage::Format_RGB888);
+    if (picture.isNull())
+        return {};
+    // Rows padded to 4 bytes, as QImage lays them out.
+    PixelStoreScope pack(true, 4);
+    // The picture is the canvas's top rows; OpenGL counts rows from the bottom.
+    fbo_->bind();
+    glReadPixels(0, fbo_->height() - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, picture.bits());
+    QOpenGLFramebufferObject::bindDefault();
+    return picture.mirrored();
 }

@@ -4,6 +4,7 @@
 // and their depth can be copied exactly to and from kept pictures.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 
 #include <memory>
@@ -21,10 +22,15 @@ public:
     // Binds a w x h canvas of the current context; false, with the window
     // still bound, when none can be made.
     bool Begin(int w, int h);
-    // The canvas's colour onto the window's back buffer, the window bound again.
+    // The canvas's colour onto the window's back buffer, the window bound
+    // again; once more after a swap, the same frame again.
     void End();
+    // The top-left w x h of the last frame drawn on the canvas, top row
+    // first; null without a canvas of the current context that large.
+    QImage Picture(int w, int h) const;
 
 private:
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
     QPointer<QOpenGLContext> context_;
+    bool holdsFrame_ = false;  // the last frame was drawn here
 };
