@@ -1,5 +1,6 @@
 // The animation: one step with 10 entries in a 10,000-element construction
-// (advance and recompute) against RecomputeAll of the same list; the
+// (advance and recompute) against RecomputeAll of the same list, and the
+// same step through the dialog, which keeps the run's undo step; the
 // animated frame (step and redraw) of 1,000 dependants against a bare redraw;
 // and the processor time of an idle program whose animation is paused. Run
 // it under a virtual X server.
@@ -89,6 +90,28 @@ void BM_AnimationStep10k(benchmark::State& state)
     state.counters["entries"] = CElementList::CountAnimations(list.animations);
 }
 
+// The dialog's step on a construction of 10,000 elements: the step of the
+// table, the check for a run's undo step and, once in the whole run, the
+// snapshot that keeps the values from before it.
+void BM_DialogStep10k(benchmark::State& state)
+{
+    WindowSession& s = Session();
+    CConstructionDoc* doc = s.app->ActiveConstruction;
+    CElementList* const before = doc->elements;
+    doc->ReplaceElementList(new CElementList(&BigList(), 0), 0);
+    s.frame->OnCommand(5095);
+    CAnimationDlg* dialog = TheAnimationDialog();
+    s.frame->StopAnimationClock();  // the benchmark steps by hand
+    const int records = doc->history->count();
+    for (auto _ : state)
+        dialog->StepAnimation(16);
+    state.counters["elements"] = doc->elements->Count();
+    state.counters["undo_steps"] = doc->history->count() - records;
+    dialog->HideDialog();
+    while (doc->elements != before && doc->CanUndo())
+        doc->Undo();
+}
+
 void BM_BareRedraw1k(benchmark::State& state) { TimeBareRedraws(state, Session().window); }
 
 void BM_AnimatedFrame1k(benchmark::State& state)
@@ -134,6 +157,7 @@ void BM_IdlePausedCpu(benchmark::State& state)
 
 BENCHMARK(BM_RecomputeAll10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimationStep10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogStep10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRedraw1k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatedFrame1k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdlePausedCpu)->Iterations(1)->Unit(benchmark::kMillisecond);

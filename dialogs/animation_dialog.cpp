@@ -180,6 +180,7 @@ void CAnimationDlg::ShowForMode(int)
     Place();
     m_paused = false;
     m_playButton->SetChecked(0);
+    BeginRun();
     if (ActiveDoc() != nullptr) {
         m_restart = true;
         RefreshAnimationList();
@@ -319,6 +320,7 @@ void CAnimationDlg::OnPlay()
         if (ActiveDoc() != nullptr && !Rotates())
             frame_.StopAnimationClock();
     } else if (AnimationEntry* table = Table(); table != nullptr && CElementList::CountAnimations(table) > 0) {
+        BeginRun();
         frame_.StartAnimationClock();
     }
 }
@@ -362,6 +364,13 @@ void CAnimationDlg::StepAnimation(std::uint32_t elapsed)
     if (m_restart) {
         m_restart = false;
         e = 0.0;
+    }
+    // The values before the run stay in the undo record before it.
+    if (doc->elements != nullptr && doc->elements->serial != m_runList && AnimationMoves(*doc->elements, e)) {
+        doc->elements->SaveSelection();
+        doc->TakeSnapshot(nullptr);
+        doc->elements->RestoreSelection();
+        m_runList = doc->elements->serial;
     }
     AdvanceAnimations(*doc, e);
 }

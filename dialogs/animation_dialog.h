@@ -35,6 +35,9 @@ public:
     void RefreshAnimationList();
     // Selects a line (-1 for none) and shows its speed.
     void SelectEntry(int index);
+    // The next step that moves something starts a new undo step (an
+    // element was added while the animation runs).
+    void BeginRun() { m_runList = 0; }
 
     CStyledButton* m_playButton = nullptr;     // 1140: down while paused
     QComboBox* m_entryCombo = nullptr;         // 1135
@@ -45,6 +48,11 @@ public:
     bool m_paused = false;
     // The next step takes 0 ms and clears it.
     bool m_restart = true;
+    // The list the present run moves (its serial; 0 for none): a run is one
+    // undo step, taken before its first step that changes a value, and
+    // ends when another list becomes current (an edit, undo, redo, another
+    // construction) or when the animation starts again.
+    std::uint64_t m_runList = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

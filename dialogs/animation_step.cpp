@@ -25,35 +25,42 @@ double Distance(Point3 a, Point3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.
 // A usable length of a host: positive and finite.
 bool Usable(double length) { return std::isfinite(length) && length > 0.0; }
 
+// One entry's next state: the moved value (a number's value or a point's
+// parameter) and the direction.
+struct EntryMove {
+    double value = 0.0;
+    std::int32_t direction = 1;
+};
+
 // t moved by delta within [lo, hi]; at a bound the direction flips. Nothing
 // moves when the result would not be finite.
-void Bounce(double& t, double delta, double lo, double hi, std::int32_t& direction)
+void Bounce(EntryMove& m, double delta, double lo, double hi)
 {
-    const double moved = t + delta;
+    const double moved = m.value + delta;
     if (!std::isfinite(moved) || !std::isfinite(lo) || !std::isfinite(hi))
         return;
-    t = moved;
-    if (t > hi) {
-        t = hi;
-        direction = direction == 0 ? 1 : 0;
-    } else if (t < lo) {
-        t = lo;
-        direction = direction == 0 ? 1 : 0;
+    m.value = moved;
+    if (m.value > hi) {
+        m.value = hi;
+        m.direction = m.direction == 0 ? 1 : 0;
+    } else if (m.value < lo) {
+        m.value = lo;
+        m.direction = m.direction == 0 ? 1 : 0;
     }
 }
 
 // t moved by delta on a closed curve of period [0, top]: past the top it
 // starts again at 0, below 0 at the top.
-void Wrap(double& t, double delta, double top)
+void Wrap(EntryMove& m, double delta, double top)
 {
-    const double moved = t + delta;
+    const double moved = m.value + delta;
     if (!std::isfinite(moved))
         return;
-    t = moved;
-    if (t > top)
-        t = 0.0;
-    else if (t < 0.0)
-        t = top;
+    m.value = moved;
+    if (m.value > top)
+        m.value = 0.0;
+    else if (m.value < 0.0)
+        m.value = top;
 }
 
 // Twice the polyline through the conic's points at 1/98 .. 48/98, at most 19.
@@ -76,13 +83,10 @@ double ConicLength(const CConic& conic)
     return std::min(2.0 * length, 19.0);
 }
 
-void AdvancePoint(CPointOnObject& point, AnimationEntry& entry, double su)
+void MovePoint(const CPointOnObject& point, EntryMove& m, double su)
 {
-    CElement* host = point.parentCount > 0 ? point.parents[0] : nullptr;
-    if (host == nullptr || !host->defined)
-        return;
-    double& t = point.parameterU;
-    if (!std::isfinite(t))
+    const CElement* host = point.parentCount > 0 ? point.parents[0] : nullptr;
+    if (host == nullptr || !host->defined || !std::isfinite(m.value))
         return;
     switch (host->kind) {
     case kKindVector:
@@ -100,7 +104,7 @@ void AdvancePoint(CPointOnObject& point, AnimationEntry& entry, double su)
             hi = 99.0 / L;
         else if (host->kind == kKindLine)
             lo = -99.0 / L, hi = 99.0 / L;
-        Bounce(t, su / L, lo, hi, entry.direction);
+        Bounce(m, su / L, lo, hi);
         return;
     }
     case kKindCircle: {
@@ -110,7 +114,7 @@ void AdvancePoint(CPointOnObject& point, AnimationEntry& entry, double su)
         const double L = 2.0 * kPi * c->radius;
         if (!Usable(L))
             return;
-        Wrap(t, su * 2.0 * kPi / L, 2.0 * kPi);
+        Wrap(m, su * 2.0 * kPi / L, 2.0 * kPi);
         return;
     }
     case kKindArc: {
@@ -126,7 +130,7 @@ void AdvancePoint(CPointOnObject& point, AnimationEntry& entry, double su)
             return;
         if (!Usable(L))
             return;
-        Bounce(t, su / L, 0.0, 1.0, entry.direction);
+        Bounce(m, su / L, 0.0, 1.0);
         return;
     }
     case kKindConic: {
@@ -136,7 +140,7 @@ void AdvancePoint(CPointOnObject& point, AnimationEntry& entry, double su)
         const double L = ConicLength(*c);
         if (!Usable(L))
             return;
-        Wrap(t, su / L, 1.0);
+        Wrap(m, su / L, 1.0);
         return;
     }
     default:
@@ -144,14 +148,48 @@ void AdvancePoint(CPointOnObject& point, AnimationEntry& entry, double su)
     }
 }
 
-void AdvanceNumber(CFreeNumber& number, AnimationEntry& entry, double su)
+void MoveNumber(const CFreeNumber& number, EntryMove& m, double su)
 {
     const double lo = std::min(number.minimum, number.maximum);
     const double hi = std::max(number.minimum, number.maximum);
     const double range = hi - lo;
-    if (!Usable(range) || !std::isfinite(number.value))
+    if (!Usable(range) || !std::isfinite(m.value))
         return;
-    Bounce(number.value, su * 0.05 * range, lo, hi, entry.direction);
+    Bounce(m, su * 0.05 * range, lo, hi);
+}
+
+// Calls change(value, entry, move) for every entry of the table that the
+// elapsed time moves (its value or its direction), in table order.
+template <class Change>
+void ForEachMove(CElementList& list, double elapsedMs, Change change)
+{
+    const double e = std::isfinite(elapsedMs) && elapsedMs > 0.0 ? elapsedMs : 0.0;
+    const double u = e / 5000.0;
+    for (int i = 0; i < kAnimationSlots && list.animations[i].element != nullptr; ++i) {
+        AnimationEntry& entry = list.animations[i];
+        CElement* element = entry.element;
+        if (!element->defined)
+            continue;
+        const double s = entry.direction == 0 ? -double(entry.speed) : double(entry.speed);
+        double* value = nullptr;
+        EntryMove m;
+        m.direction = entry.direction;
+        if (element->code == kFreeNumber) {
+            if (auto* n = dynamic_cast<CFreeNumber*>(element)) {
+                value = &n->value;
+                m.value = *value;
+                MoveNumber(*n, m, s * u);
+            }
+        } else if (element->code == kPointOnObject) {
+            if (auto* p = dynamic_cast<CPointOnObject*>(element)) {
+                value = &p->parameterU;
+                m.value = *value;
+                MovePoint(*p, m, s * u);
+            }
+        }
+        if (value != nullptr && (m.value != *value || m.direction != entry.direction))
+            change(*value, entry, m);
+    }
 }
 
 }  // namespace
@@ -168,26 +206,21 @@ bool IsAnimatableElement(const CElement* e)
     return host != nullptr && !SurfaceLike(host->kind);
 }
 
+bool AnimationMoves(CElementList& list, double elapsedMs)
+{
+    bool moves = false;
+    ForEachMove(list, elapsedMs, [&moves](double&, AnimationEntry&, const EntryMove&) { moves = true; });
+    return moves;
+}
+
 bool AdvanceAnimations(CElementList& list, double elapsedMs, int angleMode, double unitScale)
 {
     if (list.animations[0].element == nullptr)
         return false;
-    const double e = std::isfinite(elapsedMs) && elapsedMs > 0.0 ? elapsedMs : 0.0;
-    const double u = e / 5000.0;
-    for (int i = 0; i < kAnimationSlots && list.animations[i].element != nullptr; ++i) {
-        AnimationEntry& entry = list.animations[i];
-        CElement* element = entry.element;
-        if (!element->defined)
-            continue;
-        const double s = entry.direction == 0 ? -double(entry.speed) : double(entry.speed);
-        if (element->code == kFreeNumber) {
-            if (auto* n = dynamic_cast<CFreeNumber*>(element))
-                AdvanceNumber(*n, entry, s * u);
-        } else if (element->code == kPointOnObject) {
-            if (auto* p = dynamic_cast<CPointOnObject*>(element))
-                AdvancePoint(*p, entry, s * u);
-        }
-    }
+    ForEachMove(list, elapsedMs, [](double& value, AnimationEntry& entry, const EntryMove& m) {
+        value = m.value;
+        entry.direction = m.direction;
+    });
     list.RecomputeAll(angleMode, unitScale, 0, nullptr, nullptr);
     return true;
 }

@@ -10,6 +10,10 @@ class CElementList;
 // A free number, or a point on an object whose host is not surface-like.
 bool IsAnimatableElement(const CElement* e);
 
+// True when elapsedMs would change a value or a direction of the table: a
+// run's undo step is taken only before a step that changes something.
+bool AnimationMoves(CElementList& list, double elapsedMs);
+
 // Moves every entry of the list's table by elapsedMs milliseconds (a time
 // below zero counts as zero). Every value stays inside its range and finite:
 // entries on undefined, zero-length or degenerate hosts stay where they are.

@@ -366,6 +366,11 @@ void CConstructionDoc::SetSelectedTransparency(int percent)
 CElement* CConstructionDoc::BeginDragSnapshot(CElement* element)
 {
     dragSnapshot = 1;
+    return TakeSnapshot(element);
+}
+
+CElement* CConstructionDoc::TakeSnapshot(CElement* element)
+{
     auto* copy = new CElementList;
     CElement* const mine = copy->CopyFrom(elements, 0, element);
     ReplaceElementList(copy, 0);

@@ -77,6 +77,9 @@ public:
     void SetSelectedSize(int size);
     void SetSelectedTransparency(int percent);
     CElement* BeginDragSnapshot(CElement* element);
+    // The same copy and undo record without starting a gesture: the record
+    // before it keeps the list as it is now. Returns element's copy.
+    CElement* TakeSnapshot(CElement* element);
     int AppendPendingPoints(CElementList* list);
 
     // ---- Undo history.

@@ -23,6 +23,8 @@ void AnimationStep(ToolClick& click)
         if (CElementList::FindAnimation(e, table) < 0) {
             if (CElementList::CountAnimations(table) < kAnimationSlots - 1) {
                 CElementList::AddAnimation(e, table);
+                if (dialog != nullptr)
+                    dialog->BeginRun();
                 changed = true;
             }
         } else {

@@ -5,11 +5,13 @@
 
 #include "dialogs/animation_dialog.h"
 #include "dialogs/animation_step.h"
+#include "dialogs/modal_driver.h"
 #include "dialogs/controls/styled_button.h"
 #include "model/elements/number.h"
 #include "model/elements/point_on_object.h"
 #include "model/history.h"
 #include "shell/file_commands.h"
+#include "shell/menus.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,6 +24,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kCmdAnimation = 5095;
+constexpr int kCmdEditUndo = 57643;
+constexpr int kCmdEditRedo = 57644;
+constexpr int kCmdFileOpen = 57601;
+
+double Param(CElement* e);
 
 class AnimationTest : public ToolsTest {
 protected:
@@ -84,12 +91,29 @@ protected:
         Tick(500);
     }
 
+    // The element of the current list that stands where e stands in the
+    // list it was made in: an animation run works on its own copy of the
+    // list, and the lists before stay in the undo history.
+    CElement* Live(CElement* e)
+    {
+        for (const HistoryRecord& r : Active()->history->records) {
+            int i = 0;
+            for (CElement* x = r.list != nullptr ? r.list->head : nullptr; x != nullptr; x = x->next, ++i)
+                if (x == e)
+                    return List().FindByIndex(i, 1);
+        }
+        return e;
+    }
+    double ParamOf(CElement* e) { return Param(Live(e)); }
+    Point3 PositionOf(CElement* e) { return static_cast<CPointElement*>(Live(e))->position; }
+
     std::uint32_t now = 100000;
 };
 
-void Click(QWidget* w)
+// A click, and what it posted done.
+void Press(QWidget* w)
 {
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    Click(w);
     QApplication::processEvents();
 }
 
@@ -144,7 +168,7 @@ TEST_F(AnimationTest, StepMovesEachHostKindByTheElapsedTime)
         Table()[1] = AnimationEntry{};
         StartTicking();
         Tick(c.elapsed);
-        EXPECT_NEAR(Param(e), c.expected, 1e-9);
+        EXPECT_NEAR(ParamOf(e), c.expected, 1e-9);
         EXPECT_EQ(Table()[0].direction, c.directionAfter);
     }
 }
@@ -156,7 +180,7 @@ TEST_F(AnimationTest, LinePointEndsNinetyNineUnitsFromTheFirstPoint)
     CElementList::AddAnimation(p, Table());
     StartTicking();
     Tick(5000);
-    EXPECT_NEAR(p->position.x, 100.0, 1e-9);
+    EXPECT_NEAR(PositionOf(p).x, 100.0, 1e-9);
     EXPECT_EQ(Table()[0].direction, 0);
 }
 
@@ -167,16 +191,16 @@ TEST_F(AnimationTest, FirstStepAfterAPauseUsesNoTime)
     CElementList::AddAnimation(n, Table());
     StartTicking();
     Tick(1000);
-    EXPECT_NEAR(n->value, 1.5, 1e-9);
-    Click(Dialog()->m_playButton);  // pause
+    EXPECT_NEAR(ParamOf(n), 1.5, 1e-9);
+    Press(Dialog()->m_playButton);  // pause
     EXPECT_TRUE(frame->Clock().Paused());
     now += 60000;
-    Click(Dialog()->m_playButton);  // play again
+    Press(Dialog()->m_playButton);  // play again
     EXPECT_FALSE(frame->Clock().Paused());
     frame->AnimationTick();
-    EXPECT_NEAR(n->value, 1.5, 1e-9);
+    EXPECT_NEAR(ParamOf(n), 1.5, 1e-9);
     Tick(100);
-    EXPECT_NEAR(n->value, 1.65, 1e-9);
+    EXPECT_NEAR(ParamOf(n), 1.65, 1e-9);
 }
 
 TEST_F(AnimationTest, HugeOrBackwardTimesKeepEveryValueInsideItsRange)
@@ -192,8 +216,16 @@ TEST_F(AnimationTest, HugeOrBackwardTimesKeepEveryValueInsideItsRange)
     // Days asleep, then the clock stepping back.
     for (std::uint32_t jump : {2000000000u, 0xFFFFFF00u, 4000000000u}) {
         SCOPED_TRACE(jump);
+        n = static_cast<CFreeNumber*>(Live(n));
+        s = static_cast<CPointOnObject*>(Live(s));
+        c = static_cast<CPointOnObject*>(Live(c));
+        l = static_cast<CPointOnObject*>(Live(l));
         const double before[] = {n->value, s->parameterU, c->parameterU, l->parameterU};
         Tick(jump);
+        n = static_cast<CFreeNumber*>(Live(n));
+        s = static_cast<CPointOnObject*>(Live(s));
+        c = static_cast<CPointOnObject*>(Live(c));
+        l = static_cast<CPointOnObject*>(Live(l));
         EXPECT_TRUE(n->value >= 0 && n->value <= 10);
         EXPECT_TRUE(s->parameterU >= 0 && s->parameterU <= 1);
         EXPECT_TRUE(c->parameterU >= 0 && c->parameterU <= 2 * kPi);
@@ -206,6 +238,7 @@ TEST_F(AnimationTest, HugeOrBackwardTimesKeepEveryValueInsideItsRange)
         }
     }
     // An elapsed time below zero counts as zero.
+    n = static_cast<CFreeNumber*>(Live(n));
     const double v = n->value;
     EXPECT_TRUE(AdvanceAnimations(*Active(), -500.0));
     EXPECT_EQ(n->value, v);
@@ -224,15 +257,15 @@ TEST_F(AnimationTest, DegenerateHostsLeaveTheirEntriesAndTheConstructionSavable)
     StartTicking();
     Tick(100);
     // The hosts shrink to nothing while the animation runs.
-    static_cast<CPointElement*>(b)->position = Point3{1, 1, 0};
+    static_cast<CPointElement*>(Live(b))->position = Point3{1, 1, 0};
     List().RecomputeAll(Active()->angleMode, Active()->unitScale, 0, nullptr, nullptr);
-    const double s = onSegment->parameterU, l = onLine->parameterU;
+    const double s = ParamOf(onSegment), l = ParamOf(onLine);
     for (int i = 0; i < 5; ++i)
         Tick(1000);
-    EXPECT_EQ(onSegment->parameterU, s);
-    EXPECT_EQ(onLine->parameterU, l);
-    EXPECT_EQ(flat->value, 4.0);
-    EXPECT_TRUE(std::isfinite(onLine->position.x));
+    EXPECT_EQ(ParamOf(onSegment), s);
+    EXPECT_EQ(ParamOf(onLine), l);
+    EXPECT_EQ(ParamOf(flat), 4.0);
+    EXPECT_TRUE(std::isfinite(PositionOf(onLine).x));
     // The construction still saves and reads.
     const QString path = dir.filePath("degenerate.zft");
     dialogAnswers.push_back(path);
@@ -249,10 +282,14 @@ TEST_F(AnimationTest, UndefinedElementStaysButTheListIsRecomputed)
     CElementList::AddAnimation(n, Table());
     CElementList::AddAnimation(moving, Table());
     StartTicking();
+    Tick(100);  // the run's own copy of the list moves
+    n = static_cast<CFreeNumber*>(Live(n));
+    moving = static_cast<CFreeNumber*>(Live(moving));
     n->defined = 0;
+    const double value = n->value;
     moving->value = 3;  // recomputed from its value by the step
     Tick(1000);
-    EXPECT_EQ(n->value, 2.0);
+    EXPECT_EQ(n->value, value);
     EXPECT_NEAR(moving->value, 4.5, 1e-9);
     EXPECT_EQ(n->defined, 1);  // the recompute ran
 }
@@ -314,7 +351,7 @@ TEST_F(AnimationTest, DialogRemovesReversesAndChangesSpeed)
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
     EXPECT_EQ(combo->currentIndex(), 0);
-    Click(Dialog()->m_reverseButton);
+    Press(Dialog()->m_reverseButton);
     EXPECT_EQ(Table()[0].direction, 0);
     EXPECT_EQ(Table()[1].direction, 1);
 
@@ -333,9 +370,9 @@ TEST_F(AnimationTest, DialogRemovesReversesAndChangesSpeed)
     EXPECT_GT(Table()[0].speed, 0);
     EXPECT_EQ(Table()[1].speed, 15);
 
-    Click(Dialog()->m_removeButton);
+    Press(Dialog()->m_removeButton);
     ASSERT_EQ(Entries(), 1);
-    EXPECT_EQ(Table()[0].element, p);
+    EXPECT_EQ(Table()[0].element, Live(p));
     EXPECT_EQ(combo->count(), 1);
 }
 
@@ -347,24 +384,24 @@ TEST_F(AnimationTest, PlayPauseAndClosingByOkAndEsc)
     ASSERT_EQ(Entries(), 1);
     CStyledButton* play = Dialog()->m_playButton;
     EXPECT_FALSE(play->m_checked);
-    Click(play);
+    Press(play);
     EXPECT_TRUE(Dialog()->m_paused);
     EXPECT_TRUE(play->m_checked);  // down while paused
     EXPECT_TRUE(frame->Clock().Paused());
-    Click(play);
+    Press(play);
     EXPECT_FALSE(Dialog()->m_paused);
     EXPECT_FALSE(play->m_checked);
     EXPECT_FALSE(frame->Clock().Paused());
 
     // OK hides it and goes back to the pointer; the clock stops.
-    Click(Dialog()->findChild<QPushButton*>(QStringLiteral("id2")));
+    Press(Dialog()->findChild<QPushButton*>(QStringLiteral("id2")));
     EXPECT_FALSE(Dialog()->isVisible());
     EXPECT_EQ(app->ToolMode, 0);
     EXPECT_TRUE(frame->Clock().Paused());
 
     // Showing it again plays, even after a pause; Esc hides it.
     Choose(kCmdAnimation);
-    Click(play);
+    Press(play);
     EXPECT_TRUE(Dialog()->m_paused);
     Choose(5000);  // another command hides it
     EXPECT_FALSE(Dialog()->isVisible());
@@ -389,15 +426,172 @@ TEST_F(AnimationTest, F5InTheDialogTurnsTheViewAndPausingKeepsTheRotation)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog()));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Dialog(), Qt::Key_F5);
     EXPECT_EQ(Active()->autoRotation, 1);
-    Click(Dialog()->m_playButton);  // paused: the rotation keeps the clock running
+    Press(Dialog()->m_playButton);  // paused: the rotation keeps the clock running
     EXPECT_FALSE(frame->Clock().Paused());
     const double value = n->value;
     frame->Clock().SetClock([this] { return now; });
     Tick(500);
     Tick(500);
-    EXPECT_EQ(n->value, value);
+    EXPECT_EQ(ParamOf(n), value);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Dialog(), Qt::Key_F5);
     EXPECT_EQ(Active()->autoRotation, 0);
+}
+
+// ---- A run is one undo step
+
+class AnimationUndoTest : public AnimationTest {
+protected:
+    // View > Animation, with the clock under the test's hand.
+    void ShowDialog()
+    {
+        frame->Clock().SetClock([this] { return now; });
+        ChooseMenuItem(kMenuView, kCmdAnimation);
+        ASSERT_TRUE(Dialog()->isVisible());
+    }
+    // The dialog's OK.
+    void CloseDialog()
+    {
+        Press(Dialog()->findChild<QPushButton*>(QStringLiteral("id2")));
+        ASSERT_FALSE(Dialog()->isVisible());
+    }
+    // Edit > Undo and Edit > Redo, chosen with the mouse.
+    void Undo() { ChooseMenuItem(kMenuEdit, kCmdEditUndo); }
+    void Redo() { ChooseMenuItem(kMenuEdit, kCmdEditRedo); }
+    // The current list's value of the number or parameter of the point at
+    // position index.
+    double ValueAt(int index) { return Param(List().FindByIndex(index, 1)); }
+    void RunOneSecond() { Tick(1000); }
+};
+
+TEST_F(AnimationUndoTest, UndoAfterAnimatingAFileBringsBackItsValueAndRedoTheAnimatedOne)
+{
+    CFreeNumber* n = Number(1, 0, 10);
+    const QString path = dir.filePath("one.z3d");
+    dialogAnswers.push_back(path);
+    ASSERT_EQ(SaveConstructionAs(*frame, Active()), 1);
+    dialogAnswers.push_back(path);
+    ChooseMenuItem(kMenuFile, kCmdFileOpen);
+    ASSERT_EQ(Active()->path, path.toStdString());
+    n = static_cast<CFreeNumber*>(List().FindByIndex(0, 1));
+    ASSERT_EQ(n->value, 1.0);
+
+    ShowDialog();
+    ClickAt(BoxCentre(n));
+    ASSERT_EQ(Entries(), 1);
+    StartTicking();
+    RunOneSecond();
+    RunOneSecond();
+    const double animated = ValueAt(0);
+    EXPECT_NEAR(animated, 4.0, 1e-9);  // 1.5 a second
+    CloseDialog();
+
+    Undo();
+    EXPECT_EQ(ValueAt(0), 1.0);
+    EXPECT_FALSE(Active()->CanUndo());
+    Redo();
+    EXPECT_EQ(ValueAt(0), animated);
+    // The table itself travelled with both lists.
+    EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(AnimationUndoTest, AnEditBeforeTheAnimationKeepsItsOwnUndoStep)
+{
+    CFreeNumber* n = Number(2, 0, 10);
+    Window()->Redraw();
+    // 2 -> 3 in the number's editor, opened by a double click.
+    bool edited = false;
+    WhenModal([&edited](QDialog* d) {
+        auto* value = Control<QLineEdit>(d, 1077);
+        ASSERT_NE(value, nullptr);
+        QTest::mouseClick(value, Qt::LeftButton);
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(value, QStringLiteral("3"));
+        Press(Control<QPushButton>(d, 1));
+        edited = true;
+    });
+    const QPoint box = BoxCentre(n);
+    MoveTo(box);
+    QTest::mouseClick(Client(), Qt::LeftButton, {}, box);
+    QTest::mouseDClick(Client(), Qt::LeftButton, {}, box);
+    QTest::mouseRelease(Client(), Qt::LeftButton, {}, box);
+    QApplication::processEvents();
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(ValueAt(0), 3.0);
+
+    ShowDialog();
+    ClickAt(BoxCentre(List().FindByIndex(0, 1)));
+    ASSERT_EQ(Entries(), 1);
+    StartTicking();
+    RunOneSecond();
+    EXPECT_NEAR(ValueAt(0), 4.5, 1e-9);
+    CloseDialog();
+
+    Undo();
+    EXPECT_EQ(ValueAt(0), 3.0);
+    Undo();
+    EXPECT_EQ(ValueAt(0), 2.0);
+    Redo();
+    Redo();
+    EXPECT_NEAR(ValueAt(0), 4.5, 1e-9);
+}
+
+TEST_F(AnimationUndoTest, APointAnimatedOnASegmentGoesBackWithOneUndo)
+{
+    CPointOnObject* p = On(Segment(Point(-4, -2, 0), Point(4, -2, 0)), 0.0);
+    CFreeNumber* flat = Number(4, 4, 4);
+    const int records = Active()->history->count();
+    const Point3 start = p->position;
+    ShowDialog();
+    // Steps that move nothing (a number without a range) take no undo step.
+    ClickAt(BoxCentre(flat));
+    StartTicking();
+    RunOneSecond();
+    EXPECT_EQ(Active()->history->count(), records);
+    EXPECT_EQ(Live(flat), flat);
+    ClickAt(p->position);
+    ASSERT_EQ(Entries(), 2);
+    // A run over several steps, a pause and play again: two runs, two steps.
+    StartTicking();
+    RunOneSecond();
+    Tick(250);
+    Tick(250);
+    Press(Dialog()->m_playButton);  // pause
+    now += 5000;
+    Press(Dialog()->m_playButton);  // play
+    StartTicking();
+    RunOneSecond();
+    CloseDialog();
+    EXPECT_EQ(Active()->history->count(), records + 2);
+    const Point3 end = PositionOf(p);
+    EXPECT_NEAR(end.x, start.x + 3 * 2.5, 1e-9);  // 3 units a second
+
+    Undo();
+    EXPECT_NEAR(PositionOf(p).x, start.x + 3 * 1.5, 1e-9);
+    Undo();
+    EXPECT_EQ(PositionOf(p).x, start.x);
+    EXPECT_EQ(ValueAt(3), 0.0);
+}
+
+TEST_F(AnimationUndoTest, UndoWhileItPlaysThenALaterStepStartsANewRun)
+{
+    CFreeNumber* n = Number(1, 0, 10);
+    const int records = Active()->history->count();
+    ShowDialog();
+    ClickAt(BoxCentre(n));
+    StartTicking();
+    RunOneSecond();
+    ASSERT_NEAR(ValueAt(0), 2.5, 1e-9);
+    // Undo from the menu while the dialog shows.
+    Undo();
+    EXPECT_EQ(ValueAt(0), 1.0);
+    if (!Dialog()->isVisible())
+        ShowDialog();
+    StartTicking();
+    RunOneSecond();
+    EXPECT_NEAR(ValueAt(0), 2.5, 1e-9);
+    EXPECT_EQ(Active()->history->count(), records + 1);
+    Undo();
+    EXPECT_EQ(ValueAt(0), 1.0);
 }
 
 // ---- The table travels with the list
@@ -443,27 +637,27 @@ TEST_F(AnimationTest, AnimationRunsOnTheIdleLoopAndStandsStillUnderAModalDialog)
     Choose(kCmdAnimation);
     ClickAt(p->position);
     ASSERT_EQ(Entries(), 1);
-    const double x0 = p->position.x;
+    const double x0 = PositionOf(p).x;
     const int frames0 = Window()->FramesDrawn();
     QTest::qWait(1000);
-    const double x1 = p->position.x;
+    const double x1 = PositionOf(p).x;
     // 3 units a second at speed 15.
     EXPECT_NEAR(x1 - x0, 3.0, 0.8);
     EXPECT_GT(Window()->FramesDrawn() - frames0, 20);
     QTest::qWait(1000);
-    EXPECT_NEAR(p->position.x - x1, 3.0, 0.8);
+    EXPECT_NEAR(PositionOf(p).x - x1, 3.0, 0.8);
 
     // A modal dialog holds the clock.
     QDialog modal(frame.get());
     double during = 0;
     QTimer::singleShot(100, [&] {
-        during = p->position.x;
+        during = PositionOf(p).x;
         QTimer::singleShot(400, [&] {
-            EXPECT_EQ(p->position.x, during);
+            EXPECT_EQ(PositionOf(p).x, during);
             modal.reject();
         });
     });
     modal.exec();
     QTest::qWait(300);
-    EXPECT_NE(p->position.x, during);
+    EXPECT_NE(PositionOf(p).x, during);
 }
