@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <utility>
@@ -219,10 +220,17 @@ protected:
         owner_->eventPointValid_ = false;
         owner_->OnMouseLeave();
     }
-    void keyPressEvent(QKeyEvent* e) override { owner_->OnKeyDown(e->key(), e->timestamp()); }
+    // Alt and the keys pressed with it are the system's (the menus, the
+    // window manager's Alt+Tab), not the view's.
+    static bool SystemKey(const QKeyEvent* e) { return e->key() == Qt::Key_Alt || (e->modifiers() & Qt::AltModifier); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!SystemKey(e))
+            owner_->OnKeyDown(e->key(), e->timestamp());
+    }
     void keyReleaseEvent(QKeyEvent* e) override
     {
-        if (!e->isAutoRepeat())  // a held key repeats presses only
+        if (!e->isAutoRepeat() && !SystemKey(e))  // a held key repeats presses only
             owner_->OnKeyUp(e->key(), e->timestamp());
     }
 
@@ -357,6 +365,25 @@ void CChildFrame::PaintMaximised()
         QueueScreenFrame();
 }
 
+bool CChildFrame::ShowKeptFrame()
+{
+    RenderTargets& targets = Targets();
+    GLViewWindow* window = targets.Window();
+    if (!screenRight_ || framesHeld_ > 0 || exposeAwaited_ || window == nullptr || !window->isExposed() || !Owns())
+        return false;
+    // The driver shows the window at the size of the last swap.
+    const QSize size = window->size();
+    if (size != swapSize_ || size != client_->size() || swapContext_ != targets.ContextsMade() || !targets.OnWindow() ||
+        !MakeGLContextCurrent())
+        return false;
+    const qreal ratio = window->devicePixelRatio();
+    if (!canvas_.Holds(qRound(size.width() * ratio), qRound(size.height() * ratio)))
+        return false;
+    canvas_.End();
+    CurrentGLContext()->swapBuffers(window);
+    return true;
+}
+
 QImage CChildFrame::MaximisedPicture(int w, int h)
 {
     if (sizeState_ != kMaximised)
@@ -468,7 +495,10 @@ void CChildFrame::OnSize()
             targets.LendTo(client_, [this](bool exposure) {
                 if (exposure)
                     exposeAwaited_ = false;
-                QueueScreenFrame();
+                // The screen lost the picture but what it shows is the same
+                // (a window over it went away): the kept frame goes back.
+                if (!ShowKeptFrame())
+                    QueueScreenFrame();
             });
             sizeState_ = kMaximised;
             SelectRenderTarget(0);
@@ -498,6 +528,11 @@ void CChildFrame::changeEvent(QEvent* event)
     const bool sizeKnown = restoredSizeKnown_;
     ConstructionWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Activation alone (the main window losing or getting the focus) neither
+    // sizes the window nor changes what it shows.
+    const Qt::WindowStates sizing = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (((static_cast<QWindowStateChangeEvent*>(event)->oldState() ^ windowState()) & sizing) == 0)
         return;
     // Restored for the first time: the size it had before it was ever
     // shown is no size for a window.

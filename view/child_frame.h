@@ -131,6 +131,9 @@ private:
     // A frame for the OpenGL window once the events now queued are handled,
     // unless a frame reaches the screen before.
     void QueueScreenFrame();
+    // The kept frame shown again, when the screen showed it whole and it is
+    // still the window's picture at its size; false when a frame is needed.
+    bool ShowKeptFrame();
     void EnsureTarget();
     void EnsureCharset();
     void RecordCameraMove();

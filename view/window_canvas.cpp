@@ -64,3 +64,8 @@ QImage WindowCanvas::Picture(int w, int h) const
     QOpenGLFramebufferObject::bindDefault();
     return picture.mirrored();
 }
+
+bool WindowCanvas::Holds(int w, int h) const
+{
+    return holdsFrame_ && fbo_ && context_ == QOpenGLContext::currentContext() && fbo_->size() == QSize(w, h);
+}

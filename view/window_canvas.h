@@ -28,6 +28,8 @@ public:
     // The top-left w x h of the last frame drawn on the canvas, top row
     // first; null without a canvas of the current context that large.
     QImage Picture(int w, int h) const;
+    // The last frame was drawn here, w x h, with the current context.
+    bool Holds(int w, int h) const;
 
 private:
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
