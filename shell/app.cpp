@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 
 #include <ctime>
@@ -397,6 +398,9 @@ int CGeometryApp::LoadLanguageFile(const QString& name)
     if (!ReadLanguageFileBytes(LanguageFolder() + name, &bytes))
         return 0;
     LanguageTable.Fill(name, bytes);
+    if (qtTexts_ == nullptr)
+        qtTexts_ = std::make_unique<QTranslator>();
+    InstallQtTranslation(*qtTexts_, LanguageFileLocale(GetLangText(1), name));
     ApplyLanguageToMenus();
     return 1;
 }

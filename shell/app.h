@@ -29,6 +29,7 @@ class CElementList;
 class CGeometryApp;
 class CMainFrame;
 class CSplashDlg;
+class QTranslator;
 class QWidget;
 
 inline constexpr int kConstructionSlots = 100;      // 99 usable and the end mark
@@ -234,6 +235,8 @@ public:
 private:
     class Services;
     std::unique_ptr<Services> services_;
+    // Qt's own texts in the language of the loaded language file.
+    std::unique_ptr<QTranslator> qtTexts_;
 };
 
 // The live application object (null before one exists).

@@ -146,9 +146,59 @@ struct HelpViewer::State {
             if (QHelpContentItem* item = engine->contentModel()->contentItemAt(index))
                 browser->setSource(item->url());
         });
-        QObject::connect(engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
-                         [contents] { contents->expandToDepth(0); });
+        QObject::connect(engine->contentModel(), &QHelpContentModel::contentsCreated, contents, [this, contents] {
+            contents->expandToDepth(0);
+            FollowPage(browser->source());
+        });
+        // The contents select the entry of the page shown, however it came
+        // (the browser's source() still names the page before while this
+        // signal runs).
+        QObject::connect(browser, &QTextBrowser::sourceChanged, contents,
+                         [this](const QUrl& page) { FollowPage(page); });
         window->resize(760, 500);
+    }
+
+    // The deepest entry that shows the page: a tool's own entry rather than
+    // its group's, which opens the same page.
+    static QModelIndex EntryOf(QHelpContentModel* model, const QModelIndex& parent, const QString& path, int depth,
+                               int* bestDepth)
+    {
+        QModelIndex best;
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QHelpContentItem* item = model->contentItemAt(index);
+            if (item == nullptr)
+                continue;
+            if (depth > *bestDepth && QDir::cleanPath(item->url().path()) == path) {
+                best = index;
+                *bestDepth = depth;
+            }
+            const QModelIndex below = EntryOf(model, index, path, depth + 1, bestDepth);
+            if (below.isValid())
+                best = below;
+        }
+        return best;
+    }
+
+    void FollowPage(const QUrl& page)
+    {
+        if (engine == nullptr)
+            return;
+        QHelpContentWidget* contents = engine->contentWidget();
+        QHelpContentModel* model = engine->contentModel();
+        const QString path = QDir::cleanPath(page.path());
+        // An entry clicked that shows the page keeps its place.
+        if (QHelpContentItem* current = model->contentItemAt(contents->currentIndex());
+            current != nullptr && QDir::cleanPath(current->url().path()) == path)
+            return;
+        int depth = -1;
+        const QModelIndex entry = EntryOf(model, QModelIndex(), path, 0, &depth);
+        if (!entry.isValid())
+            return;
+        for (QModelIndex parent = entry.parent(); parent.isValid(); parent = parent.parent())
+            contents->expand(parent);
+        contents->setCurrentIndex(entry);
+        contents->scrollTo(entry);
     }
 
     QUrl PageOf(int topic) const
@@ -225,9 +275,7 @@ void CMainFrame::CreateHelp()
         help_ = std::make_shared<HelpViewer>();
     CommandMap& m = appCommands_;
     m.Add(kCmdHelpContents, [this](std::uint32_t) { Help(kHelpContents); });
-    m.Add(kCmdHelp, [this](std::uint32_t) {
-        Help(ContextHelpTopic(app_->ActiveConstruction != nullptr, app_->ToolMode, app_->pick.RunningMacro != nullptr));
-    });
+    m.Add(kCmdHelp, [this](std::uint32_t) { ShowContextHelp(*this); });
     m.Add(kCmdVisitWebSite, [](std::uint32_t) { QDesktopServices::openUrl(QUrl(MakerWebAddress())); },
           [](CommandState& s) { s.enabled = !MakerWebAddress().isEmpty(); });
     m.Add(kCmdAbout, [this](std::uint32_t) { OnAppAbout(*app_, this); });
@@ -243,6 +291,12 @@ void CMainFrame::Help(int topic)
     }
     if (help_ != nullptr && help_->Ready())
         help_->Show(path, topic);
+}
+
+void ShowContextHelp(CMainFrame& frame)
+{
+    const CGeometryApp& app = frame.App();
+    frame.Help(ContextHelpTopic(app.ActiveConstruction != nullptr, app.ToolMode, app.pick.RunningMacro != nullptr));
 }
 
 void CMainFrame::CloseHelp()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CMainFrame;
 class QWidget;
 
 inline constexpr int kHelpContents = -1;
@@ -23,6 +24,8 @@ QString FindHelpFile(const QString& name, const QString& programDirectory);
 // The topic of the F1 command: the contents without a construction or for a
 // mode outside 0..54, else the topic of the tool mode.
 int ContextHelpTopic(bool hasConstruction, int toolMode, bool runningMacro);
+// F1 (command 32785): the frame's help at the current tool's topic.
+void ShowContextHelp(CMainFrame& frame);
 
 // The maker's web and mail addresses, settings of the build (empty when unset).
 QString MakerWebAddress();

@@ -2,10 +2,13 @@
 
 #include "platform/win1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringDecoder>
+#include <QTranslator>
 
 #include <limits>
 
@@ -160,4 +163,46 @@ int IsSpanishLanguage(const QString& text)
     while (e > b && blank(text[e - 1]))
         --e;
     return text.mid(b, e - b).compare(QStringLiteral(u"español"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+namespace {
+
+// The language whose English name, or whose own name in one of its locales
+// ("español"; a country's locale may say "español de España"), is the text,
+// ignoring letter case.
+QLocale::Language LanguageNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return QLocale::AnyLanguage;
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& locale : locales)
+        if (locale.language() != QLocale::C &&
+            QLocale::languageToString(locale.language()).compare(name, Qt::CaseInsensitive) == 0)
+            return locale.language();
+    for (const QLocale& locale : locales)
+        if (locale.language() != QLocale::C && locale.nativeLanguageName().compare(name, Qt::CaseInsensitive) == 0)
+            return locale.language();
+    return QLocale::AnyLanguage;
+}
+
+}  // namespace
+
+QLocale LanguageFileLocale(const QString& languageName, const QString& fileName)
+{
+    QLocale::Language language = LanguageNamed(languageName.trimmed());
+    if (language == QLocale::AnyLanguage)
+        language = LanguageNamed(QFileInfo(fileName).completeBaseName().trimmed());
+    return language == QLocale::AnyLanguage ? QLocale::c() : QLocale(language);
+}
+
+bool InstallQtTranslation(QTranslator& translator, const QLocale& locale)
+{
+    QCoreApplication::removeTranslator(&translator);
+    if (locale.language() == QLocale::C)
+        return false;
+    if (!translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
 }

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+class QTranslator;
 
 struct LanguageEntry {
     std::int32_t number = 0;
@@ -72,6 +75,16 @@ QString FirstLanguageFile(const QString& folder);
 // 1 when the text, trimmed of blanks, tabs and line ends, is "español" in
 // any letter case.
 int IsSpanishLanguage(const QString& text);
+
+// The locale of a language file's language: its "Language" name read as a
+// language's own or English name ("español", "English"), else the file's
+// base name ("Spanish.lng"); the C locale when neither names a language.
+QLocale LanguageFileLocale(const QString& languageName, const QString& fileName);
+// Qt's own texts (standard buttons, file and print dialogs) in the locale's
+// language: Qt's qtbase translation of that language loaded into translator
+// and installed; where Qt has none the translator is removed and Qt's texts
+// stay English. True when installed.
+bool InstallQtTranslation(QTranslator& translator, const QLocale& locale);
 
 // ---- Implementation of the template.
 

@@ -81,9 +81,28 @@ private:
     QComboBox* combo_;
 };
 
-QLabel* Label(QWidget* parent, int id, const QString& text)
+QLabel* Label(QWidget* parent, int id)
 {
-    return Named(new QLabel(text, parent), id);
+    return Named(new QLabel(parent), id);
+}
+
+// The language text of a control of the page, found by its id.
+struct ControlText {
+    int control;
+    int text;
+};
+
+void ApplyControlTexts(QWidget* page, std::initializer_list<ControlText> texts)
+{
+    for (const ControlText& t : texts) {
+        QWidget* w = page->findChild<QWidget*>(ControlName(t.control));
+        if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(T(t.text));
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(T(t.text));
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            group->setTitle(T(t.text));
+    }
 }
 
 // General floating-point notation with 8 significant digits (1.0 shows as 1)
@@ -155,27 +174,27 @@ public:
         background_ = Picker(this, 1000);
         hidden_ = Picker(this, 1061);
         selected_ = Picker(this, 1062);
-        forNew_ = Named(new QCheckBox(T(30050), this), 1018);
-        auto* group = Named(new QGroupBox(T(60000), this), 1021);
+        forNew_ = Named(new QCheckBox(this), 1018);
+        auto* group = Named(new QGroupBox(this), 1021);
         listBackground_ = Picker(group, 1019);
-        auto* listFont = Named(new QPushButton(T(30101), group), 1020);
-        auto* cursorFont = Named(new QPushButton(T(30020), this), 1065);
-        adapt_ = Named(new QCheckBox(T(30021), this), 1066);
+        auto* listFont = Named(new QPushButton(group), 1020);
+        auto* cursorFont = Named(new QPushButton(this), 1065);
+        adapt_ = Named(new QCheckBox(this), 1066);
         for (QPushButton* b : {listFont, cursorFont})
             b->setAutoDefault(false);
 
         auto* grid = new QGridLayout;
-        grid->addWidget(Label(this, 1014, T(30015)), 0, 0);
+        grid->addWidget(Label(this, 1014), 0, 0);
         grid->addWidget(language_, 0, 1);
-        grid->addWidget(Label(this, 1013, T(30010)), 1, 0);
+        grid->addWidget(Label(this, 1013), 1, 0);
         grid->addWidget(background_, 1, 1);
-        grid->addWidget(Label(this, 1063, T(30011)), 2, 0);
+        grid->addWidget(Label(this, 1063), 2, 0);
         grid->addWidget(hidden_, 2, 1);
-        grid->addWidget(Label(this, 1064, T(30012)), 3, 0);
+        grid->addWidget(Label(this, 1064), 3, 0);
         grid->addWidget(selected_, 3, 1);
         grid->addWidget(forNew_, 4, 0, 1, 2);
         auto* g = new QGridLayout(group);
-        g->addWidget(Label(group, 1022, T(30010)), 0, 0);
+        g->addWidget(Label(group, 1022), 0, 0);
         g->addWidget(listBackground_, 0, 1);
         g->addWidget(listFont, 1, 0, 1, 2);
         auto* layout = new QVBoxLayout(this);
@@ -195,14 +214,8 @@ public:
         forNew_->setEnabled(doc_ != nullptr);
         newConstructions = doc_ == nullptr;
         SetChecked(forNew_, newConstructions);
-        app_.ListLanguageFiles(&languages_);
-        const QString current = app_.GetLangText(1);
-        for (std::size_t i = 0; i < languages_.size() && i < 100; ++i) {
-            language_->addItem(languages_[i].languageName);
-            if (languages_[i].languageName == current && openLanguage_ < 0)
-                openLanguage_ = int(i);
-        }
-        SetCurrent(language_, openLanguage_);
+        FillLanguages();
+        ApplyTexts();
         if (doc_ != nullptr) {
             openBackground_ = doc_->backgroundColour;
             openHidden_ = doc_->hiddenColour;
@@ -219,6 +232,25 @@ public:
         cursorFont_ = app_.FontMC.current;
         cursorColour_ = app_.FontMC.colour;
         SetChecked(adapt_, app_.adapMC.current != 0);
+    }
+
+    // The names of the listed language files, the current one selected.
+    void FillLanguages()
+    {
+        app_.ListLanguageFiles(&languages_);
+        const QString current = app_.GetLangText(1);
+        for (std::size_t i = 0; i < languages_.size() && i < 100; ++i) {
+            language_->addItem(languages_[i].languageName);
+            if (languages_[i].languageName == current && openLanguage_ < 0)
+                openLanguage_ = int(i);
+        }
+        SetCurrent(language_, openLanguage_);
+    }
+
+    void ApplyTexts()
+    {
+        ApplyControlTexts(this, {{1014, 30015}, {1013, 30010}, {1063, 30011}, {1064, 30012}, {1018, 30050},
+                                 {1021, 60000}, {1022, 30010}, {1020, 30101}, {1065, 30020}, {1066, 30021}});
     }
 
     // The three construction colours (a preset of the appearance page sets them too).
@@ -306,23 +338,23 @@ class CProp2Opc : public OptionsPage {
 public:
     CProp2Opc(CGeometryApp& app, CProp1Opc* general) : OptionsPage(app, 143), general_(general)
     {
-        auto* kinds = Named(new QGroupBox(T(30205), this), 1031);
+        auto* kinds = Named(new QGroupBox(this), 1031);
         kind_ = Named(new QComboBox(kinds), 1032);
         size_ = Named(new QComboBox(kinds), 1033);
         shape_ = Named(new QComboBox(kinds), 1034);
         colour_ = Picker(kinds, 1035);
-        rowsNew_ = Named(new QCheckBox(T(30050), kinds), 1131);
+        rowsNew_ = Named(new QCheckBox(kinds), 1131);
         kind_->setToolTip(T(50000));
         size_->setToolTip(T(30215));
         shape_->setToolTip(T(30225));
         colour_->setToolTip(T(30111));
-        antialias_ = Named(new QCheckBox(T(30210), this), 1023);
-        antialiasNew_ = Named(new QCheckBox(T(30050), this), 1025);
-        auto* fonts = Named(new QGroupBox(T(30100), this), 1036);
+        antialias_ = Named(new QCheckBox(this), 1023);
+        antialiasNew_ = Named(new QCheckBox(this), 1025);
+        auto* fonts = Named(new QGroupBox(this), 1036);
         fontWhich_ = Named(new QComboBox(fonts), 1038);
-        auto* fontButton = Named(new QPushButton(T(30101), fonts), 1039);
+        auto* fontButton = Named(new QPushButton(fonts), 1039);
         fontButton->setAutoDefault(false);
-        fontsNew_ = Named(new QCheckBox(T(30050), fonts), 1076);
+        fontsNew_ = Named(new QCheckBox(fonts), 1076);
         preset_ = Named(new QComboBox(this), 1133);
 
         auto* kg = new QGridLayout(kinds);
@@ -339,7 +371,7 @@ public:
         aa->addWidget(antialias_);
         aa->addWidget(antialiasNew_);
         auto* pr = new QHBoxLayout;
-        pr->addWidget(Label(this, 1132, T(30201) + QLatin1Char(':')));
+        pr->addWidget(Label(this, 1132));
         pr->addWidget(preset_, 1);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(kinds);
@@ -348,13 +380,10 @@ public:
         layout->addLayout(pr);
         layout->addStretch(1);
 
-        for (int k : kKindMap)
-            kind_->addItem(app_.KindNames[k]);
-        for (int id : {30350, 30355, 30360, 30365})
-            fontWhich_->addItem(T(id));
         firstPreset_ = doc_ != nullptr ? 0 : 1;
         for (int p = firstPreset_; p <= 9; ++p)
             preset_->addItem(T(30620 + p));
+        FillControls();
 
         if (doc_ != nullptr) {
             std::copy(std::begin(doc_->kindDefaults), std::end(doc_->kindDefaults), rows_);
@@ -393,6 +422,18 @@ public:
         });
         connect(preset_, &QComboBox::currentIndexChanged, this,
                 [this](int i) { if (i >= 0) OnPreset(i + firstPreset_); });
+    }
+
+    // The kind names, the text fonts' names and the controls' texts.
+    void FillControls()
+    {
+        for (int k : kKindMap)
+            kind_->addItem(app_.KindNames[k]);
+        for (int id : {30350, 30355, 30360, 30365})
+            fontWhich_->addItem(T(id));
+        ApplyControlTexts(this, {{1031, 30205}, {1131, 30050}, {1023, 30210}, {1025, 30050}, {1036, 30100},
+                                 {1039, 30101}, {1076, 30050}});
+        findChild<QLabel*>(ControlName(1132))->setText(T(30201) + QLatin1Char(':'));
     }
 
     int Kind() const
@@ -551,30 +592,26 @@ class CProp3Opc : public OptionsPage {
 public:
     explicit CProp3Opc(CGeometryApp& app) : OptionsPage(app, 145)
     {
-        central_ = Named(new QRadioButton(T(10051), this), 1042);
-        parallel_ = Named(new QRadioButton(T(10052), this), 1043);
-        auto* rotation = Named(new QGroupBox(T(30450), this), 1030);
+        central_ = Named(new QRadioButton(this), 1042);
+        parallel_ = Named(new QRadioButton(this), 1043);
+        auto* rotation = Named(new QGroupBox(this), 1030);
         speed_ = Named(new QComboBox(rotation), 1027);
-        reverse_ = Named(new QCheckBox(T(30460), rotation), 1029);
-        axes_ = Named(new QCheckBox(T(10037), this), 1041);
+        reverse_ = Named(new QCheckBox(rotation), 1029);
+        axes_ = Named(new QCheckBox(this), 1041);
         axesStyle_ = Named(new QComboBox(this), 1045);
         decimals_ = Named(new QComboBox(this), 1068);
         angle_ = Named(new QComboBox(this), 1070);
         axisLength_ = Named(new QLineEdit(this), 1073);
         unitScale_ = Named(new QLineEdit(this), 1075);
         assigned_ = Named(new QLineEdit(this), 1231);
-        assign_ = Named(new QPushButton(T(30496), this), 1232);
+        assign_ = Named(new QPushButton(this), 1232);
         assign_->setAutoDefault(false);
-        macro_ = Named(new QCheckBox(T(40075), this), 1155);
-        replayEnd_ = Named(new QCheckBox(T(30530), this), 1156);
+        macro_ = Named(new QCheckBox(this), 1155);
+        replayEnd_ = Named(new QCheckBox(this), 1156);
         step_ = Named(new QLineEdit(this), 1201);
         exportScale_ = Named(new QComboBox(this), 1203);
         iterations_ = Named(new QComboBox(this), 1229);
 
-        for (int id : {30453, 30454, 30455})
-            speed_->addItem(T(id));
-        for (int id : {30230, 30231})
-            axesStyle_->addItem(T(id));
         for (int i = 0; i <= 8; ++i)
             decimals_->addItem(QString::number(i));
         for (const char* a : {"RAD", "DEG", "GRA"})
@@ -593,25 +630,26 @@ public:
         grid->addWidget(rotation, 1, 0, 1, 4);
         grid->addWidget(axes_, 2, 0);
         grid->addWidget(axesStyle_, 2, 1);
-        grid->addWidget(Label(this, 1069, T(30500)), 3, 0);
+        grid->addWidget(Label(this, 1069), 3, 0);
         grid->addWidget(decimals_, 3, 1);
-        grid->addWidget(Label(this, 1071, T(30510)), 3, 2);
+        grid->addWidget(Label(this, 1071), 3, 2);
         grid->addWidget(angle_, 3, 3);
-        grid->addWidget(Label(this, 1074, T(30520)), 4, 0);
+        grid->addWidget(Label(this, 1074), 4, 0);
         grid->addWidget(axisLength_, 4, 1);
-        grid->addWidget(Label(this, 1171, T(30495)), 4, 2);
+        grid->addWidget(Label(this, 1171), 4, 2);
         grid->addWidget(unitScale_, 4, 3);
         grid->addWidget(assigned_, 5, 1);
         grid->addWidget(assign_, 5, 2, 1, 2);
         grid->addWidget(macro_, 6, 0, 1, 4);
         grid->addWidget(replayEnd_, 7, 0, 1, 4);
-        grid->addWidget(Label(this, 1202, T(20655)), 8, 0);
+        grid->addWidget(Label(this, 1202), 8, 0);
         grid->addWidget(step_, 8, 1);
-        grid->addWidget(Label(this, 1204, T(30525)), 9, 0);
+        grid->addWidget(Label(this, 1204), 9, 0);
         grid->addWidget(exportScale_, 9, 1);
-        grid->addWidget(Label(this, 1230, T(30535)), 9, 2);
+        grid->addWidget(Label(this, 1230), 9, 2);
         grid->addWidget(iterations_, 9, 3);
         grid->setRowStretch(10, 1);
+        ApplyTexts();
 
         const int decimals = app_.ndec_nn.current;
         SetCurrent(decimals_, decimals < 0 || decimals > 8 ? 8 : decimals);
@@ -642,6 +680,18 @@ public:
         SetCurrent(exportScale_, std::clamp(app_.esc_expdib.current, 1, 8) - 1);
         SetCurrent(iterations_, std::clamp(app_.nit_nit.current, 1, 3) - 1);
         connect(assign_, &QPushButton::clicked, this, [this] { OnAssignLength(); });
+    }
+
+    // The speed and axes combos' entries and the controls' texts.
+    void ApplyTexts()
+    {
+        for (int id : {30453, 30454, 30455})
+            speed_->addItem(T(id));
+        for (int id : {30230, 30231})
+            axesStyle_->addItem(T(id));
+        ApplyControlTexts(this, {{1042, 10051}, {1043, 10052}, {1030, 30450}, {1029, 30460}, {1041, 10037},
+                                 {1069, 30500}, {1071, 30510}, {1074, 30520}, {1171, 30495}, {1232, 30496},
+                                 {1155, 40075}, {1156, 30530}, {1202, 20655}, {1204, 30525}, {1230, 30535}});
     }
 
     static QString StepText(double x)

@@ -121,7 +121,7 @@ void SaveAsDxf(CChildFrame& window, ViewFrame& frame)
 
 void PrintView(CChildFrame& window, ViewFrame& frame)
 {
-    QPrinter& printer = SharedPrinter();
+    QPrinter& printer = PrintDialog();
     if (!ExportDialogHooks().print(printer, frame.FrameWidget(), false))
         return;
     const QSize client = ClientSize(window);
@@ -165,6 +165,6 @@ void RegisterPrintSetupCommand(ViewFrame& frame, CommandMap& m)
 {
     m.Add(kCmdPrintOptions, [&frame](std::uint32_t) {
         frame.SetToolMode(0, 1, 1, 0);
-        ExportDialogHooks().print(SharedPrinter(), frame.FrameWidget(), true);
+        ExportDialogHooks().print(PrintDialog(), frame.FrameWidget(), true);
     });
 }

@@ -79,7 +79,7 @@ ExportDialogs& ExportDialogHooks()
     return hooks;
 }
 
-QPrinter& SharedPrinter()
+QPrinter& PrintDialog()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;

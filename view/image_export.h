@@ -49,9 +49,10 @@ struct ExportDialogs {
 };
 ExportDialogs& ExportDialogHooks();
 
-// The one printer of the program: the printer and settings chosen in the
-// print dialog or the set-up stay for the next print.
-QPrinter& SharedPrinter();
+// The application's one print dialog, shared by the print options and
+// printing: the printer and the settings chosen in it (printing or set-up)
+// stay for the next print. The dialog itself is ExportDialogs::print.
+QPrinter& PrintDialog();
 
 // ---- Values
 

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -77,10 +79,49 @@ protected:
     // dialog may block it), on an entry of the contents.
     static void ClickEntry(QHelpContentWidget* contents, const QModelIndex& entry)
     {
+        contents->scrollTo(entry);  // as the user scrolls to it
         QWidget* top = contents->window();
         const QPoint at = contents->viewport()->mapTo(top, contents->visualRect(entry).center());
         QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
+    }
+
+    // A click on the link of the page shown that leads to href.
+    static void ClickLink(QTextBrowser* browser, const QString& href)
+    {
+        QTextDocument* doc = browser->document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().anchorHref() != href)
+                    continue;
+                QTextCursor cursor(doc);
+                cursor.setPosition(fragment.position() + fragment.length() / 2);
+                browser->setTextCursor(cursor);
+                browser->ensureCursorVisible();
+                QWidget* top = browser->window();
+                const QPoint at = browser->viewport()->mapTo(top, browser->cursorRect(cursor).center());
+                QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no link to " << href.toStdString();
+    }
+
+    // The title of the contents' current entry and of each entry above it,
+    // with whether each of those is expanded.
+    static QStringList CurrentEntryPath(QHelpContentWidget* contents)
+    {
+        auto* model = static_cast<QHelpContentModel*>(contents->model());
+        QStringList path;
+        const QModelIndex current = contents->currentIndex();
+        if (!current.isValid())
+            return path;
+        path << model->contentItemAt(current)->title();
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+            path.prepend(model->contentItemAt(p)->title() + (contents->isExpanded(p) ? " +" : " -"));
+        return path;
     }
 
     int Warnings() const
@@ -219,6 +260,53 @@ TEST_F(HelpTest, ASingleClickOnAContentsEntryOpensItsPage)
     EXPECT_TRUE(Viewer()->PageText().startsWith(QStringLiteral("Plane")));
 }
 
+TEST_F(HelpTest, TheContentsSelectTheEntryOfThePageShownWithItsParentsOpen)
+{
+    InstallHelpFile("zeft3d_en.qch", dir.path());
+    frame->OnCommand(5022);  // the sphere tool
+    PressF1();
+    ASSERT_NE(Viewer()->Window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Viewer()->Window()));
+    QHelpContentWidget* contents = Contents();
+    ASSERT_NE(contents, nullptr);
+    // The tool's own entry, not its group's, which opens the same page.
+    const QString sphere = "ZEFT 3D Help + / Surfaces and solids + / Sphere";
+    EXPECT_TRUE(WaitFor([&] { return CurrentEntryPath(contents).join(" / ") == sphere; }))
+        << CurrentEntryPath(contents).join(" / ").toStdString();
+
+    // An entry clicked that shows the page keeps its place.
+    auto* model = static_cast<QHelpContentModel*>(contents->model());
+    const QModelIndex root = model->index(0, 0);
+    const QModelIndex pointerGroup = model->index(0, 0, root);
+    ASSERT_EQ(model->contentItemAt(pointerGroup)->title(), "Pointer and view");
+    ClickEntry(contents, pointerGroup);
+    EXPECT_EQ(Viewer()->CurrentPage().fileName(), "topic1001.html");
+    EXPECT_EQ(CurrentEntryPath(contents).join(" / "), "ZEFT 3D Help + / Pointer and view");
+
+    // Links of the pages: the page's own contents link, then a tool of a
+    // group that is still closed.
+    auto* browser = Viewer()->Window()->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    ClickLink(browser, "index.html");
+    ASSERT_EQ(Viewer()->CurrentPage().fileName(), "index.html");
+    EXPECT_EQ(CurrentEntryPath(contents).join(" / "), "ZEFT 3D Help");
+    const QModelIndex measures = model->index(6, 0, root);
+    ASSERT_EQ(model->contentItemAt(measures)->title(), "Measures and calculator");
+    EXPECT_FALSE(contents->isExpanded(measures));
+    ClickLink(browser, "topic7010.html");
+    ASSERT_EQ(Viewer()->CurrentPage().fileName(), "topic7010.html");
+    EXPECT_EQ(CurrentEntryPath(contents).join(" / "), "ZEFT 3D Help + / Measures and calculator + / Calculate");
+    EXPECT_TRUE(contents->visualRect(contents->currentIndex()).intersects(contents->viewport()->rect()))
+        << "the entry is scrolled into view";
+
+    // F1 again with another tool: the window already open follows too.
+    Refocus();
+    frame->OnCommand(5015);  // segment
+    PressF1();
+    EXPECT_EQ(Viewer()->CurrentPage().fileName(), "topic3002.html");
+    EXPECT_EQ(CurrentEntryPath(contents).join(" / "), "ZEFT 3D Help + / Lines and curves + / Segment");
+}
+
 TEST_F(HelpTest, HelpFromTheMacroDialogCanBeUsedWhileTheDialogStaysOpen)
 {
     InstallHelpFile("zeft3d_en.qch", dir.path());
@@ -231,6 +319,11 @@ TEST_F(HelpTest, HelpFromTheMacroDialogCanBeUsedWhileTheDialogStaysOpen)
         EXPECT_EQ(Viewer()->CurrentPage().fileName(), QStringLiteral("topic8010.html"));
         QHelpContentWidget* contents = Contents();
         ASSERT_NE(contents, nullptr);
+        // The contents follow the page the Help button opened.
+        EXPECT_TRUE(WaitFor([&] {
+            return CurrentEntryPath(contents).join(" / ") ==
+                   "ZEFT 3D Help + / Editing, text, macros, animation and iteration + / Apply macro";
+        })) << CurrentEntryPath(contents).join(" / ").toStdString();
         const QModelIndex entry = contents->model()->index(2, 0, contents->model()->index(0, 0));
         ClickEntry(contents, entry);
         EXPECT_EQ(contents->currentIndex(), entry) << "the click reached the help window";
