@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite poppler-utils
+  qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite poppler-utils qt6-translations-l10n
   libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libdxflib-dev
   python3 xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-symbola locales
+  openbox x11-utils wmctrl xdotool
 )
 
 missing=()

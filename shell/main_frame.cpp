@@ -32,6 +32,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QLayout>
+#include <QWindow>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -315,14 +318,93 @@ void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
     for (QScreen* s : QGuiApplication::screens())
         if (s != QGuiApplication::primaryScreen())
             screens.push_back(s->availableGeometry());
-    setGeometry(PlacementOnScreens(p, screens));
     placementState_ = p.showState;
+    PlaceFrame(PlacementOnScreens(p, screens));
+    // Setting the placement shows the window in its state.
+    ShowMainWindow();
+}
+
+// The rectangle is the window's outer one, frame included. Before the window
+// manager has framed the window its frame is unknown: the window is fitted
+// again once the frame is known, in the normal state (after the first restore
+// when the window starts maximised).
+void CMainFrame::PlaceFrame(const QRect& frame)
+{
+    normalFrame_ = frame;
+    frameFitTries_ = 3;
+    const QSize frameSize = frameGeometry().size() - size();
+    move(frame.topLeft());
+    resize(frame.size() - frameSize);
+    FitFrame();
+}
+
+bool CMainFrame::ShownNormal() const
+{
+    return isVisible() && windowHandle() != nullptr && windowHandle()->isExposed() &&
+           (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+}
+
+void CMainFrame::FitFrame()
+{
+    if (frameFitTries_ <= 0 || !ShownNormal())
+        return;
+    const QRect now = frameGeometry();
+    // Without a frame (no window manager) there is nothing to allow for.
+    if (now == normalFrame_ || now == geometry()) {
+        frameFitTries_ = 0;
+        normalFrame_ = now;
+        return;
+    }
+    --frameFitTries_;
+    const QSize frameSize = now.size() - size();
+    move(normalFrame_.topLeft());
+    resize(normalFrame_.size() - frameSize);
+}
+
+// Events of the window: the frame is fitted, or the normal rectangle follows
+// the window as the user moves and sizes it.
+void CMainFrame::FrameMoved()
+{
+    if (frameFitQueued_)
+        return;
+    frameFitQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            frameFitQueued_ = false;
+            if (frameFitTries_ > 0)
+                FitFrame();
+            else if (ShownNormal())
+                normalFrame_ = frameGeometry();
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    FrameMoved();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FrameMoved();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FrameMoved();
 }
 
 WindowPlacement CMainFrame::GetWindowPlacement()
 {
     WindowPlacement p;
-    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    // Kept by the events of the normal state: a maximised or full-screen
+    // window, or one that just left full screen, gives its normal rectangle.
+    const QRect r = normalFrame_;
     const auto clamp32 = [](std::int64_t v) {
         return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
     };
@@ -342,6 +424,22 @@ void CMainFrame::ShowMainWindow()
         showNormal();
 }
 
+// Before a construction is read and drawn the window has the size the window
+// manager gives it and is laid out and painted at that size.
+void CMainFrame::SettleLayout()
+{
+    if (!isVisible() || windowHandle() == nullptr)
+        return;
+    QDeadlineTimer deadline(5000);
+    while (!windowHandle()->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout() != nullptr)
+        layout()->activate();
+    repaint();
+}
+
 void CMainFrame::UpdateMainWindow() { update(); }
 
 void CMainFrame::SetMainWindowEnabled(bool enabled) { setEnabled(enabled); }
@@ -351,7 +449,8 @@ QByteArray CMainFrame::SaveBarState() { return saveState(); }
 bool CMainFrame::RestoreBarState(const QByteArray& state) { return restoreState(state); }
 
 // The toolbars and the list bar follow bar_constr, bt_emerg, bar_princ and
-// v_listcon once they exist; the status bar follows bar_est.
+// v_listcon once they exist; the status bar follows bar_est. The shown window
+// is then laid out at its final size before any construction opens.
 void CMainFrame::ApplyBarSettings()
 {
     if (app_->bar_constr.current != 0)
@@ -359,6 +458,7 @@ void CMainFrame::ApplyBarSettings()
     ShowMainToolbar(app_->bar_princ.current != 0);
     ShowStatusBar(app_->bar_est.current != 0);
     ShowListBar(app_->v_listcon.current != 0);
+    SettleLayout();
 }
 
 void CMainFrame::ApplyLanguageToMenus()
@@ -737,7 +837,7 @@ void CMainFrame::RegisterFrameCommands()
         });
     m.Add(kCmdClearRecent, [this](std::uint32_t) { OnClearRecentFiles(); });
     // The framework's window commands.
-    m.Add(kCmdCascade, [this](std::uint32_t) { mdi_->cascadeSubWindows(); }, active);
+    m.Add(kCmdCascade, [this](std::uint32_t) { CascadeWindows(); }, active);
     m.Add(kCmdTile, [this](std::uint32_t) { mdi_->tileSubWindows(); }, active);
     RegisterWindowListCommands();
     m.Add(kCmdExit, [this](std::uint32_t) { close(); });
@@ -1019,6 +1119,27 @@ constexpr int kCmdFirstWindow = 0xFF00;
 constexpr int kWindowListSize = kConstructionSlots - 1;
 
 }  // namespace
+
+// The windows in the order they were opened, the active one last: each lies
+// offset from the one before and in front of it, so every title bar shows.
+void CMainFrame::CascadeWindows()
+{
+    QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::CreationOrder);
+    auto* active = dynamic_cast<QMdiSubWindow*>(ActiveWindow());
+    if (active != nullptr && order.removeOne(active))
+        order.append(active);
+    const auto stack = [&order] {
+        for (QMdiSubWindow* w : order)
+            w->raise();
+    };
+    stack();
+    const QMdiArea::WindowOrder was = mdi_->activationOrder();
+    mdi_->setActivationOrder(QMdiArea::StackingOrder);
+    mdi_->cascadeSubWindows();
+    mdi_->setActivationOrder(was);
+    // Restoring a maximised window may have raised it.
+    stack();
+}
 
 std::vector<ConstructionWindow*> CMainFrame::ConstructionWindows() const
 {

@@ -203,9 +203,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- Placement: the normal rectangle is the outer one, frame included.
+    void PlaceFrame(const QRect& frame);
+    void FitFrame();
+    void FrameMoved();
+    bool ShownNormal() const;
+    void SettleLayout();
+
     // ---- Creation steps that later parts fill in.
     void CreateToolbars();
     void CreateStatusBar();
@@ -230,6 +240,7 @@ private:
     // the order they were opened; choosing one activates it.
     std::vector<ConstructionWindow*> ConstructionWindows() const;
     void RegisterWindowListCommands();
+    void CascadeWindows();
     void RebuildWindowMenu();
 
     // ---- AnimationTargets
@@ -254,6 +265,9 @@ private:
     QTimer idleTimer_;
     QTimer updateTimer_;
     int placementState_ = 3;
+    QRect normalFrame_;
+    int frameFitTries_ = 0;
+    bool frameFitQueued_ = false;
     QImage offscreen_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;

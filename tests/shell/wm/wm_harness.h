@@ -1,0 +1,188 @@
+// The program under a real window manager (openbox, started by this folder's
+// main on a display of its own): the main window as X shows it, read with the
+// X tools, and a start-up of the program with a settings store of the test's.
+#pragma once
+
+#include "shell/frame/screen_check.h"
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+
+inline QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A top-level window as X and the window manager show it.
+struct XWindow {
+    QRect client;      // absolute position and size of the window itself
+    QMargins extents;  // _NET_FRAME_EXTENTS: the window manager's frame
+    QString states;    // _NET_WM_STATE
+    QRect Frame() const { return client.marginsAdded(extents); }
+    bool Maximised() const
+    {
+        return states.contains(QLatin1String("MAXIMIZED_VERT")) && states.contains(QLatin1String("MAXIMIZED_HORZ"));
+    }
+};
+
+inline XWindow ReadXWindow(WId id)
+{
+    XWindow w;
+    const QString hex = QStringLiteral("0x%1").arg(id, 0, 16);
+    const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex});
+    const auto number = [&info](const char* label) {
+        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    w.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                     number("Height"));
+    const QString props =
+        RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS"),
+                                          QStringLiteral("_NET_WM_STATE")});
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)")).match(props);
+    if (m.hasMatch())  // left, right, top, bottom
+        w.extents = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                             m.captured(4).toInt());
+    const QRegularExpressionMatch s = QRegularExpression(QStringLiteral("_NET_WM_STATE\\(ATOM\\) = (.*)")).match(props);
+    w.states = s.captured(1);
+    return w;
+}
+
+inline QString Describe(const XWindow& w)
+{
+    const QRect f = w.Frame();
+    return QStringLiteral("frame %1,%2 %3x%4 [%5]").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(w.states);
+}
+
+// Waits, processing events, until X shows the window as wanted; the last reading.
+inline XWindow WaitForXWindow(WId id, const std::function<bool(const XWindow&)>& wanted, int ms = 10000)
+{
+    XWindow w = ReadXWindow(id);
+    for (int waited = 0; waited < ms && !wanted(w); waited += 50) {
+        QTest::qWait(50);
+        w = ReadXWindow(id);
+    }
+    return w;
+}
+
+// The root window as X shows it now.
+inline QImage RootShot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of the root window that a widget covers, against the widget's own
+// rendering of the same part.
+inline int ScreenDiffersFromWidget(QWidget* w, const QRect& part)
+{
+    const QPoint at = w->mapToGlobal(part.topLeft());
+    const QImage screen = RootShot().copy(QRect(at, part.size()));
+    return DifferentPixels(screen, w->grab(part).toImage());
+}
+
+// The program started on a settings store of the test's (the lines of its
+// Settings group; none: a first start) with an optional command line.
+class WmTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (frame != nullptr && frame->isVisible()) {
+            for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
+                app->Constructions[i]->SetModified(0);
+            frame->close();
+        }
+        app.reset();
+        frame.reset();
+        Hooks() = ShellHooks{};
+        SetMessageHook({});
+        InstallConstructionWindowMaker({});
+    }
+
+    void Start(const QByteArray& settings = {}, const QString& commandLine = {})
+    {
+        ASSERT_TRUE(dir.isValid());
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "ZEFT", "ZEFT 3D 7");
+        store.clear();
+        if (!settings.isEmpty()) {
+            for (const QByteArray& line : settings.split('\n')) {
+                const QList<QByteArray> kv = line.split('=');
+                if (kv.size() == 2)
+                    store.setValue(QStringLiteral("Settings/") + QString::fromLatin1(kv[0]), kv[1].toInt());
+            }
+        }
+        store.sync();
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Languages"));
+        WriteLanguageFile(dir.filePath("Languages/English.lng"), "English", "A");
+        Hooks().programDirectory = [this] { return dir.path() + "/"; };
+        SetMessageHook([](const MessageRequest& r) {
+            return r.buttons == MessageButtons::YesNoCancel ? MessageResult::No : MessageResult::Ok;
+        });
+        frame = std::make_unique<CMainFrame>();
+        app = std::make_unique<CGeometryApp>(frame.get());
+        ASSERT_TRUE(app->InitInstance(commandLine));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    // The store after the main window closed, as the Settings group holds it.
+    QRect StoredRectangle()
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "ZEFT", "ZEFT 3D 7");
+        const int left = s.value("Settings/mwLeft").toInt(), top = s.value("Settings/mwTop").toInt();
+        return QRect(QPoint(left, top), QPoint(s.value("Settings/mwRight").toInt() - 1,
+                                               s.value("Settings/mwBottom").toInt() - 1));
+    }
+
+    void CloseFrame()
+    {
+        for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
+            app->Constructions[i]->SetModified(0);
+        frame->close();
+        ASSERT_FALSE(frame->isVisible());
+    }
+
+    // Opens a top-level pop-up with a click on the menu bar and chooses an
+    // item of it with a click.
+    QMenu* OpenPopup(int position)
+    {
+        QMenuBar* bar = frame->menuBar();
+        QMenu* menu = frame->Menus().Popup(position);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        return menu;
+    }
+
+    void ChooseMenuItem(int position, int command)
+    {
+        QMenu* menu = OpenPopup(position);
+        QAction* action = frame->Menus().Action(command);
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        WaitFor([menu] { return !menu->isVisible(); });
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CGeometryApp> app;
+};

@@ -1,0 +1,124 @@
+// Test main under a window manager: every test process starts an X server of
+// its own (Xvfb picks a free display) with openbox managing it, before the
+// QApplication exists, and stops both at exit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A child process whose output goes nowhere; it ends with this process.
+pid_t Spawn(const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// Xvfb writes its display number to the pipe once it takes connections.
+pid_t StartServer(std::string* display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x600x24",
+                             "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Stop(pid);
+        return -1;
+    }
+    *display = ":" + number;
+    return pid;
+}
+
+// The window manager announces itself on the root window.
+bool ManagerRuns(pid_t manager)
+{
+    for (int tries = 0; tries < 1500; ++tries) {
+        if (waitpid(manager, nullptr, WNOHANG) == manager)
+            return false;
+        if (FILE* p = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r")) {
+            char line[256] = {};
+            const bool found = fgets(line, sizeof line, p) != nullptr && std::string(line).find("window id") !=
+                                                                             std::string::npos;
+            pclose(p);
+            if (found)
+                return true;
+        }
+        usleep(20000);
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir config;
+    if (config.isValid())
+        setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+
+    std::string display;
+    const pid_t server = StartServer(&display);
+    if (server < 0) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    const pid_t manager = Spawn({"openbox", "--sm-disable"});
+    if (!ManagerRuns(manager)) {
+        std::fprintf(stderr, "openbox did not start on %s\n", display.c_str());
+        Stop(manager);
+        Stop(server);
+        return 1;
+    }
+    int result = 1;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    Stop(manager);
+    Stop(server);
+    return result;
+}
