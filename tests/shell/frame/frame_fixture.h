@@ -81,6 +81,36 @@ inline QImage PaintedClient(CChildFrame* w)
     return w->Client()->grab().toImage();
 }
 
+// The frames a construction window has drawn once nothing more comes.
+inline int SettledFrames(CChildFrame* w)
+{
+    int frames = w->FramesDrawn();
+    for (int quiet = 0; quiet < 40; ++quiet) {
+        QTest::qWait(10);
+        if (w->FramesDrawn() != frames) {
+            frames = w->FramesDrawn();
+            quiet = 0;
+        }
+    }
+    return frames;
+}
+
+// Closes the program a test started, its constructions unmodified, and
+// puts the hooks back.
+inline void EndProgram(std::unique_ptr<CMainFrame>& frame, std::unique_ptr<CGeometryApp>& app, bool shownOnly = false)
+{
+    if (frame != nullptr && app != nullptr && (!shownOnly || frame->isVisible())) {
+        for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
+            app->Constructions[i]->SetModified(0);
+        frame->close();
+    }
+    app.reset();
+    frame.reset();
+    Hooks() = ShellHooks{};
+    SetMessageHook({});
+    InstallConstructionWindowMaker({});
+}
+
 class PlaceholderToolSteps {
 public:
     PlaceholderToolSteps(std::initializer_list<int> modes) : modes_(modes)
@@ -132,19 +162,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     }
 
-    void TearDown() override
-    {
-        if (frame != nullptr) {
-            for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
-                app->Constructions[i]->SetModified(0);
-            frame->close();
-        }
-        app.reset();
-        frame.reset();
-        Hooks() = ShellHooks{};
-        SetMessageHook({});
-        InstallConstructionWindowMaker({});
-    }
+    void TearDown() override { EndProgram(frame, app); }
 
     // The command line of the start; files it names are made here.
     virtual QString CommandLine() { return {}; }

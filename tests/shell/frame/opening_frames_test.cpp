@@ -29,19 +29,6 @@ class OpeningFramesTest : public FrameTest {
 protected:
     CChildFrame* Window() const { return dynamic_cast<CChildFrame*>(frame->ActiveWindow()); }
 
-    // The frames a window has drawn once nothing more comes.
-    static int SettledFrames(CChildFrame* w)
-    {
-        int frames = w->FramesDrawn();
-        for (int quiet = 0; quiet < 40; ++quiet) {
-            QTest::qWait(10);
-            if (w->FramesDrawn() != frames) {
-                frames = w->FramesDrawn();
-                quiet = 0;
-            }
-        }
-        return frames;
-    }
 
     // The mouse away from every construction window (over the menu bar).
     void MouseOffTheViews() { QCursor::setPos(frame->menuBar()->mapToGlobal(QPoint(600, 5))); }

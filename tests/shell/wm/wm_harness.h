@@ -103,19 +103,7 @@ inline int ScreenDiffersFromWidget(QWidget* w, const QRect& part)
 // Settings group; none: a first start) with an optional command line.
 class WmTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (frame != nullptr && frame->isVisible()) {
-            for (int i = 0; i < kConstructionSlots && app->Constructions[i] != nullptr; ++i)
-                app->Constructions[i]->SetModified(0);
-            frame->close();
-        }
-        app.reset();
-        frame.reset();
-        Hooks() = ShellHooks{};
-        SetMessageHook({});
-        InstallConstructionWindowMaker({});
-    }
+    void TearDown() override { EndProgram(frame, app, true); }
 
     void Start(const QByteArray& settings = {}, const QString& commandLine = {})
     {

@@ -67,19 +67,6 @@ protected:
 
     CChildFrame* Window() const { return dynamic_cast<CChildFrame*>(frame->ActiveWindow()); }
 
-    // The frames a window has drawn once nothing more comes.
-    static int SettledFrames(CChildFrame* w)
-    {
-        int frames = w->FramesDrawn();
-        for (int quiet = 0; quiet < 40; ++quiet) {
-            QTest::qWait(10);
-            if (w->FramesDrawn() != frames) {
-                frames = w->FramesDrawn();
-                quiet = 0;
-            }
-        }
-        return frames;
-    }
 
     // The other program started with its window over the middle of the view;
     // true once it has the focus and the main window knows it lost it.
