@@ -111,6 +111,31 @@ inline void EndProgram(std::unique_ptr<CMainFrame>& frame, std::unique_ptr<CGeom
     InstallConstructionWindowMaker({});
 }
 
+// Opens a top-level pop-up of the frame with a click on the menu bar.
+inline QMenu* OpenMenuPopup(CMainFrame& frame, int position)
+{
+    QMenuBar* bar = frame.menuBar();
+    QMenu* menu = frame.Menus().Popup(position);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    return menu;
+}
+
+// Chooses an item of an open menu with a click.
+inline void ClickMenuItem(QMenu* menu, QAction* action)
+{
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    WaitFor([menu] { return !menu->isVisible(); });
+    QApplication::processEvents();
+}
+
+inline void ChooseFrameMenuItem(CMainFrame& frame, int position, int command)
+{
+    ClickMenuItem(OpenMenuPopup(frame, position), frame.Menus().Action(command));
+}
+
 class PlaceholderToolSteps {
 public:
     PlaceholderToolSteps(std::initializer_list<int> modes) : modes_(modes)
@@ -176,31 +201,9 @@ protected:
         return doc->AddNewElements(new CPointElement(10000, doc->kindDefaults[1], 0), nullptr);
     }
 
-    // Opens a top-level pop-up with a click on the menu bar.
-    QMenu* OpenPopup(int position)
-    {
-        QMenuBar* bar = frame->menuBar();
-        QMenu* menu = frame->Menus().Popup(position);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-        return menu;
-    }
-
-    // Chooses an item of an open menu with a click.
-    void ClickItem(QMenu* menu, QAction* action)
-    {
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        WaitFor([menu] { return !menu->isVisible(); });
-        QApplication::processEvents();
-    }
-
-    void ChooseMenuItem(int position, int command)
-    {
-        QMenu* menu = OpenPopup(position);
-        ClickItem(menu, frame->Menus().Action(command));
-    }
+    QMenu* OpenPopup(int position) { return OpenMenuPopup(*frame, position); }
+    void ClickItem(QMenu* menu, QAction* action) { ClickMenuItem(menu, action); }
+    void ChooseMenuItem(int position, int command) { ChooseFrameMenuItem(*frame, position, command); }
 
     void CloseMenus()
     {

@@ -149,26 +149,9 @@ protected:
         ASSERT_FALSE(frame->isVisible());
     }
 
-    // Opens a top-level pop-up with a click on the menu bar and chooses an
-    // item of it with a click.
-    QMenu* OpenPopup(int position)
-    {
-        QMenuBar* bar = frame->menuBar();
-        QMenu* menu = frame->Menus().Popup(position);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-        return menu;
-    }
-
-    void ChooseMenuItem(int position, int command)
-    {
-        QMenu* menu = OpenPopup(position);
-        QAction* action = frame->Menus().Action(command);
-        ASSERT_NE(action, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        WaitFor([menu] { return !menu->isVisible(); });
-        QApplication::processEvents();
-    }
+    // The frame's menus, chosen with clicks.
+    QMenu* OpenPopup(int position) { return OpenMenuPopup(*frame, position); }
+    void ChooseMenuItem(int position, int command) { ChooseFrameMenuItem(*frame, position, command); }
 
     QTemporaryDir dir;
     std::unique_ptr<CMainFrame> frame;
