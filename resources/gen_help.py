@@ -23,12 +23,14 @@ GROUPS = {
 # topic: (English title, English text, Spanish title, Spanish text)
 TOPICS = {
     1001: ("Pointer",
-           "Click an element to select it; hold Ctrl to add to the selection. Drag a free point to move it "
-           "and everything built on it follows. Numbers, texts and buttons move with the mouse or the arrow keys; "
+           "Click an element to select it and click it again to deselect it; the other elements stay selected, "
+           "and a click in empty space clears the selection. Drag a free point to move it and everything built on "
+           "it follows. Numbers, texts and buttons move with the mouse or the arrow keys; "
            "plus and minus step a selected free number.",
            "Puntero",
-           "Pulse sobre un elemento para seleccionarlo; con Ctrl se añade a la selección. Arrastre un punto libre "
-           "y todo lo construido sobre él lo sigue. Números, textos y botones se mueven con el ratón o las flechas; "
+           "Pulse sobre un elemento para seleccionarlo y otra vez para quitarlo de la selección; los demás siguen "
+           "seleccionados, y una pulsación en el espacio vacío borra la selección. Arrastre un punto libre y todo "
+           "lo construido sobre él lo sigue. Números, textos y botones se mueven con el ratón o las flechas; "
            "más y menos cambian el número libre seleccionado."),
     1002: ("Pan", "Drag in the view to slide the whole scene up, down and sideways.",
            "Desplazar", "Arrastre en la vista para mover toda la escena arriba, abajo y a los lados."),
@@ -39,22 +41,29 @@ TOPICS = {
            "Girar la vista", "Arrastre para girar la escena alrededor de su centro. El menú Ver ofrece también las "
            "vistas estándar y un giro automático."),
     2001: ("Free point", "Click in space to place a point on the work plane under the mouse; hold Shift to move "
-           "it up or down instead. A click on a line, curve or surface places a point that stays on it.",
+           "it up or down instead. A click on a line, segment, vector, ray, circle, arc, conic, plane, polygon, "
+           "sphere, cylinder or cone places a point that stays on it; where two of them cross, the click takes "
+           "their intersection point.",
            "Punto libre", "Pulse en el espacio para poner un punto en el plano de trabajo bajo el ratón; con "
-           "Mayúsculas se mueve hacia arriba o abajo. Pulsando sobre una recta, curva o superficie el punto queda "
-           "sobre ella."),
-    2002: ("Intersection point", "Click two elements that cross, or the place where they cross, to make their "
-           "intersection points.",
-           "Punto de intersección", "Pulse dos elementos que se cortan, o el lugar donde se cortan, para crear "
-           "sus puntos de intersección."),
-    2003: ("Plot points", "Each click in space leaves a free point, until another tool is chosen.",
-           "Trazar puntos", "Cada pulsación en el espacio deja un punto libre, hasta que se elija otra herramienta."),
-    2004: ("Point by coordinates", "Type the three coordinates of a new point, as numbers or formulas.",
-           "Punto por coordenadas", "Escriba las tres coordenadas de un punto nuevo, como números o fórmulas."),
-    2005: ("Coordinates", "Click a point or a vector to show its coordinates in the view; they follow it when "
-           "it moves.",
-           "Coordenadas", "Pulse un punto o un vector para mostrar sus coordenadas en la vista; cambian cuando "
-           "se mueve."),
+           "Mayúsculas se mueve hacia arriba o abajo. Pulsando sobre una recta, segmento, vector, semirrecta, "
+           "circunferencia, arco, cónica, plano, polígono, esfera, cilindro o cono el punto queda sobre ese "
+           "elemento; donde dos de ellos se cortan, se toma su punto de intersección."),
+    2002: ("Intersection point", "Click two elements that cross, one after the other, to make the points where "
+           "they meet: lines, segments, vectors, rays, circles, arcs, conics, planes, polygons, spheres, cylinders "
+           "and cones can be taken. For the common point of three planes, click all three.",
+           "Punto de intersección", "Pulse, uno tras otro, dos elementos que se cortan para crear los puntos en que "
+           "se encuentran: sirven rectas, segmentos, vectores, semirrectas, circunferencias, arcos, cónicas, planos, "
+           "polígonos, esferas, cilindros y conos. Para el punto común de tres planos, pulse los tres."),
+    2003: ("Plot points", "Type the three coordinates of a point, as numbers or formulas, and press the Point "
+           "button to place it; each press adds one more point, and OK keeps them all.",
+           "Trazar puntos", "Escriba las tres coordenadas de un punto, como números o fórmulas, y pulse el botón "
+           "Punto para colocarlo; cada pulsación añade otro punto, y con OK se conservan todos."),
+    2004: ("Point by coordinates", "Click three numbers in the view: they give the x, y and z coordinates of the "
+           "new point, in that order.",
+           "Punto por coordenadas", "Pulse tres números de la vista: dan las coordenadas x, y, z del punto nuevo, "
+           "en ese orden."),
+    2005: ("Coordinates", "Click a point to show its coordinates in the view; they follow it when it moves.",
+           "Coordenadas", "Pulse un punto para mostrar sus coordenadas en la vista; cambian cuando se mueve."),
     3001: ("Vector", "Click the origin and then the end of the vector.",
            "Vector", "Pulse el origen y luego el extremo del vector."),
     3002: ("Segment", "Click the two end points of the segment.",
@@ -62,46 +71,69 @@ TOPICS = {
     3003: ("Line", "Click two points of the line.", "Recta", "Pulse dos puntos de la recta."),
     3004: ("Ray", "Click the origin of the ray and then a point it passes through.",
            "Semirrecta", "Pulse el origen de la semirrecta y luego un punto por el que pasa."),
-    3005: ("Circle", "Click the centre, a point of the circle and a third point that fixes its plane; or pick "
-           "three points of the circle.",
-           "Circunferencia", "Pulse el centro, un punto de la circunferencia y un tercer punto que fija su plano; "
-           "o elija tres puntos de ella."),
-    3006: ("Intersection line", "Click two planes to make the line where they meet.",
-           "Recta intersección", "Pulse dos planos para crear la recta en la que se cortan."),
+    3005: ("Circle", "Click three points of the circle; or click a point and a line, segment, vector or ray, in "
+           "either order, for the circle the point draws turning about that axis.",
+           "Circunferencia", "Pulse tres puntos de la circunferencia; o pulse un punto y una recta, segmento, vector "
+           "o semirrecta, en cualquier orden, para la circunferencia que describe el punto al girar alrededor de "
+           "ese eje."),
+    3006: ("Intersection line", "Click two planes to make the line where they meet. A plane and a sphere, or "
+           "two spheres, give their circle; a plane and a cylinder or cone give their conic.",
+           "Recta intersección", "Pulse dos planos para crear la recta en la que se cortan. Un plano y una esfera, "
+           "o dos esferas, dan su circunferencia; un plano y un cilindro o un cono, su cónica."),
     3007: ("Arc", "Click three points: the start, a point on the way and the end of the arc.",
            "Arco", "Pulse tres puntos: el comienzo, un punto intermedio y el final del arco."),
     3008: ("Conic", "Click five points in one plane; the conic through them is drawn and named by its kind.",
            "Cónica", "Pulse cinco puntos de un plano; se dibuja la cónica que pasa por ellos con el nombre de su tipo."),
-    4001: ("Plane", "Click three points, or a point and a line, that the plane passes through.",
-           "Plano", "Pulse tres puntos, o un punto y una recta, por los que pasa el plano."),
+    4001: ("Plane", "Click three points that the plane passes through.",
+           "Plano", "Pulse tres puntos por los que pasa el plano."),
     4002: ("Polygon", "Click the vertices in order and click the first one again to close the polygon.",
            "Polígono", "Pulse los vértices en orden y otra vez el primero para cerrar el polígono."),
-    4003: ("Regular polygon", "Choose the number of sides, then click the centre, a vertex and a point of its plane.",
-           "Polígono regular", "Elija el número de lados y pulse el centro, un vértice y un punto de su plano."),
-    4004: ("Sphere", "Click the centre and a point of the sphere.",
-           "Esfera", "Pulse el centro y un punto de la esfera."),
-    4005: ("Regular polyhedron", "Choose one of the five regular solids, then click the points that fix its "
-           "first face.",
-           "Poliedro regular", "Elija uno de los cinco poliedros regulares y pulse los puntos que fijan su "
-           "primera cara."),
-    4006: ("Cylinder", "Click the centres of the two bases and a point of the surface.",
-           "Cilindro", "Pulse los centros de las dos bases y un punto de la superficie."),
-    4007: ("Cone", "Click the apex, the centre of the base and a point of the base circle.",
-           "Cono", "Pulse el vértice, el centro de la base y un punto de la circunferencia de la base."),
-    4500: ("Locus", "Click a point that lies on an object and then the element whose trace you want: the "
-           "program moves the first point along its object and draws the curve or surface the second one sweeps.",
-           "Lugar geométrico", "Pulse un punto que está sobre un objeto y luego el elemento cuya traza desea: el "
-           "programa recorre el objeto con el primer punto y dibuja la curva o superficie que describe el segundo."),
-    5001: ("Midpoint", "Click two points, or a segment, to make its midpoint.",
-           "Punto medio", "Pulse dos puntos, o un segmento, para crear su punto medio."),
-    5002: ("Bisector plane", "Click two points to make the plane of the points equally far from both.",
-           "Plano mediador", "Pulse dos puntos para crear el plano de los puntos que están a igual distancia de ambos."),
+    4003: ("Regular polygon", "Click a vertex and a line, segment, vector or ray, in either order, as the axis "
+           "through the centre, perpendicular to the polygon's plane; then choose the number of sides.",
+           "Polígono regular", "Pulse un vértice y una recta, segmento, vector o semirrecta, en cualquier orden, "
+           "como eje que pasa por el centro, perpendicular al plano del polígono; luego elija el número de lados."),
+    4004: ("Sphere", "Click the centre and then a point of the sphere, a segment or vector whose length is the "
+           "radius, or a number that gives the radius.",
+           "Esfera", "Pulse el centro y luego un punto de la esfera, un segmento o vector cuya longitud es el "
+           "radio, o un número que da el radio."),
+    4005: ("Regular polyhedron", "Click a vertex and a line, segment, vector or ray, in either order, as the "
+           "axis through the centre of its first face, perpendicular to it; then choose one of the five regular "
+           "solids.",
+           "Poliedro regular", "Pulse un vértice y una recta, segmento, vector o semirrecta, en cualquier orden, "
+           "como eje que pasa por el centro de su primera cara, perpendicular a ella; luego elija uno de los cinco "
+           "poliedros regulares."),
+    4006: ("Cylinder", "Click a point of the surface and a line, segment, vector or ray as the axis, in either "
+           "order; the two points of the axis are the centres of the two bases.",
+           "Cilindro", "Pulse un punto de la superficie y una recta, segmento, vector o semirrecta como eje, en "
+           "cualquier orden; los dos puntos del eje son los centros de las dos bases."),
+    4007: ("Cone", "Click a point of the surface, then the centre of the base and last the apex.",
+           "Cono", "Pulse un punto de la superficie, luego el centro de la base y por último el vértice."),
+    4500: ("Locus", "Click the element whose trace you want (a point, segment, vector, circle, arc or curve) and "
+           "then the free number or the point on an object that moves it; a point on a surface must lie on a "
+           "parallelogram. The program runs the second through its whole range and draws the curve or surface the "
+           "first one sweeps. The element must depend on the second; otherwise nothing is made. For a point, hold "
+           "Ctrl when you click a free number and then click a second free number: the point sweeps a surface.",
+           "Lugar geométrico", "Pulse el elemento cuya traza desea (un punto, segmento, vector, circunferencia, arco "
+           "o curva) y luego el número libre o el punto sobre un objeto que lo mueve; un punto sobre una superficie "
+           "debe estar sobre un paralelogramo. El programa lleva al segundo por todo su recorrido y dibuja la curva "
+           "o superficie que describe el primero. El elemento debe depender del segundo; si no, no se crea nada. "
+           "Para un punto, pulse un número libre con Ctrl y luego otro número libre: el punto describe una "
+           "superficie."),
+    5001: ("Midpoint", "Click two points, or a segment or vector, to make its midpoint.",
+           "Punto medio", "Pulse dos puntos, o un segmento o un vector, para crear su punto medio."),
+    5002: ("Bisector plane", "Click two points, or a segment or vector, to make the plane of the points equally "
+           "far from the two points or the two ends.",
+           "Plano mediador", "Pulse dos puntos, o un segmento o un vector, para crear el plano de los puntos que "
+           "están a igual distancia de los dos puntos o de los dos extremos."),
     5003: ("Parallel", "Click a point and a line or plane: the parallel through the point is made.",
            "Paralela", "Pulse un punto y una recta o un plano: se crea la paralela por el punto."),
-    5004: ("Perpendicular", "Click a point and a line or plane: the perpendicular through the point is made.",
-           "Perpendicular", "Pulse un punto y una recta o un plano: se crea la perpendicular por el punto."),
-    5005: ("Centre of a circle", "Click a circle, arc, sphere or conic to mark its centre.",
-           "Centro", "Pulse una circunferencia, arco, esfera o cónica para marcar su centro."),
+    5004: ("Perpendicular", "Click a point and a line or plane: the perpendicular through the point is made. "
+           "With a line, hold Ctrl on the second click for the plane through the point perpendicular to it.",
+           "Perpendicular", "Pulse un punto y una recta o un plano: se crea la perpendicular por el punto. Con una "
+           "recta, mantenga pulsada la tecla Ctrl al hacer la segunda pulsación para obtener el plano perpendicular "
+           "a ella por el punto."),
+    5005: ("Centre of a circle", "Click a circle, arc or conic to mark its centre.",
+           "Centro", "Pulse una circunferencia, arco o cónica para marcar su centro."),
     5006: ("Vector sum", "Click two vectors and a point: their sum is drawn from that point.",
            "Suma de vectores", "Pulse dos vectores y un punto: su suma se dibuja desde ese punto."),
     6001: ("Central symmetry", "Click the element and then the centre of the symmetry.",
@@ -110,28 +142,43 @@ TOPICS = {
            "Simetría axial", "Pulse el elemento y luego la recta que hace de eje."),
     6003: ("Plane symmetry", "Click the element and then the mirror plane.",
            "Simetría especular", "Pulse el elemento y luego el plano espejo."),
-    6004: ("Translation", "Click the element and then the vector it is moved by.",
-           "Traslación", "Pulse el elemento y luego el vector de la traslación."),
+    6004: ("Translation", "Click the element and then the vector it is moved by, or two points: it is moved "
+           "from the first to the second.",
+           "Traslación", "Pulse el elemento y luego el vector de la traslación, o dos puntos: se traslada del "
+           "primero al segundo."),
     6005: ("Rotation", "Click the element, the axis line and the number that gives the angle.",
            "Giro", "Pulse el elemento, la recta del eje y el número que da el ángulo."),
-    6010: ("Point moved by a number", "Click a point on an object and a number: a copy of the point is placed "
-           "along the object by that amount.",
-           "Punto desplazado por un número", "Pulse un punto sobre un objeto y un número: una copia del punto se "
-           "coloca a lo largo del objeto según ese valor."),
-    7001: ("Length", "Click a segment, two points, or a point and a line or plane to measure the distance.",
-           "Longitud", "Pulse un segmento, dos puntos, o un punto y una recta o plano para medir la distancia."),
-    7002: ("Angle", "Click three points, two lines or two planes to measure the angle between them.",
-           "Ángulo", "Pulse tres puntos, dos rectas o dos planos para medir el ángulo que forman."),
-    7003: ("Area", "Click a polygon, circle or other flat figure to measure its area.",
-           "Área", "Pulse un polígono, una circunferencia u otra figura plana para medir su área."),
-    7004: ("Volume", "Click a sphere, cylinder, cone or regular polyhedron to measure its volume.",
-           "Volumen", "Pulse una esfera, cilindro, cono o poliedro regular para medir su volumen."),
+    6010: ("Point moved by a number", "Click a point, then a second point or a circle the first one lies on by "
+           "construction, and then a number: a new point is made that far from the first, towards the second point "
+           "or along the circle.",
+           "Punto desplazado por un número", "Pulse un punto, luego un segundo punto o una circunferencia sobre la "
+           "que está el primero por construcción, y después un número: se crea un punto a esa distancia del "
+           "primero, hacia el segundo punto o a lo largo de la circunferencia."),
+    7001: ("Length", "Click a segment or vector, a circle, arc or polygon to measure its length or perimeter; or "
+           "two points, two lines, or a point and a line or plane to measure the distance between them.",
+           "Longitud", "Pulse un segmento o vector, una circunferencia, un arco o un polígono para medir su longitud "
+           "o perímetro; o dos puntos, dos rectas, o un punto y una recta o plano para medir la distancia entre "
+           "ellos."),
+    7002: ("Angle", "Click three points (the vertex second), a line and a plane, or two planes to measure the "
+           "angle between them.",
+           "Ángulo", "Pulse tres puntos (el vértice en segundo lugar), una recta y un plano, o dos planos para medir "
+           "el ángulo que forman."),
+    7003: ("Area", "Click a circle, a polygon or regular polygon, a sphere or a regular polyhedron to measure its "
+           "area.",
+           "Área", "Pulse una circunferencia, un polígono o polígono regular, una esfera o un poliedro regular para "
+           "medir su área."),
+    7004: ("Volume", "Click a sphere or a regular polyhedron to measure its volume.",
+           "Volumen", "Pulse una esfera o un poliedro regular para medir su volumen."),
     7010: ("Calculate", "Type a formula in the calculator; click numbers in the view to use them as letters. "
            "The result is a number that follows its inputs.",
            "Calcular", "Escriba una fórmula en la calculadora; pulse números de la vista para usarlos como letras. "
            "El resultado es un número que sigue a sus datos."),
-    7011: ("Parameter", "Click a point on an object to get the number that says where it lies on it.",
-           "Parámetro", "Pulse un punto sobre un objeto para obtener el número que indica dónde está en él."),
+    7011: ("Parameter", "Type a formula in the calculator; click numbers in the view to use them as letters. "
+           "Press the result to drop it into the view as a free number that keeps its value and can be changed by "
+           "hand.",
+           "Parámetro", "Escriba una fórmula en la calculadora; pulse números de la vista para usarlos como letras. "
+           "Pulse el resultado para llevarlo a la vista como un número libre que guarda su valor y se puede cambiar "
+           "a mano."),
     8001: ("Text", "Click where the text goes and type it; fonts, sizes and colours can be mixed.",
            "Texto", "Pulse donde va el texto y escríbalo; se pueden mezclar tipos, tamaños y colores."),
     8002: ("Edit element", "Click an element to change its name, colour, size and other properties.",
@@ -140,12 +187,18 @@ TOPICS = {
            "Borrar elemento", "Pulse un elemento para borrarlo junto con todo lo construido sobre él."),
     8004: ("Hide/show", "Click an element to hide it, or a hidden one to show it again.",
            "Ocultar/mostrar", "Pulse un elemento para ocultarlo, o uno oculto para mostrarlo de nuevo."),
-    8005: ("Redefine point", "Click a point and then the object it should lie on, or empty space to free it.",
-           "Redefinir punto", "Pulse un punto y luego el objeto sobre el que debe estar, o el espacio para liberarlo."),
+    8005: ("Redefine point", "Click a point and then its new definition: another point, the crossing of two "
+           "elements, the object it should lie on, or empty space to free it. Everything built on it stays.",
+           "Redefinir punto", "Pulse un punto y luego su nueva definición: otro punto, el cruce de dos elementos, "
+           "el objeto sobre el que debe estar, o el espacio para liberarlo. Todo lo construido sobre él se conserva."),
     8006: ("Hide/show button", "Click the elements the button hides and shows, then place the button.",
            "Botón ocultar/mostrar", "Pulse los elementos que el botón oculta y muestra, y luego coloque el botón."),
-    8007: ("Movement button", "Click the numbers the button sets running, then place the button.",
-           "Botón de movimiento", "Pulse los números que el botón pone en marcha y luego coloque el botón."),
+    8007: ("Movement button", "Click points in pairs, each point to move and then the point it goes to, which "
+           "must not be built from it; then click in empty space to place the button. Pressing it moves each point "
+           "onto its partner.",
+           "Botón de movimiento", "Pulse puntos por parejas, cada punto que hay que mover y luego el punto al que "
+           "va, que no debe estar construido a partir de él; después pulse en un lugar vacío para colocar el "
+           "botón. Al pulsarlo, cada punto pasa a ocupar el lugar de su pareja."),
     8010: ("Apply macro", "Choose a macro, then click the elements it asks for, in order.",
            "Aplicar macro", "Elija una macro y pulse los elementos que pide, en orden."),
     8011: ("Macro initial and final objects", "Click the elements a new macro starts from, then those it "
