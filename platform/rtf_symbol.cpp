@@ -121,6 +121,17 @@ QString FromSymbolTwins(const QString& text)
     return out;
 }
 
+QString TextWithSymbolBytes(const QTextBlock& block)
+{
+    QString text = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.isValid() && IsSymbolFace(RunFace(f.charFormat(), block.document())))
+            text.replace(f.position() - block.position(), f.length(), FromSymbolTwins(f.text()));
+    }
+    return text;
+}
+
 QString RunFace(const QTextCharFormat& format, const QTextDocument* document)
 {
     const QVariant families = format.property(QTextFormat::FontFamilies);

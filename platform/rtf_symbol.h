@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QTextBlock;
 class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
@@ -21,6 +22,12 @@ int UnicodeToSymbolByte(char16_t ch);
 // Characters without a byte or twin are kept.
 QString ToSymbolTwins(const QString& text);
 QString FromSymbolTwins(const QString& text);
+
+// The block's text with the characters of its "Symbol" runs as the
+// characters of their bytes ("abgp" for the shown "αβγπ"), as a rich edit
+// control gives it; the other runs as they are. Each character keeps its
+// position in block.text().
+QString TextWithSymbolBytes(const QTextBlock& block);
 
 // The face of a run: its first font family, else the document's default.
 QString RunFace(const QTextCharFormat& format, const QTextDocument* document);

@@ -26,6 +26,7 @@
 #include "model/files/construction_file.h"
 #include "model/services.h"
 #include "platform/rtf.h"
+#include "platform/rtf_symbol.h"
 #include "platform/win1252.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -698,7 +699,8 @@ bool Visible(const CElement* e)
 }
 
 
-// The lines of a text element as a 100-pixel-wide editor breaks them.
+// The lines of a text element as a 100-pixel-wide editor breaks them, with
+// the characters of "Symbol" runs as their own bytes.
 std::vector<QString> TextLines(const CTextElement& t)
 {
     std::vector<QString> lines;
@@ -708,7 +710,7 @@ std::vector<QString> TextLines(const CTextElement& t)
     doc.setTextWidth(100);
     doc.documentLayout()->documentSize();
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
+        const QString text = TextWithSymbolBytes(block);
         QTextLayout* layout = block.layout();
         if (layout == nullptr || layout->lineCount() == 0) {
             lines.push_back(text);

@@ -211,6 +211,20 @@ TEST_F(DxfTexts, TextElementWritesOneTextPerParagraphDownwards)
     }
 }
 
+// Symbol runs are shown as Greek and mathematical signs but written as their
+// own bytes; a character of another run without a Windows-1252 byte is "?".
+TEST_F(DxfTexts, SymbolRunsWriteTheirOwnLettersAmongThePlainText)
+{
+    Text(0, 0,
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+         "{\\f1\\froman\\fcharset2 Symbol;}}\\f0\\fs16 "
+         "Angulo \\f1 abgp\\f0  90\\'b0\\par \\f1\\'b3\\f0 x \\f1 p\\f0 r\\u969?}");
+    const DxfReadBack r = Read();
+    ASSERT_EQ(r.texts.size(), 2u);
+    EXPECT_EQ(r.texts[0].text, "Angulo abgp 90\xB0");
+    EXPECT_EQ(r.texts[1].text, "\xB3x pr?");
+}
+
 TEST_F(DxfTexts, LongParagraphIsBrokenAtWordsWithinAHundredPixels)
 {
     const std::string words = "The quick brown fox jumps over the lazy dog while seven wizards quietly box jugs";
