@@ -8,12 +8,24 @@
 namespace {
 
 struct Session : WindowSession {
-    QPoint grab;
+    Session() : WindowSession(BuildThousandDependants) {}
 
-    Session() : WindowSession(BuildThousandDependants)
+    // The construction as built, nothing hovered, in the window as set up.
+    // A drag leaves its point where the last step put it (one pixel off
+    // after an odd number of steps), so every run starts from here.
+    void Reset()
+    {
+        CConstructionDoc* doc = app->ActiveConstruction;
+        static_cast<CPointElement*>(doc->elements->head)->position = Point3{0, 0, 0};
+        doc->elements->RecomputeAll(doc->angleMode, doc->unitScale, 0, nullptr, nullptr);
+        doc->ClearHover();
+        Settle();
+    }
+    // The client pixel of the dragged point.
+    QPoint Grab()
     {
         const Point3 at = window->ProjectPoint(Point3{0, 0, 0});
-        grab = QPoint(int(at.x + 0.5), window->Client()->height() - int(at.y + 0.5));
+        return QPoint(int(at.x + 0.5), window->Client()->height() - int(at.y + 0.5));
     }
 };
 
@@ -21,17 +33,23 @@ Session& TheSession() { return SessionOf<Session>(); }
 
 void BM_BareRedraw(benchmark::State& state)
 {
-    TimeBareRedraws(state, TheSession().window);
+    Session& s = TheSession();
+    s.Reset();
+    TimeBareRedraws(state, s.window);
 }
 BENCHMARK(BM_BareRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state)
 {
     Session& s = TheSession();
+    s.Reset();
     QWidget* client = s.window->Client();
     CConstructionDoc* doc = s.app->ActiveConstruction;
-    QPoint p = s.grab;
+    QPoint p = s.Grab();
     SendMouse(client, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    // Every run starts alike, so either all runs measure or all report this
+    // before their loop (runs of different iteration counts stop the
+    // statistics).
     if (!doc->hoverValid || doc->hovered != doc->elements->head) {
         state.SkipWithError("the dragged point is not under the mouse");
         return;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QRect>
 
 #include <GL/gl.h>
 
@@ -90,6 +91,9 @@ struct WindowSession {
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CGeometryApp> app;
     CChildFrame* window = nullptr;
+    // The main window's rectangle and the construction's camera once built.
+    QRect frameRect;
+    Camera camera;
 
     explicit WindowSession(const std::function<void(CConstructionDoc* doc, CElementList* list)>& build)
     {
@@ -105,6 +109,22 @@ struct WindowSession {
         build(doc, list);
         doc->ReplaceElementList(list, 1);
         WaitMs(200);
+        frameRect = frame->geometry();
+        camera = doc->camera;
+    }
+    // The main window back at its rectangle, the construction window
+    // maximised and the camera as built, whatever ran before; then a frame
+    // drawn and finished.
+    void Settle()
+    {
+        if (frame->geometry() != frameRect)
+            frame->setGeometry(frameRect);
+        if (!window->isMaximized())
+            window->showMaximized();
+        app->ActiveConstruction->camera = camera;
+        QApplication::processEvents();
+        window->Redraw();
+        glFinish();
     }
     virtual ~WindowSession()
     {
