@@ -19,6 +19,7 @@
 #include "platform/message_hook.h"
 #include "platform/offscreen_target.h"
 #include "platform/win1252.h"
+#include "platform/window_manager.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "shell/file_commands.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QLayout>
 #include <QWindow>
 #include <QLabel>
@@ -51,6 +51,10 @@
 namespace {
 
 constexpr int kStatusPaneId = 107;
+// How long the start waits for the window manager: to say the frame it will
+// put around the main window, and to show it.
+constexpr int kFrameAnswerMs = 1000;
+constexpr int kShowAnswerMs = 5000;
 
 std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
 
@@ -324,18 +328,21 @@ void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
     ShowMainWindow();
 }
 
-// The rectangle is the window's outer one, frame included. Before the window
-// manager has framed the window its frame is unknown: the window is fitted
-// again once the frame is known, in the normal state (after the first restore
-// when the window starts maximised).
+// The rectangle is the window's outer one, frame included. The window manager
+// is asked for the frame it will put around the window before the window is
+// shown, so that the window appears in its place with its title bar. Where
+// it does not answer in time, the window is fitted once, when the window
+// manager has framed it in the normal state.
 void CMainFrame::PlaceFrame(const QRect& frame)
 {
     normalFrame_ = frame;
-    frameFitTries_ = 3;
-    const QSize frameSize = frameGeometry().size() - size();
-    move(frame.topLeft());
-    resize(frame.size() - frameSize);
-    FitFrame();
+    winId();
+    QWindow* window = windowHandle();
+    const std::optional<QMargins> asked = AskWindowFrameExtents(window, kFrameAnswerMs);
+    frameFitPending_ = !asked.has_value() && WindowFramesReported();
+    if (frameFitPending_)
+        frameWatch_ = std::make_unique<FrameExtentsWatch>(window, [this] { FrameMoved(); });
+    setGeometry(frame.marginsRemoved(asked.value_or(window->frameMargins())));
 }
 
 bool CMainFrame::ShownNormal() const
@@ -344,25 +351,15 @@ bool CMainFrame::ShownNormal() const
            (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
 }
 
-void CMainFrame::FitFrame()
+QRect CMainFrame::OuterRect() const
 {
-    if (frameFitTries_ <= 0 || !ShownNormal())
-        return;
-    const QRect now = frameGeometry();
-    // Without a frame (no window manager) there is nothing to allow for.
-    if (now == normalFrame_ || now == geometry()) {
-        frameFitTries_ = 0;
-        normalFrame_ = now;
-        return;
-    }
-    --frameFitTries_;
-    const QSize frameSize = now.size() - size();
-    move(normalFrame_.topLeft());
-    resize(normalFrame_.size() - frameSize);
+    const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
+    return told ? geometry().marginsAdded(*told) : frameGeometry();
 }
 
-// Events of the window: the frame is fitted, or the normal rectangle follows
-// the window as the user moves and sizes it.
+// Events of the window in the normal state: the normal rectangle follows the
+// window as the window manager and the user move and size it. The one fit
+// still pending answers the window manager's first framing only.
 void CMainFrame::FrameMoved()
 {
     if (frameFitQueued_)
@@ -372,10 +369,21 @@ void CMainFrame::FrameMoved()
         this,
         [this] {
             frameFitQueued_ = false;
-            if (frameFitTries_ > 0)
-                FitFrame();
-            else if (ShownNormal())
-                normalFrame_ = frameGeometry();
+            if (!ShownNormal())
+                return;
+            if (frameFitPending_) {
+                const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
+                if (!told)
+                    return;  // not framed yet
+                frameFitPending_ = false;
+                frameWatch_.reset();
+                const QRect wanted = normalFrame_.marginsRemoved(*told);
+                if (geometry() != wanted) {
+                    setGeometry(wanted);
+                    return;
+                }
+            }
+            normalFrame_ = OuterRect();
         },
         Qt::QueuedConnection);
 }
@@ -425,14 +433,15 @@ void CMainFrame::ShowMainWindow()
 }
 
 // Before a construction is read and drawn the window has the size the window
-// manager gives it and is laid out and painted at that size.
+// manager gives it and is laid out and painted at that size. The wait for the
+// window manager to show the window sleeps until it is shown or kept hidden.
 void CMainFrame::SettleLayout()
 {
-    if (!isVisible() || windowHandle() == nullptr)
+    QWindow* window = windowHandle();
+    if (!isVisible() || window == nullptr)
         return;
-    QDeadlineTimer deadline(5000);
-    while (!windowHandle()->isExposed() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!window->isExposed() && !isMinimized())
+        WaitUntilShown(window, kShowAnswerMs);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout() != nullptr)

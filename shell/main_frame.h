@@ -23,6 +23,7 @@
 #include <vector>
 
 class CConstructionListBar;
+class FrameExtentsWatch;
 class CSplashDlg;
 class CToolBarEx;
 class ConstructionWindow;
@@ -211,7 +212,7 @@ protected:
 private:
     // ---- Placement: the normal rectangle is the outer one, frame included.
     void PlaceFrame(const QRect& frame);
-    void FitFrame();
+    QRect OuterRect() const;
     void FrameMoved();
     bool ShownNormal() const;
     void SettleLayout();
@@ -266,7 +267,8 @@ private:
     QTimer updateTimer_;
     int placementState_ = 3;
     QRect normalFrame_;
-    int frameFitTries_ = 0;
+    bool frameFitPending_ = false;
+    std::unique_ptr<FrameExtentsWatch> frameWatch_;
     bool frameFitQueued_ = false;
     QImage offscreen_;
     int screenWidth_ = 0;

@@ -1,6 +1,7 @@
 #include "shell/splash.h"
 
 #include "model/document.h"
+#include "platform/window_manager.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
 
@@ -111,7 +112,12 @@ void CMainFrame::ShowSplash()
     if (splash_ != nullptr || SplashPeriod() <= 0 || SplashPicture().isNull())
         return;  // without its picture the start goes on without a splash
     splash_ = new CSplashDlg(this, SplashPeriod());
+    // The X server fills the window with the picture from its first
+    // appearance on, whatever the start is busy with meanwhile.
+    splash_->winId();
+    SetWindowBackgroundPicture(splash_->windowHandle(), splash_->Picture().toImage());
     splash_->show();
+    FlushWindowSystem();
 }
 
 bool CMainFrame::IsSplashVisible() { return splash_ != nullptr && !splash_->Closed() && splash_->isVisible(); }

@@ -340,6 +340,13 @@ void CChildFrame::PaintMaximised()
     EnsureTarget();
     if (!targets.OnWindow())
         return;
+    // A context made while the window had another size would show its first
+    // frame at that size, cut in a corner: it is made again at this size.
+    if (swapContext_ != targets.ContextsMade() && window->size() != targets.WindowSizeAtSelect()) {
+        SelectRenderTarget(0);
+        if (!targets.OnWindow())
+            return;
+    }
     const RenderTarget dc = CurrentRenderTarget();
     const bool onCanvas = canvas_.Begin(w, h);
     DrawFrame(dc, w, h);

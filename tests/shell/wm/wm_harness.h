@@ -4,6 +4,8 @@
 #pragma once
 
 #include "shell/frame/screen_check.h"
+#include "wm_control.h"
+#include "x_server.h"
 
 #include <QGuiApplication>
 #include <QMargins>
@@ -31,18 +33,6 @@ inline QString RunTool(const QString& program, const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// A top-level window as X and the window manager show it.
-struct XWindow {
-    QRect client;      // absolute position and size of the window itself
-    QMargins extents;  // _NET_FRAME_EXTENTS: the window manager's frame
-    QString states;    // _NET_WM_STATE
-    QRect Frame() const { return client.marginsAdded(extents); }
-    bool Maximised() const
-    {
-        return states.contains(QLatin1String("MAXIMIZED_VERT")) && states.contains(QLatin1String("MAXIMIZED_HORZ"));
-    }
-};
-
 inline XWindow ReadXWindow(WId id)
 {
     XWindow w;
@@ -54,6 +44,7 @@ inline XWindow ReadXWindow(WId id)
     };
     w.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
                      number("Height"));
+    w.viewable = info.contains(QLatin1String("IsViewable"));
     const QString props =
         RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS"),
                                           QStringLiteral("_NET_WM_STATE")});

@@ -1,6 +1,9 @@
 // Test main under a window manager: every test process starts an X server of
 // its own (Xvfb picks a free display) with openbox managing it, before the
 // QApplication exists, and stops both at exit.
+#include "wm_control.h"
+#include "x_server.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,26 +72,48 @@ pid_t StartServer(std::string* display)
     return pid;
 }
 
-// The window manager announces itself on the root window.
-bool ManagerRuns(pid_t manager)
+pid_t g_manager = -1;
+
+// The window manager announces itself on the root window, or is gone.
+bool WaitForManager(bool running)
 {
+    XServer x;
+    if (!x.Connected())
+        return false;
     for (int tries = 0; tries < 1500; ++tries) {
-        if (waitpid(manager, nullptr, WNOHANG) == manager)
+        if (running && g_manager > 0 && waitpid(g_manager, nullptr, WNOHANG) == g_manager) {
+            g_manager = -1;
             return false;
-        if (FILE* p = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r")) {
-            char line[256] = {};
-            const bool found = fgets(line, sizeof line, p) != nullptr && std::string(line).find("window id") !=
-                                                                             std::string::npos;
-            pclose(p);
-            if (found)
-                return true;
         }
+        if (x.ManagerRuns() == running)
+            return true;
         usleep(20000);
     }
     return false;
 }
 
 }  // namespace
+
+bool StartWindowManager()
+{
+    if (g_manager <= 0)
+        g_manager = Spawn({"openbox", "--sm-disable"});
+    return WaitForManager(true);
+}
+
+void StopWindowManager()
+{
+    PauseWindowManager(false);
+    Stop(g_manager);
+    g_manager = -1;
+    WaitForManager(false);
+}
+
+void PauseWindowManager(bool paused)
+{
+    if (g_manager > 0)
+        kill(g_manager, paused ? SIGSTOP : SIGCONT);
+}
 
 int main(int argc, char** argv)
 {
@@ -106,10 +131,9 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("DISPLAY", display.c_str(), 1);
-    const pid_t manager = Spawn({"openbox", "--sm-disable"});
-    if (!ManagerRuns(manager)) {
+    if (!StartWindowManager()) {
         std::fprintf(stderr, "openbox did not start on %s\n", display.c_str());
-        Stop(manager);
+        StopWindowManager();
         Stop(server);
         return 1;
     }
@@ -118,7 +142,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    Stop(manager);
+    StopWindowManager();
     Stop(server);
     return result;
 }

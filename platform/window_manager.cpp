@@ -1,0 +1,377 @@
+#include "platform/window_manager.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+#include <QtGui/qtguiglobal.h>
+
+namespace {
+
+// Ends a wait once the window is shown on the screen or minimised.
+class ShownWatch : public QObject {
+public:
+    ShownWatch(QWindow* window, QEventLoop* loop) : window_(window), loop_(loop)
+    {
+        window_->installEventFilter(this);
+        QObject::connect(window_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized)
+                loop_->quit();
+        });
+    }
+    ~ShownWatch() override { window_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    QEventLoop* loop_;
+};
+
+}  // namespace
+
+void WaitUntilShown(QWindow* window, int timeoutMs)
+{
+    if (window == nullptr || window->isExposed() || window->windowState() == Qt::WindowMinimized)
+        return;
+    QEventLoop loop;
+    ShownWatch watch(window, &loop);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+#if defined(ZEFT_HAVE_XCB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+xcb_connection_t* Connection()
+{
+    if (qGuiApp == nullptr)
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> Take(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    static xcb_connection_t* cachedFor = nullptr;
+    static std::map<std::string, xcb_atom_t> cache;
+    if (cachedFor != c) {
+        cache.clear();
+        cachedFor = c;
+    }
+    const auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
+    auto reply = Take(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    cache[name] = atom;
+    return atom;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The 32-bit values of a property; empty when it is absent or of another form.
+std::vector<std::uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                                    std::uint32_t longs)
+{
+    auto reply = Take(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, longs), nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+bool ManagerRuns(xcb_connection_t* c)
+{
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const std::vector<std::uint32_t> child = Property(c, Root(c), check, XCB_ATOM_WINDOW, 1);
+    if (child.size() != 1)
+        return false;
+    // A manager that died leaves the property behind; its window is gone then.
+    const std::vector<std::uint32_t> self = Property(c, child[0], check, XCB_ATOM_WINDOW, 1);
+    return self.size() == 1 && self[0] == child[0];
+}
+
+bool ManagerSupports(xcb_connection_t* c, const char* name)
+{
+    const std::vector<std::uint32_t> supported =
+        Property(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), Atom(c, name)) != supported.end();
+}
+
+std::optional<QMargins> Extents(xcb_connection_t* c, xcb_window_t w)
+{
+    const std::vector<std::uint32_t> v = Property(c, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (v.size() != 4)
+        return std::nullopt;
+    const auto edge = [](std::uint32_t x) { return static_cast<int>(std::min<std::uint32_t>(x, 10000)); };
+    // left, right, top, bottom
+    return QMargins(edge(v[0]), edge(v[2]), edge(v[1]), edge(v[3]));
+}
+
+// Ends a wait when a property of one window changes.
+class PropertyWatch : public QAbstractNativeEventFilter {
+public:
+    PropertyWatch(xcb_window_t window, xcb_atom_t atom, QEventLoop* loop)
+        : window_(window), atom_(atom), loop_(loop)
+    {
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->window == window_ && p->atom == atom_)
+                loop_->quit();
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t atom_;
+    QEventLoop* loop_;
+};
+
+}  // namespace
+
+struct FrameExtentsWatch::Filter : QAbstractNativeEventFilter {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t extents = XCB_ATOM_NONE;
+    std::function<void()> told;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !told)
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = e->response_type & 0x7F;
+        if (kind == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->window == window && p->atom == extents)
+                told();
+        } else if (kind == XCB_MAP_NOTIFY) {
+            if (reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == window)
+                told();
+        }
+        return false;
+    }
+};
+
+FrameExtentsWatch::FrameExtentsWatch(QWindow* window, std::function<void()> told) : filter_(new Filter)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr)
+        return;
+    filter_->window = static_cast<xcb_window_t>(window->winId());
+    filter_->extents = Atom(c, "_NET_FRAME_EXTENTS");
+    filter_->told = std::move(told);
+    QCoreApplication::instance()->installNativeEventFilter(filter_.get());
+}
+
+FrameExtentsWatch::~FrameExtentsWatch()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(filter_.get());
+}
+
+namespace {
+
+const xcb_visualtype_t* Visual(xcb_connection_t* c, xcb_visualid_t id, std::uint8_t* depth)
+{
+    for (xcb_screen_iterator_t s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem > 0; xcb_screen_next(&s))
+        for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(s.data); d.rem > 0; xcb_depth_next(&d))
+            for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0;
+                 xcb_visualtype_next(&v))
+                if (v.data->visual_id == id) {
+                    *depth = d.data->depth;
+                    return v.data;
+                }
+    return nullptr;
+}
+
+int Shift(std::uint32_t mask)
+{
+    int s = 0;
+    while (s < 32 && ((mask >> s) & 1u) == 0)
+        ++s;
+    return s;
+}
+
+}  // namespace
+
+bool WindowManagerRuns()
+{
+    xcb_connection_t* c = Connection();
+    return c != nullptr && ManagerRuns(c);
+}
+
+bool WindowFramesReported()
+{
+    xcb_connection_t* c = Connection();
+    return c != nullptr && ManagerRuns(c) && ManagerSupports(c, "_NET_FRAME_EXTENTS");
+}
+
+std::optional<QMargins> WindowFrameExtents(const QWindow* window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->handle() == nullptr)
+        return std::nullopt;
+    if (!ManagerRuns(c) || !ManagerSupports(c, "_NET_FRAME_EXTENTS"))
+        return QMargins();
+    return Extents(c, static_cast<xcb_window_t>(window->winId()));
+}
+
+std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr)
+        return std::nullopt;
+    if (!ManagerRuns(c) || !ManagerSupports(c, "_NET_FRAME_EXTENTS"))
+        return QMargins();
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    if (const std::optional<QMargins> known = Extents(c, w))
+        return known;
+    if (!ManagerSupports(c, "_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
+
+    QEventLoop loop;
+    PropertyWatch watch(w, Atom(c, "_NET_FRAME_EXTENTS"), &loop);
+    QCoreApplication::instance()->installNativeEventFilter(&watch);
+    xcb_client_message_event_t ask;
+    std::memset(&ask, 0, sizeof ask);
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = w;
+    ask.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+    // The answer may have come before the watch saw it.
+    std::optional<QMargins> extents = Extents(c, w);
+    if (!extents) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        extents = Extents(c, w);
+    }
+    QCoreApplication::instance()->removeNativeEventFilter(&watch);
+    return extents;
+}
+
+bool SetWindowBackgroundPicture(QWindow* window, const QImage& picture)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || picture.isNull())
+        return false;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes)
+        return false;
+    std::uint8_t depth = 0;
+    const xcb_visualtype_t* visual = Visual(c, attributes->visual, &depth);
+    if (visual == nullptr || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR || depth < 24)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    int bitsPerPixel = 0, pad = 0;
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
+        if (f.data->depth == depth) {
+            bitsPerPixel = f.data->bits_per_pixel;
+            pad = f.data->scanline_pad;
+        }
+    if (bitsPerPixel != 32 || pad <= 0)
+        return false;
+
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width(), height = image.height();
+    const int stride = width * 4;
+    const int rs = Shift(visual->red_mask), gs = Shift(visual->green_mask), bs = Shift(visual->blue_mask);
+    const bool msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < width; ++x, out += 4) {
+            const std::uint32_t p = (std::uint32_t(qRed(row[x])) << rs) | (std::uint32_t(qGreen(row[x])) << gs) |
+                                    (std::uint32_t(qBlue(row[x])) << bs);
+            for (int k = 0; k < 4; ++k)
+                out[msbFirst ? 3 - k : k] = static_cast<std::uint8_t>(p >> (8 * k));
+        }
+    }
+
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, depth, pixmap, w, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // In strips that fit the largest request the server takes.
+    const std::size_t largest = std::size_t{xcb_get_maximum_request_length(c)} * 4;
+    const int rowsPerStrip = std::max(1, static_cast<int>((std::min<std::size_t>(largest, 1u << 20) - 64) /
+                                                          static_cast<std::size_t>(stride)));
+    for (int y = 0; y < height; y += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, height - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(y), 0, depth,
+                      static_cast<std::uint32_t>(rows * stride),
+                      bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+    }
+    xcb_free_gc(c, gc);
+    const std::uint32_t background = pixmap;
+    xcb_change_window_attributes(c, w, XCB_CW_BACK_PIXMAP, &background);
+    // The window keeps the picture; the id is no longer needed.
+    xcb_free_pixmap(c, pixmap);
+    xcb_flush(c);
+    return true;
+}
+
+void FlushWindowSystem()
+{
+    if (xcb_connection_t* c = Connection())
+        xcb_flush(c);
+}
+
+#else  // no X11
+
+bool WindowManagerRuns() { return false; }
+bool WindowFramesReported() { return false; }
+struct FrameExtentsWatch::Filter {};
+FrameExtentsWatch::FrameExtentsWatch(QWindow*, std::function<void()>) {}
+FrameExtentsWatch::~FrameExtentsWatch() = default;
+std::optional<QMargins> WindowFrameExtents(const QWindow*) { return std::nullopt; }
+std::optional<QMargins> AskWindowFrameExtents(QWindow*, int) { return std::nullopt; }
+bool SetWindowBackgroundPicture(QWindow*, const QImage&) { return false; }
+void FlushWindowSystem() {}
+
+#endif

@@ -1,0 +1,54 @@
+// What the window manager says of a top-level window, read from the X server
+// itself. On another windowing system, or without a window manager that
+// follows the desktop conventions, the answers say so and the callers keep
+// the window as Qt places it.
+#pragma once
+
+#include <QImage>
+#include <QMargins>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+// A window manager runs on the window's display and announces itself there.
+bool WindowManagerRuns();
+
+// The window manager tells the frames it puts around windows.
+bool WindowFramesReported();
+
+// The frame (title bar and borders) the window manager has put around the
+// window, once it has said so; none without a window manager.
+std::optional<QMargins> WindowFrameExtents(const QWindow* window);
+
+// Before a window is first shown: the frame the window manager will put
+// around it. Waits for the answer without spinning, at most timeoutMs; no
+// frame without a window manager, no answer where it cannot be asked.
+std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs);
+
+// Calls `told` when the window manager tells a frame of the window and when
+// the window is mapped, for as long as the watch lives.
+class FrameExtentsWatch {
+public:
+    FrameExtentsWatch(QWindow* window, std::function<void()> told);
+    ~FrameExtentsWatch();
+    FrameExtentsWatch(const FrameExtentsWatch&) = delete;
+    FrameExtentsWatch& operator=(const FrameExtentsWatch&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
+// The picture the X server itself fills the window with whenever it is mapped
+// or uncovered, before the program paints it. False where that cannot be set.
+bool SetWindowBackgroundPicture(QWindow* window, const QImage& picture);
+
+// Waits, without spinning, until the window is shown on the screen or kept
+// minimised, at most timeoutMs; input events wait meanwhile.
+void WaitUntilShown(QWindow* window, int timeoutMs);
+
+// Sends what the program has asked of the windowing system so far.
+void FlushWindowSystem();

@@ -1,0 +1,228 @@
+// The program itself, the built zeft3d, started as a process of its own on
+// the test's display with a settings store of the test's, and only what X
+// shows of it: its windows, their frames, the root window's pixels, the
+// state of its main thread, the settings it writes when it quits.
+#pragma once
+
+#include "wm_harness.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+#include <csignal>
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(x.Connected());
+    }
+
+    void TearDown() override
+    {
+        PauseWindowManager(false);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        StartWindowManager();
+    }
+
+    QString StorePath() const { return dir.filePath(QStringLiteral("ZEFT/ZEFT 3D 7.conf")); }
+
+    // The Settings group of the store: "name=value" lines.
+    void WriteSettings(const char* lines)
+    {
+        QSettings store(StorePath(), QSettings::IniFormat);
+        store.clear();
+        for (const QByteArray& line : QByteArray(lines).split('\n')) {
+            const QList<QByteArray> kv = line.split('=');
+            if (kv.size() == 2)
+                store.setValue(QStringLiteral("Settings/") + QString::fromLatin1(kv[0]), kv[1].toInt());
+        }
+        store.sync();
+    }
+
+    // The normal rectangle the program stored when it quit.
+    QRect StoredRectangle() const
+    {
+        QSettings s(StorePath(), QSettings::IniFormat);
+        const int left = s.value("Settings/mwLeft").toInt(), top = s.value("Settings/mwTop").toInt();
+        return QRect(QPoint(left, top),
+                     QPoint(s.value("Settings/mwRight").toInt() - 1, s.value("Settings/mwBottom").toInt() - 1));
+    }
+
+    void Launch(const QStringList& arguments = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
+        // The program makes an OpenGL context: the driver's leaks at exit are not its own.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:halt_on_error=1"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(dir.path());
+        program.setProgram(QStringLiteral(ZEFT3D_PROGRAM));
+        program.setArguments(arguments);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
+    }
+
+    std::int64_t Pid() const { return program.processId(); }
+
+    // Waits for a window of the program that `wanted` picks; 0 when none
+    // comes or the program ends first.
+    xcb_window_t WaitForWindow(const std::function<bool(xcb_window_t)>& wanted, int ms = 60000)
+    {
+        for (int waited = 0; waited < ms && program.state() == QProcess::Running; waited += 5) {
+            for (xcb_window_t w : x.WindowsOf(Pid()))
+                if (wanted(w))
+                    return w;
+            QThread::msleep(5);
+        }
+        return 0;
+    }
+
+    bool IsMainWindow(xcb_window_t w)
+    {
+        const QString name = x.Name(w);
+        return !x.OverrideRedirect(w) && (name == QLatin1String("ZEFT 3D") || name.startsWith(QLatin1String("ZEFT 3D - [")));
+    }
+
+    xcb_window_t FindMainWindow()
+    {
+        return WaitForWindow([this](xcb_window_t w) { return IsMainWindow(w); });
+    }
+
+    xcb_window_t SplashNow()
+    {
+        for (xcb_window_t w : x.WindowsOf(Pid()))
+            if (x.HasType(w, "_NET_WM_WINDOW_TYPE_SPLASH"))
+                return w;
+        return 0;
+    }
+
+    // The start is over: the main window is on the screen and no splash is.
+    bool Started(xcb_window_t main)
+    {
+        if (!x.Read(main).viewable)
+            return false;
+        const xcb_window_t splash = SplashNow();
+        return splash == 0 || !x.Read(splash).viewable;
+    }
+
+    // Reads X until the start is over, calling `each` with every reading.
+    bool WatchStart(xcb_window_t main, const std::function<void(const XWindow&)>& each = {}, int ms = 60000)
+    {
+        for (int waited = 0; waited < ms && program.state() == QProcess::Running; waited += 5) {
+            const XWindow w = x.Read(main);
+            if (each)
+                each(w);
+            if (Started(main))
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    bool WaitForX(xcb_window_t w, const std::function<bool(const XWindow&)>& wanted, int ms = 30000)
+    {
+        for (int waited = 0; waited < ms; waited += 10) {
+            if (wanted(x.Read(w)))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+    // A pop-up of the program is on the screen (its menus are the only ones).
+    bool MenuShown()
+    {
+        for (xcb_window_t w : x.WindowsOf(Pid()))
+            if (x.OverrideRedirect(w) && x.Read(w).viewable)
+                return true;
+        return false;
+    }
+
+    bool WaitForMenu(bool shown)
+    {
+        for (int waited = 0; waited < 30000; waited += 10) {
+            if (MenuShown() == shown)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+    static QString Hex(xcb_window_t w) { return QStringLiteral("0x%1").arg(w, 0, 16); }
+
+    void Activate(xcb_window_t main)
+    {
+        if (x.ManagerRuns())
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
+        else
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Hex(main)});
+    }
+
+    void Keys(const QString& keys) { RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+
+    // Everything the program and the window manager were given before is
+    // handled: the program has opened and closed its File menu for the keys
+    // typed after, and the window manager has answered a request made after.
+    void Settle(xcb_window_t main)
+    {
+        Activate(main);
+        Keys(QStringLiteral("alt+f"));
+        ASSERT_TRUE(WaitForMenu(true)) << "the File menu opened";
+        Keys(QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitForMenu(false)) << "the File menu closed";
+        Keys(QStringLiteral("Escape"));
+        if (!x.ManagerRuns())
+            return;
+        const QStringList above = {QStringLiteral("-i"), QStringLiteral("-r"), Hex(main), QStringLiteral("-b")};
+        RunTool(QStringLiteral("wmctrl"), above + QStringList{QStringLiteral("add,above")});
+        ASSERT_TRUE(WaitForX(main, [](const XWindow& w) { return w.states.contains(QLatin1String("ABOVE")); }));
+        RunTool(QStringLiteral("wmctrl"), above + QStringList{QStringLiteral("remove,above")});
+        ASSERT_TRUE(WaitForX(main, [](const XWindow& w) { return !w.states.contains(QLatin1String("ABOVE")); }));
+    }
+
+    // File > Exit with the keys; the program ends and has written its settings.
+    void QuitWithTheMenu(xcb_window_t main)
+    {
+        Activate(main);
+        Keys(QStringLiteral("alt+f"));
+        ASSERT_TRUE(WaitForMenu(true)) << "the File menu opened";
+        Keys(QStringLiteral("x"));
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program ended";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    // A stopped program draws nothing more until it goes on; X and the
+    // window manager keep showing what it drew.
+    void Freeze(bool frozen) const { kill(static_cast<pid_t>(Pid()), frozen ? SIGSTOP : SIGCONT); }
+
+    // The scheduling state of the program's main thread: 'R' while it runs or
+    // waits for a processor, 'S' while it sleeps.
+    char MainThreadState() const
+    {
+        QFile f(QStringLiteral("/proc/%1/task/%1/stat").arg(Pid()));
+        if (!f.open(QIODevice::ReadOnly))
+            return '?';
+        const QByteArray stat = f.readAll();
+        const int close = stat.lastIndexOf(')');
+        return close >= 0 && close + 2 < stat.size() ? stat[close + 2] : '?';
+    }
+
+    QTemporaryDir dir;
+    XServer x;
+    QProcess program;
+};
