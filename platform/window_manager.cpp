@@ -142,37 +142,12 @@ std::optional<QMargins> Extents(xcb_connection_t* c, xcb_window_t w)
     return QMargins(edge(v[0]), edge(v[2]), edge(v[1]), edge(v[3]));
 }
 
-// Ends a wait when a property of one window changes.
-class PropertyWatch : public QAbstractNativeEventFilter {
-public:
-    PropertyWatch(xcb_window_t window, xcb_atom_t atom, QEventLoop* loop)
-        : window_(window), atom_(atom), loop_(loop)
-    {
-    }
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* e = static_cast<const xcb_generic_event_t*>(message);
-        if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            if (p->window == window_ && p->atom == atom_)
-                loop_->quit();
-        }
-        return false;
-    }
-
-private:
-    xcb_window_t window_;
-    xcb_atom_t atom_;
-    QEventLoop* loop_;
-};
-
 }  // namespace
 
-struct FrameExtentsWatch::Filter : QAbstractNativeEventFilter {
+struct WindowFrameWatch::Filter : QAbstractNativeEventFilter {
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t extents = XCB_ATOM_NONE;
+    xcb_atom_t state = XCB_ATOM_NONE;
     std::function<void()> told;
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -182,7 +157,7 @@ struct FrameExtentsWatch::Filter : QAbstractNativeEventFilter {
         const int kind = e->response_type & 0x7F;
         if (kind == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            if (p->window == window && p->atom == extents)
+            if (p->window == window && (p->atom == extents || p->atom == state))
                 told();
         } else if (kind == XCB_MAP_NOTIFY) {
             if (reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == window)
@@ -192,18 +167,19 @@ struct FrameExtentsWatch::Filter : QAbstractNativeEventFilter {
     }
 };
 
-FrameExtentsWatch::FrameExtentsWatch(QWindow* window, std::function<void()> told) : filter_(new Filter)
+WindowFrameWatch::WindowFrameWatch(QWindow* window, std::function<void()> told) : filter_(new Filter)
 {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr)
         return;
     filter_->window = static_cast<xcb_window_t>(window->winId());
     filter_->extents = Atom(c, "_NET_FRAME_EXTENTS");
+    filter_->state = Atom(c, "_NET_WM_STATE");
     filter_->told = std::move(told);
     QCoreApplication::instance()->installNativeEventFilter(filter_.get());
 }
 
-FrameExtentsWatch::~FrameExtentsWatch()
+WindowFrameWatch::~WindowFrameWatch()
 {
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->removeNativeEventFilter(filter_.get());
@@ -234,12 +210,6 @@ int Shift(std::uint32_t mask)
 
 }  // namespace
 
-bool WindowManagerRuns()
-{
-    xcb_connection_t* c = Connection();
-    return c != nullptr && ManagerRuns(c);
-}
-
 bool WindowFramesReported()
 {
     xcb_connection_t* c = Connection();
@@ -256,6 +226,41 @@ std::optional<QMargins> WindowFrameExtents(const QWindow* window)
     return Extents(c, static_cast<xcb_window_t>(window->winId()));
 }
 
+std::optional<OuterPlace> WindowOuterPlace(const QWindow* window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->handle() == nullptr)
+        return std::nullopt;
+    const bool manager = ManagerRuns(c);
+    if (manager && !ManagerSupports(c, "_NET_FRAME_EXTENTS"))
+        return std::nullopt;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    // The window manager writes the state before it moves the window and
+    // tells the new frame: read the other way round, a normal state read
+    // last vouches for the geometry and the frame read before it.
+    auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    auto at = Take(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr));
+    if (!attributes || !geometry || !at)
+        return std::nullopt;
+    OuterPlace place;
+    place.rect = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    place.normal = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (!manager)
+        return place;
+    const std::optional<QMargins> extents = Extents(c, w);
+    if (!extents)
+        place.normal = false;
+    else
+        place.rect = place.rect.marginsAdded(*extents);
+    const std::vector<std::uint32_t> states = Property(c, w, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+    for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                             "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
+        if (std::find(states.begin(), states.end(), Atom(c, name)) != states.end())
+            place.normal = false;
+    return place;
+}
+
 std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs)
 {
     xcb_connection_t* c = Connection();
@@ -270,8 +275,10 @@ std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs)
         return std::nullopt;
 
     QEventLoop loop;
-    PropertyWatch watch(w, Atom(c, "_NET_FRAME_EXTENTS"), &loop);
-    QCoreApplication::instance()->installNativeEventFilter(&watch);
+    const WindowFrameWatch watch(window, [&loop, c, w] {
+        if (Extents(c, w))
+            loop.quit();
+    });
     xcb_client_message_event_t ask;
     std::memset(&ask, 0, sizeof ask);
     ask.response_type = XCB_CLIENT_MESSAGE;
@@ -288,7 +295,6 @@ std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         extents = Extents(c, w);
     }
-    QCoreApplication::instance()->removeNativeEventFilter(&watch);
     return extents;
 }
 
@@ -306,13 +312,12 @@ bool SetWindowBackgroundPicture(QWindow* window, const QImage& picture)
     if (visual == nullptr || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR || depth < 24)
         return false;
     const xcb_setup_t* setup = xcb_get_setup(c);
-    int bitsPerPixel = 0, pad = 0;
+    // Rows of 32-bit pixels meet every scanline pad.
+    int bitsPerPixel = 0;
     for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
-        if (f.data->depth == depth) {
+        if (f.data->depth == depth)
             bitsPerPixel = f.data->bits_per_pixel;
-            pad = f.data->scanline_pad;
-        }
-    if (bitsPerPixel != 32 || pad <= 0)
+    if (bitsPerPixel != 32)
         return false;
 
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -364,12 +369,12 @@ void FlushWindowSystem()
 
 #else  // no X11
 
-bool WindowManagerRuns() { return false; }
 bool WindowFramesReported() { return false; }
-struct FrameExtentsWatch::Filter {};
-FrameExtentsWatch::FrameExtentsWatch(QWindow*, std::function<void()>) {}
-FrameExtentsWatch::~FrameExtentsWatch() = default;
+struct WindowFrameWatch::Filter {};
+WindowFrameWatch::WindowFrameWatch(QWindow*, std::function<void()>) {}
+WindowFrameWatch::~WindowFrameWatch() = default;
 std::optional<QMargins> WindowFrameExtents(const QWindow*) { return std::nullopt; }
+std::optional<OuterPlace> WindowOuterPlace(const QWindow*) { return std::nullopt; }
 std::optional<QMargins> AskWindowFrameExtents(QWindow*, int) { return std::nullopt; }
 bool SetWindowBackgroundPicture(QWindow*, const QImage&) { return false; }
 void FlushWindowSystem() {}

@@ -6,15 +6,13 @@
 
 #include <QImage>
 #include <QMargins>
+#include <QRect>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QWindow;
-
-// A window manager runs on the window's display and announces itself there.
-bool WindowManagerRuns();
 
 // The window manager tells the frames it puts around windows.
 bool WindowFramesReported();
@@ -28,14 +26,23 @@ std::optional<QMargins> WindowFrameExtents(const QWindow* window);
 // frame without a window manager, no answer where it cannot be asked.
 std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs);
 
-// Calls `told` when the window manager tells a frame of the window and when
-// the window is mapped, for as long as the watch lives.
-class FrameExtentsWatch {
+// Where X shows a top-level window: its outer rectangle, frame included, and
+// whether the window manager keeps it in the normal state (mapped, neither
+// maximised, full screen nor minimised). None where X cannot say.
+struct OuterPlace {
+    QRect rect;
+    bool normal = false;
+};
+std::optional<OuterPlace> WindowOuterPlace(const QWindow* window);
+
+// Calls `told` when the window manager tells a frame or a state of the
+// window and when the window is mapped, for as long as the watch lives.
+class WindowFrameWatch {
 public:
-    FrameExtentsWatch(QWindow* window, std::function<void()> told);
-    ~FrameExtentsWatch();
-    FrameExtentsWatch(const FrameExtentsWatch&) = delete;
-    FrameExtentsWatch& operator=(const FrameExtentsWatch&) = delete;
+    WindowFrameWatch(QWindow* window, std::function<void()> told);
+    ~WindowFrameWatch();
+    WindowFrameWatch(const WindowFrameWatch&) = delete;
+    WindowFrameWatch& operator=(const WindowFrameWatch&) = delete;
 
 private:
     struct Filter;

@@ -340,8 +340,9 @@ void CMainFrame::PlaceFrame(const QRect& frame)
     QWindow* window = windowHandle();
     const std::optional<QMargins> asked = AskWindowFrameExtents(window, kFrameAnswerMs);
     frameFitPending_ = !asked.has_value() && WindowFramesReported();
-    if (frameFitPending_)
-        frameWatch_ = std::make_unique<FrameExtentsWatch>(window, [this] { FrameMoved(); });
+    // What the window manager tells later of the frame and the state reaches
+    // the normal rectangle even where Qt sees no move.
+    frameWatch_ = std::make_unique<WindowFrameWatch>(window, [this] { FrameMoved(); });
     setGeometry(frame.marginsRemoved(asked.value_or(window->frameMargins())));
 }
 
@@ -351,15 +352,10 @@ bool CMainFrame::ShownNormal() const
            (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
 }
 
-QRect CMainFrame::OuterRect() const
-{
-    const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
-    return told ? geometry().marginsAdded(*told) : frameGeometry();
-}
-
-// Events of the window in the normal state: the normal rectangle follows the
-// window as the window manager and the user move and size it. The one fit
-// still pending answers the window manager's first framing only.
+// Events of the window: the normal rectangle follows the window in the normal
+// state as the window manager and the user move and size it, as X shows it
+// where it can say. The one fit still pending answers the window manager's
+// first framing only.
 void CMainFrame::FrameMoved()
 {
     if (frameFitQueued_)
@@ -369,21 +365,21 @@ void CMainFrame::FrameMoved()
         this,
         [this] {
             frameFitQueued_ = false;
-            if (!ShownNormal())
+            const std::optional<OuterPlace> place = WindowOuterPlace(windowHandle());
+            if (place ? !place->normal : !ShownNormal())
                 return;
             if (frameFitPending_) {
                 const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
                 if (!told)
                     return;  // not framed yet
                 frameFitPending_ = false;
-                frameWatch_.reset();
                 const QRect wanted = normalFrame_.marginsRemoved(*told);
                 if (geometry() != wanted) {
                     setGeometry(wanted);
                     return;
                 }
             }
-            normalFrame_ = OuterRect();
+            normalFrame_ = place ? place->rect : frameGeometry();
         },
         Qt::QueuedConnection);
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 class CConstructionListBar;
-class FrameExtentsWatch;
+class WindowFrameWatch;
 class CSplashDlg;
 class CToolBarEx;
 class ConstructionWindow;
@@ -212,7 +212,6 @@ protected:
 private:
     // ---- Placement: the normal rectangle is the outer one, frame included.
     void PlaceFrame(const QRect& frame);
-    QRect OuterRect() const;
     void FrameMoved();
     bool ShownNormal() const;
     void SettleLayout();
@@ -268,7 +267,7 @@ private:
     int placementState_ = 3;
     QRect normalFrame_;
     bool frameFitPending_ = false;
-    std::unique_ptr<FrameExtentsWatch> frameWatch_;
+    std::unique_ptr<WindowFrameWatch> frameWatch_;
     bool frameFitQueued_ = false;
     QImage offscreen_;
     int screenWidth_ = 0;

@@ -16,6 +16,12 @@
 
 #include <csignal>
 
+// The name of a case run under openbox (true) or without a window manager.
+inline std::string ManagerCaseName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,6 +108,19 @@ protected:
         return WaitForWindow([this](xcb_window_t w) { return IsMainWindow(w); });
     }
 
+    // Launches the program and waits until its start is over; its main
+    // window, or 0 (with a failure) when it does not come.
+    xcb_window_t StartProgram(const QStringList& arguments = {})
+    {
+        Launch(arguments);
+        const xcb_window_t main = FindMainWindow();
+        if (main == 0 || !WatchStart(main)) {
+            ADD_FAILURE() << "the program started and showed its main window";
+            return 0;
+        }
+        return main;
+    }
+
     xcb_window_t SplashNow()
     {
         for (xcb_window_t w : x.WindowsOf(Pid()))
@@ -135,12 +154,7 @@ protected:
 
     bool WaitForX(xcb_window_t w, const std::function<bool(const XWindow&)>& wanted, int ms = 30000)
     {
-        for (int waited = 0; waited < ms; waited += 10) {
-            if (wanted(x.Read(w)))
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
+        return wanted(WaitForXWindow(w, wanted, ms));
     }
 
     // A pop-up of the program is on the screen (its menus are the only ones).

@@ -152,10 +152,8 @@ TEST_P(Restart, EveryRoundGivesBackTheSameFrame)
         StopWindowManager();
     WriteSettings(kStoredNormal);
     for (int round = 1; round <= 3; ++round) {
-        Launch();
-        const xcb_window_t main = FindMainWindow();
+        const xcb_window_t main = StartProgram();
         ASSERT_NE(main, 0u);
-        ASSERT_TRUE(WatchStart(main));
         Settle(main);
         const XWindow w = x.Read(main);
         EXPECT_EQ(w.Frame(), kStoredNormalFrame) << "round " << round << ": " << Describe(w).toStdString();
@@ -167,7 +165,7 @@ TEST_P(Restart, EveryRoundGivesBackTheSameFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, Restart, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "UnderOpenbox" : "WithoutWindowManager"; });
+                         ManagerCaseName);
 
 // ---- The user's moves and sizes
 
@@ -199,9 +197,9 @@ QRect ClientMovedTo180x70(const XWindow& w)
 const MoveCase kMoves[] = {
     {"TitleBarDraggedWithTheMouse", true,
      [](const QString& id, const XWindow& w) {
-         // Step by step, each step once the window manager has made it.
-         XServer x;
-         const xcb_window_t window = id.toUInt(nullptr, 16);
+         // Step by step, each step once the window manager has made it; the
+         // first only takes the pointer past the window manager's drag
+         // threshold, and the move follows from the next on.
          const QPoint grab(w.Frame().left() + 200, w.Frame().top() + w.extents.top() / 2);
          RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} + Numbers({grab.x(), grab.y()}) +
                                                 QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -209,8 +207,8 @@ const MoveCase kMoves[] = {
              RunTool(QStringLiteral("xdotool"),
                      QStringList{QStringLiteral("mousemove")} + Numbers({grab.x() + 10 * step, grab.y() + 5 * step}));
              const QRect there = w.Frame().translated(10 * step, 5 * step);
-             for (int waited = 0; waited < 10000 && x.Read(window).Frame() != there; waited += 10)
-                 QThread::msleep(10);
+             if (step > 1)
+                 WaitForXWindow(id.toUInt(nullptr, 16), [&there](const XWindow& now) { return now.Frame() == there; });
          }
          RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
          return w.Frame().translated(60, 30);
@@ -249,11 +247,9 @@ TEST_P(UserMove, TheFirstMoveOrSizeStaysAndIsStored)
     if (!c.manager)
         StopWindowManager();
     WriteSettings(kStoredNormal);
-    Launch();
-    const xcb_window_t main = FindMainWindow();
-    ASSERT_NE(main, 0u);
     // As a user meets it: the start is over, then the gesture.
-    ASSERT_TRUE(WatchStart(main));
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
     const XWindow before = x.Read(main);
 
     const QRect wanted = c.gesture(Hex(main), before);
@@ -288,10 +284,8 @@ TEST_P(FileStart, TheSplashShowsItsPictureAndTheFirstFrameFillsTheView)
     ASSERT_FALSE(picture.isNull());
 
     // Where the view lies once the file is open: a first start shows it.
-    Launch({path});
-    xcb_window_t main = FindMainWindow();
+    xcb_window_t main = StartProgram({path});
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WatchStart(main));
     Settle(main);
     const QRect view = PatchOf(RootShot(), Rgb(kBackground)).box;
     ASSERT_TRUE(view.isValid()) << "the construction shows";
@@ -346,7 +340,7 @@ TEST_P(FileStart, TheSplashShowsItsPictureAndTheFirstFrameFillsTheView)
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAFile, FileStart, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "UnderOpenbox" : "WithoutWindowManager"; });
+                         ManagerCaseName);
 
 // ---- A window manager that does not answer
 

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -35,27 +34,8 @@ inline QString RunTool(const QString& program, const QStringList& args)
 
 inline XWindow ReadXWindow(WId id)
 {
-    XWindow w;
-    const QString hex = QStringLiteral("0x%1").arg(id, 0, 16);
-    const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex});
-    const auto number = [&info](const char* label) {
-        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return re.match(info).captured(1).toInt();
-    };
-    w.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                     number("Height"));
-    w.viewable = info.contains(QLatin1String("IsViewable"));
-    const QString props =
-        RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS"),
-                                          QStringLiteral("_NET_WM_STATE")});
-    const QRegularExpressionMatch m = QRegularExpression(
-        QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)")).match(props);
-    if (m.hasMatch())  // left, right, top, bottom
-        w.extents = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
-                             m.captured(4).toInt());
-    const QRegularExpressionMatch s = QRegularExpression(QStringLiteral("_NET_WM_STATE\\(ATOM\\) = (.*)")).match(props);
-    w.states = s.captured(1);
-    return w;
+    static XServer x;
+    return x.Read(static_cast<xcb_window_t>(id));
 }
 
 inline QString Describe(const XWindow& w)
