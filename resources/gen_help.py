@@ -20,7 +20,16 @@ GROUPS = {
     8: ("Editing, text, macros, animation and iteration", "Edición, texto, macros, animación e iteración"),
 }
 
-# topic: (English title, English text, Spanish title, Spanish text)
+# Said on the pages of the tools that make the points they want.
+AUTO_EN = ("\nWhere a point is wanted, a click in empty space makes a new one on the work plane under the mouse; "
+           "hold Shift and move the mouse to raise or lower the 3D cursor, and the work plane with it, before you "
+           "click.")
+AUTO_ES = ("\nDonde hace falta un punto, una pulsación en el espacio vacío crea uno nuevo en el plano de trabajo bajo "
+           "el ratón; mantenga pulsada la tecla Mayúsculas y mueva el ratón para subir o bajar el cursor 3D, y con "
+           "él el plano de trabajo, antes de pulsar.")
+
+# topic: (English title, English text, Spanish title, Spanish text); a line
+# break in a text starts a new paragraph.
 TOPICS = {
     1001: ("Pointer",
            "Click an element to select it and click it again to deselect it; the other elements stay selected, "
@@ -32,14 +41,26 @@ TOPICS = {
            "seleccionados, y una pulsación en el espacio vacío borra la selección. Arrastre un punto libre y todo "
            "lo construido sobre él lo sigue. Números, textos y botones se mueven con el ratón o las flechas; "
            "más y menos cambian el número libre seleccionado."),
-    1002: ("Pan", "Drag in the view to slide the whole scene up, down and sideways.",
-           "Desplazar", "Arrastre en la vista para mover toda la escena arriba, abajo y a los lados."),
-    1003: ("Zoom", "Drag up to come nearer to the scene, down to move away from it.",
-           "Zoom", "Arrastre hacia arriba para acercarse a la escena y hacia abajo para alejarse."),
-    1004: ("Rotate view", "Drag to turn the scene about its centre. The View menu also offers the standard views "
-           "and an automatic rotation.",
-           "Girar la vista", "Arrastre para girar la escena alrededor de su centro. El menú Ver ofrece también las "
-           "vistas estándar y un giro automático."),
+    1002: ("Pan", "Drag in the view to slide the whole scene up, down and sideways. The plain drag goes faster "
+           "the farther you are from the scene; with Shift held the scene slides at one fixed pace, which at the "
+           "usual viewing distance is about half as fast, for fine placing.\nWith Ctrl held the scene stays where "
+           "it is and all the numbers, coordinates, buttons and texts on the screen move together instead.",
+           "Desplazar", "Arrastre en la vista para mover toda la escena arriba, abajo y a los lados. El arrastre "
+           "normal es más rápido cuanto más lejos está la escena; con la tecla Mayúsculas pulsada la escena se "
+           "mueve a un paso fijo, que a la distancia habitual es más o menos la mitad de rápido, para ajustes "
+           "finos.\nCon la tecla Ctrl pulsada la escena no se mueve y, en su lugar, se mueven juntos todos los "
+           "números, coordenadas, botones y textos de la pantalla."),
+    1003: ("Zoom", "Drag up to come nearer to the scene, down to move away from it. With Shift held each move "
+           "is three times finer.",
+           "Zoom", "Arrastre hacia arriba para acercarse a la escena y hacia abajo para alejarse. Con la tecla "
+           "Mayúsculas pulsada cada movimiento es tres veces más fino."),
+    1004: ("Rotate view", "Drag sideways to turn the scene about the z axis, and up or down to tilt it; both "
+           "turns are about the origin of the axes. With Shift held each move is three times finer. The View "
+           "menu also offers the standard views and an automatic rotation.",
+           "Girar la vista", "Arrastre a los lados para girar la escena alrededor del eje z, y arriba o abajo "
+           "para inclinarla; los dos giros son alrededor del origen de los ejes. Con la tecla Mayúsculas pulsada "
+           "cada movimiento es tres veces más fino. El menú Ver ofrece también las vistas estándar y un giro "
+           "automático."),
     2001: ("Free point", "Click in space to place a point on the work plane under the mouse; hold Shift to move "
            "it up or down instead. A click on a line, segment, vector, ray, circle, arc, conic, plane, polygon, "
            "sphere, cylinder or cone places a point that stays on it; where two of them cross, the click takes "
@@ -50,10 +71,30 @@ TOPICS = {
            "elemento; donde dos de ellos se cortan, se toma su punto de intersección."),
     2002: ("Intersection point", "Click two elements that cross, one after the other, to make the points where "
            "they meet: lines, segments, vectors, rays, circles, arcs, conics, planes, polygons, spheres, cylinders "
-           "and cones can be taken. For the common point of three planes, click all three.",
+           "and cones can be taken, but not every pair.\nAfter the first click only the elements the tool can "
+           "cross with it can be clicked: a line, segment, vector or ray goes with any of them; a circle or arc "
+           "with a line, segment, vector, ray, circle, arc, plane, polygon or sphere; a conic with a line, "
+           "segment, vector, ray, plane or polygon; a plane or polygon with any of them but a sphere, cylinder or "
+           "cone; a sphere with a line, segment, vector, ray, circle or arc; a cylinder or cone only with a line, "
+           "segment, vector or ray. For the common point of three planes or polygons, click all three.\nA circle, "
+           "arc, conic, sphere, cylinder or cone gives both crossing points at once, but not a point the two "
+           "already share by construction: a line drawn through a point of a circle gives only its other crossing. "
+           "A click in empty space makes no point. The circle or conic where a plane meets a sphere, cylinder or "
+           "cone comes from the Intersection line tool.",
            "Punto de intersección", "Pulse, uno tras otro, dos elementos que se cortan para crear los puntos en que "
            "se encuentran: sirven rectas, segmentos, vectores, semirrectas, circunferencias, arcos, cónicas, planos, "
-           "polígonos, esferas, cilindros y conos. Para el punto común de tres planos, pulse los tres."),
+           "polígonos, esferas, cilindros y conos, pero no cualquier pareja.\nTras la primera pulsación solo se "
+           "pueden pulsar los elementos que la herramienta sabe cortar con ella: una recta, segmento, vector o "
+           "semirrecta va con cualquiera de ellos; una circunferencia o un arco, con una recta, segmento, vector, "
+           "semirrecta, circunferencia, arco, plano, polígono o esfera; una cónica, con una recta, segmento, "
+           "vector, semirrecta, plano o polígono; un plano o un polígono, con todos salvo esferas, cilindros y "
+           "conos; una esfera, con una recta, segmento, vector, semirrecta, circunferencia o arco; un cilindro o un "
+           "cono, solo con una recta, segmento, vector o semirrecta. Para el punto común de tres planos o "
+           "polígonos, pulse los tres.\nUna circunferencia, arco, cónica, esfera, cilindro o cono da a la vez sus "
+           "dos puntos de corte, pero no un punto que los dos ya comparten por construcción: una recta trazada por "
+           "un punto de una circunferencia da solo el otro punto de corte. Una pulsación en el espacio vacío no "
+           "crea ningún punto. La circunferencia o la cónica en que un plano corta a una esfera, un cilindro o un "
+           "cono se obtiene con la herramienta Recta intersección."),
     2003: ("Plot points", "Type the three coordinates of a point, as numbers or formulas, and press the Point "
            "button to place it; each press adds one more point, and OK keeps them all.",
            "Trazar puntos", "Escriba las tres coordenadas de un punto, como números o fórmulas, y pulse el botón "
@@ -82,8 +123,12 @@ TOPICS = {
            "o dos esferas, dan su circunferencia; un plano y un cilindro o un cono, su cónica."),
     3007: ("Arc", "Click three points: the start, a point on the way and the end of the arc.",
            "Arco", "Pulse tres puntos: el comienzo, un punto intermedio y el final del arco."),
-    3008: ("Conic", "Click five points in one plane; the conic through them is drawn and named by its kind.",
-           "Cónica", "Pulse cinco puntos de un plano; se dibuja la cónica que pasa por ellos con el nombre de su tipo."),
+    3008: ("Conic", "Click five points that lie in one plane; the conic through them is drawn: an ellipse, a "
+           "parabola, a hyperbola or a pair of lines, as the points fall. Five points that are not in one plane "
+           "give no conic.",
+           "Cónica", "Pulse cinco puntos de un mismo plano; se dibuja la cónica que pasa por ellos: una elipse, una "
+           "parábola, una hipérbola o un par de rectas, según estén los puntos. Cinco puntos que no están en un "
+           "plano no dan ninguna cónica."),
     4001: ("Plane", "Click three points that the plane passes through.",
            "Plano", "Pulse tres puntos por los que pasa el plano."),
     4002: ("Polygon", "Click the vertices in order and click the first one again to close the polygon.",
@@ -106,8 +151,19 @@ TOPICS = {
            "order; the two points of the axis are the centres of the two bases.",
            "Cilindro", "Pulse un punto de la superficie y una recta, segmento, vector o semirrecta como eje, en "
            "cualquier orden; los dos puntos del eje son los centros de las dos bases."),
-    4007: ("Cone", "Click a point of the surface, then the centre of the base and last the apex.",
-           "Cono", "Pulse un punto de la superficie, luego el centro de la base y por último el vértice."),
+    4007: ("Cone", "Click a point of the surface, then the centre of the base and last the apex.\nThe base lies "
+           "in the plane through its centre at right angles to the axis, and the line from the apex through the "
+           "surface point, prolonged to that plane, marks the rim of the base. So the side of the cone passes "
+           "through the surface point only when the point lies between the base and the apex; a point farther "
+           "from the apex than the base lies on the prolongation of the side beyond the base; a point nearly level "
+           "with the apex gives a very wide base, and a point level with the apex, or on the axis, gives no cone.",
+           "Cono", "Pulse un punto de la superficie, luego el centro de la base y por último el vértice.\nLa base "
+           "está en el plano que pasa por su centro perpendicular al eje, y la recta que va del vértice al punto "
+           "de la superficie, prolongada hasta ese plano, marca el borde de la base. Por eso la superficie lateral "
+           "del cono pasa por el punto solo cuando este está entre la base y el vértice; un punto más alejado del "
+           "vértice que la base queda en la prolongación de la superficie, más allá de la base; un punto casi a la "
+           "altura del vértice da una base muy ancha, y un punto a la altura del vértice, o sobre el eje, no da "
+           "ningún cono."),
     4500: ("Locus", "Click the element whose trace you want (a point, segment, vector, circle, arc or curve) and "
            "then the free number or the point on an object that moves it; a point on a surface must lie on a "
            "parallelogram. The program runs the second through its whole range and draws the curve or surface the "
@@ -142,10 +198,12 @@ TOPICS = {
            "Simetría axial", "Pulse el elemento y luego la recta que hace de eje."),
     6003: ("Plane symmetry", "Click the element and then the mirror plane.",
            "Simetría especular", "Pulse el elemento y luego el plano espejo."),
-    6004: ("Translation", "Click the element and then the vector it is moved by, or two points: it is moved "
-           "from the first to the second.",
-           "Traslación", "Pulse el elemento y luego el vector de la traslación, o dos puntos: se traslada del "
-           "primero al segundo."),
+    6004: ("Translation", "Click the element and then the vector it is moved by, or two points that already "
+           "exist: it is moved from the first to the second. The tool makes no points: a click in empty space does "
+           "nothing.",
+           "Traslación", "Pulse el elemento y luego el vector de la traslación, o dos puntos que ya existan: se "
+           "traslada del primero al segundo. La herramienta no crea puntos: una pulsación en el espacio vacío no "
+           "hace nada."),
     6005: ("Rotation", "Click the element, the axis line and the number that gives the angle.",
            "Giro", "Pulse el elemento, la recta del eje y el número que da el ángulo."),
     6010: ("Point moved by a number", "Click a point, then a second point or a circle the first one lies on by "
@@ -185,12 +243,20 @@ TOPICS = {
            "Editar elemento", "Pulse un elemento para cambiar su nombre, color, tamaño y demás propiedades."),
     8003: ("Delete element", "Click an element to delete it together with everything built on it.",
            "Borrar elemento", "Pulse un elemento para borrarlo junto con todo lo construido sobre él."),
-    8004: ("Hide/show", "Click an element to hide it, or a hidden one to show it again.",
-           "Ocultar/mostrar", "Pulse un elemento para ocultarlo, o uno oculto para mostrarlo de nuevo."),
+    8004: ("Hide/show", "Click an element to hide it. A hidden element can be clicked only while hidden "
+           "elements are shown (View > Show hidden elements, F8); they are then drawn in the colour of hidden "
+           "elements, and a click on one shows it again.",
+           "Ocultar/mostrar", "Pulse un elemento para ocultarlo. Un elemento oculto solo se puede pulsar mientras "
+           "se muestran los elementos ocultos (Ver > Mostrar los elementos ocultos, F8); entonces se dibujan con "
+           "el color de los elementos ocultos, y una pulsación sobre uno lo muestra de nuevo."),
     8005: ("Redefine point", "Click a point and then its new definition: another point, the crossing of two "
-           "elements, the object it should lie on, or empty space to free it. Everything built on it stays.",
+           "elements, the object it should lie on, or empty space to free it. Everything built on it stays.\n"
+           "The freed point goes on the work plane under the mouse; hold Shift and move the mouse to raise or lower "
+           "the 3D cursor, and the work plane with it, before you click.",
            "Redefinir punto", "Pulse un punto y luego su nueva definición: otro punto, el cruce de dos elementos, "
-           "el objeto sobre el que debe estar, o el espacio para liberarlo. Todo lo construido sobre él se conserva."),
+           "el objeto sobre el que debe estar, o el espacio para liberarlo. Todo lo construido sobre él se conserva.\n"
+           "El punto liberado queda en el plano de trabajo bajo el ratón; mantenga pulsada la tecla Mayúsculas y "
+           "mueva el ratón para subir o bajar el cursor 3D, y con él el plano de trabajo, antes de pulsar."),
     8006: ("Hide/show button", "Click the elements the button hides and shows, then place the button.",
            "Botón ocultar/mostrar", "Pulse los elementos que el botón oculta y muestra, y luego coloque el botón."),
     8007: ("Movement button", "Click points in pairs, each point to move and then the point it goes to, which "
@@ -209,15 +275,41 @@ TOPICS = {
            "click. Esc stops it.",
            "Aplicando una macro", "La macro espera su siguiente dato; la barra de estado indica qué elemento pulsar. "
            "Esc la detiene."),
-    8020: ("Animation", "Pick free numbers and points on objects and let them run; speed and direction are set "
-           "in the animation dialog.",
-           "Animación", "Elija números libres y puntos sobre objetos y póngalos en marcha; la velocidad y el sentido "
-           "se eligen en el diálogo de animación."),
-    8025: ("Iteration", "Click the elements a construction step starts from and their images: the step is "
-           "repeated on its own results as many times as you choose.",
-           "Iteración", "Pulse los elementos de los que parte un paso de construcción y sus imágenes: el paso se "
-           "repite sobre sus propios resultados las veces que elija."),
+    8020: ("Animation", "Click free numbers, and points that lie on lines, segments, vectors, rays, circles, arcs "
+           "or conics, to set them running; click one again to stop it. Points on planes, polygons, spheres, "
+           "cylinders or cones do not run, nor do free points or other elements.\nA number runs from its minimum "
+           "to its maximum and back; a point runs to and fro along a segment, vector, arc, line or ray, and round "
+           "and round a circle or conic. Speed and direction are set in the animation dialog.",
+           "Animación", "Pulse números libres, y puntos situados sobre rectas, segmentos, vectores, semirrectas, "
+           "circunferencias, arcos o cónicas, para ponerlos en marcha; pulse otra vez uno para detenerlo. Los "
+           "puntos sobre planos, polígonos, esferas, cilindros o conos no se mueven, ni tampoco los puntos libres "
+           "ni los demás elementos.\nUn número va de su mínimo a su máximo y vuelve; un punto va y viene por un "
+           "segmento, vector, arco, recta o semirrecta, y da vueltas por una circunferencia o una cónica. La "
+           "velocidad y el sentido se eligen en el diálogo de animación."),
+    8025: ("Iteration", "A construction step is repeated on its own results as many times as you choose.\nIn the "
+           "Iteration dialog, Edit the row closes the dialog so that you click the initial objects in the view: "
+           "each is numbered there, and a second click takes it out again. A row takes points and numbers only; a "
+           "click on anything else is ignored.\nChoose Iteration again (Transform menu, Ctrl+I) to come back to the "
+           "dialog; New row collects in the same way the images of the initial objects after one step, in the same "
+           "order and of the same kinds.\nNumber of iterations lets you click a number in the view, or click in "
+           "empty space to type the count. Create the iteration can be pressed once every row has as many entries "
+           "as the first, of the same kinds, and an image depends on an initial object.",
+           "Iteración", "Un paso de construcción se repite sobre sus propios resultados las veces que elija.\nEn el "
+           "diálogo Iteración, Editar la fila cierra el diálogo para que pulse en la vista los objetos iniciales: "
+           "cada uno queda numerado, y otra pulsación lo quita. Una fila solo admite puntos y números; una "
+           "pulsación sobre cualquier otra cosa no se tiene en cuenta.\nElija de nuevo Iteración (menú Transformar, "
+           "Ctrl+I) para volver al diálogo; Fila nueva recoge del mismo modo las imágenes de los objetos iniciales "
+           "tras un paso, en el mismo orden y de los mismos tipos.\nNúmero de iteraciones permite pulsar un número "
+           "de la vista, o pulsar en el espacio vacío para escribir la cantidad. Crear la iteración se puede "
+           "pulsar cuando cada fila tiene tantos elementos como la primera, de los mismos tipos, y alguna imagen "
+           "depende de un objeto inicial."),
 }
+
+# The tools that make the points they want, each page with AUTO_EN and AUTO_ES.
+for _topic in (3001, 3002, 3003, 3004, 3005, 3007, 3008, 4001, 4002, 4003, 4004, 4005, 4006, 4007,
+               5001, 5002, 5003, 5004, 5006, 8010, 8012):
+    _t = TOPICS[_topic]
+    TOPICS[_topic] = (_t[0], _t[1] + AUTO_EN, _t[2], _t[3] + AUTO_ES)
 
 LANG = {
     "en": {"title": "ZEFT 3D Help", "contents": "Contents",
@@ -263,8 +355,10 @@ def build(out_dir, lang):
     write(os.path.join(d, "index.html"), page(words["title"], "\n".join(parts)))
     for topic, t in TOPICS.items():
         title, text = (t[0], t[1]) if lang == "en" else (t[2], t[3])
-        body = ('<h1>%s</h1>\n<p>%s</p>\n<p><a href="index.html">%s</a></p>'
-                % (html.escape(title), html.escape(text), html.escape(words["back"])))
+        # A line break in a text starts a new paragraph.
+        paragraphs = "\n".join("<p>%s</p>" % html.escape(p) for p in text.split("\n"))
+        body = ('<h1>%s</h1>\n%s\n<p><a href="index.html">%s</a></p>'
+                % (html.escape(title), paragraphs, html.escape(words["back"])))
         write(os.path.join(d, "topic%d.html" % topic), page(title, body))
 
     # The Qt Help project.
