@@ -29,7 +29,8 @@ AUTO_ES = ("\nDonde hace falta un punto, una pulsación en el espacio vacío cre
            "él el plano de trabajo, antes de pulsar.")
 
 # topic: (English title, English text, Spanish title, Spanish text); a line
-# break in a text starts a new paragraph.
+# break in a text starts a new paragraph, and lines that begin with "* " make a
+# list.
 TOPICS = {
     1001: ("Pointer",
            "Click an element to select it and click it again to deselect it; the other elements stay selected, "
@@ -71,26 +72,30 @@ TOPICS = {
            "elemento; donde dos de ellos se cortan, se toma su punto de intersección."),
     2002: ("Intersection point", "Click two elements that cross, one after the other, to make the points where "
            "they meet: lines, segments, vectors, rays, circles, arcs, conics, planes, polygons, spheres, cylinders "
-           "and cones can be taken, but not every pair.\nAfter the first click only the elements the tool can "
-           "cross with it can be clicked: a line, segment, vector or ray goes with any of them; a circle or arc "
-           "with a line, segment, vector, ray, circle, arc, plane, polygon or sphere; a conic with a line, "
-           "segment, vector, ray, plane or polygon; a plane or polygon with any of them but a sphere, cylinder or "
-           "cone; a sphere with a line, segment, vector, ray, circle or arc; a cylinder or cone only with a line, "
-           "segment, vector or ray. For the common point of three planes or polygons, click all three.\nA circle, "
-           "arc, conic, sphere, cylinder or cone gives both crossing points at once, but not a point the two "
+           "and cones can be taken, but not every pair. After the first click only what the tool can cross with "
+           "it can be clicked:\n"
+           "* after a line, segment, vector or ray: any of them;\n"
+           "* after a circle or arc: a line, segment, vector, ray, circle, arc, plane, polygon or sphere;\n"
+           "* after a conic: a line, segment, vector, ray, plane or polygon;\n"
+           "* after a plane or polygon: any of them but a sphere, cylinder or cone;\n"
+           "* after a sphere: a line, segment, vector, ray, circle or arc;\n"
+           "* after a cylinder or cone: a line, segment, vector or ray only.\n"
+           "For the common point of three planes or polygons, click all three. A circle, arc, conic, sphere, cylinder or cone gives both crossing points at once, but not a point the two "
            "already share by construction: a line drawn through a point of a circle gives only its other crossing. "
            "A click in empty space makes no point. The circle or conic where a plane meets a sphere, cylinder or "
            "cone comes from the Intersection line tool.",
            "Punto de intersección", "Pulse, uno tras otro, dos elementos que se cortan para crear los puntos en que "
            "se encuentran: sirven rectas, segmentos, vectores, semirrectas, circunferencias, arcos, cónicas, planos, "
-           "polígonos, esferas, cilindros y conos, pero no cualquier pareja.\nTras la primera pulsación solo se "
-           "pueden pulsar los elementos que la herramienta sabe cortar con ella: una recta, segmento, vector o "
-           "semirrecta va con cualquiera de ellos; una circunferencia o un arco, con una recta, segmento, vector, "
-           "semirrecta, circunferencia, arco, plano, polígono o esfera; una cónica, con una recta, segmento, "
-           "vector, semirrecta, plano o polígono; un plano o un polígono, con todos salvo esferas, cilindros y "
-           "conos; una esfera, con una recta, segmento, vector, semirrecta, circunferencia o arco; un cilindro o un "
-           "cono, solo con una recta, segmento, vector o semirrecta. Para el punto común de tres planos o "
-           "polígonos, pulse los tres.\nUna circunferencia, arco, cónica, esfera, cilindro o cono da a la vez sus "
+           "polígonos, esferas, cilindros y conos, pero no cualquier pareja. Tras la primera pulsación solo se "
+           "puede pulsar lo que la herramienta sabe cortar con ella:\n"
+           "* tras una recta, segmento, vector o semirrecta: cualquiera de ellos;\n"
+           "* tras una circunferencia o un arco: una recta, segmento, vector, semirrecta, circunferencia, arco, "
+           "plano, polígono o esfera;\n"
+           "* tras una cónica: una recta, segmento, vector, semirrecta, plano o polígono;\n"
+           "* tras un plano o un polígono: cualquiera salvo una esfera, un cilindro o un cono;\n"
+           "* tras una esfera: una recta, segmento, vector, semirrecta, circunferencia o arco;\n"
+           "* tras un cilindro o un cono: solo una recta, segmento, vector o semirrecta.\n"
+           "Para el punto común de tres planos o polígonos, pulse los tres. Una circunferencia, arco, cónica, esfera, cilindro o cono da a la vez sus "
            "dos puntos de corte, pero no un punto que los dos ya comparten por construcción: una recta trazada por "
            "un punto de una circunferencia da solo el otro punto de corte. Una pulsación en el espacio vacío no "
            "crea ningún punto. La circunferencia o la cónica en que un plano corta a una esfera, un cilindro o un "
@@ -155,14 +160,14 @@ TOPICS = {
            "in the plane through its centre at right angles to the axis, and the line from the apex through the "
            "surface point, prolonged to that plane, marks the rim of the base. So the side of the cone passes "
            "through the surface point only when the point lies between the base and the apex; a point farther "
-           "from the apex than the base lies on the prolongation of the side beyond the base; a point nearly level "
-           "with the apex gives a very wide base, and a point level with the apex, or on the axis, gives no cone.",
+           "from the apex than the base lies on the side prolonged beyond the base.\nA point nearly level with the "
+           "apex gives a very wide base, and a point level with the apex, or on the axis, gives no cone.",
            "Cono", "Pulse un punto de la superficie, luego el centro de la base y por último el vértice.\nLa base "
            "está en el plano que pasa por su centro perpendicular al eje, y la recta que va del vértice al punto "
            "de la superficie, prolongada hasta ese plano, marca el borde de la base. Por eso la superficie lateral "
            "del cono pasa por el punto solo cuando este está entre la base y el vértice; un punto más alejado del "
-           "vértice que la base queda en la prolongación de la superficie, más allá de la base; un punto casi a la "
-           "altura del vértice da una base muy ancha, y un punto a la altura del vértice, o sobre el eje, no da "
+           "vértice que la base queda en la prolongación de la superficie, más allá de la base.\nUn punto casi a "
+           "la altura del vértice da una base muy ancha, y un punto a la altura del vértice, o sobre el eje, no da "
            "ningún cono."),
     4500: ("Locus", "Click the element whose trace you want (a point, segment, vector, circle, arc or curve) and "
            "then the free number or the point on an object that moves it; a point on a surface must lie on a "
@@ -278,29 +283,31 @@ TOPICS = {
     8020: ("Animation", "Click free numbers, and points that lie on lines, segments, vectors, rays, circles, arcs "
            "or conics, to set them running; click one again to stop it. Points on planes, polygons, spheres, "
            "cylinders or cones do not run, nor do free points or other elements.\nA number runs from its minimum "
-           "to its maximum and back; a point runs to and fro along a segment, vector, arc, line or ray, and round "
-           "and round a circle or conic. Speed and direction are set in the animation dialog.",
+           "to its maximum and back; a point runs to and fro along a segment, vector, arc, line or ray, and on a "
+           "circle or conic it keeps one direction and starts over each time it reaches the end. Speed and "
+           "direction are set in the animation dialog.",
            "Animación", "Pulse números libres, y puntos situados sobre rectas, segmentos, vectores, semirrectas, "
            "circunferencias, arcos o cónicas, para ponerlos en marcha; pulse otra vez uno para detenerlo. Los "
            "puntos sobre planos, polígonos, esferas, cilindros o conos no se mueven, ni tampoco los puntos libres "
            "ni los demás elementos.\nUn número va de su mínimo a su máximo y vuelve; un punto va y viene por un "
-           "segmento, vector, arco, recta o semirrecta, y da vueltas por una circunferencia o una cónica. La "
-           "velocidad y el sentido se eligen en el diálogo de animación."),
+           "segmento, vector, arco, recta o semirrecta, y por una circunferencia o una cónica sigue siempre en el "
+           "mismo sentido y vuelve a empezar cada vez que llega al final. La velocidad y el sentido se eligen en "
+           "el diálogo de animación."),
     8025: ("Iteration", "A construction step is repeated on its own results as many times as you choose.\nIn the "
-           "Iteration dialog, Edit the row closes the dialog so that you click the initial objects in the view: "
+           "Iteration dialog, “Edit the row” closes the dialog so that you click the initial objects in the view: "
            "each is numbered there, and a second click takes it out again. A row takes points and numbers only; a "
            "click on anything else is ignored.\nChoose Iteration again (Transform menu, Ctrl+I) to come back to the "
-           "dialog; New row collects in the same way the images of the initial objects after one step, in the same "
-           "order and of the same kinds.\nNumber of iterations lets you click a number in the view, or click in "
-           "empty space to type the count. Create the iteration can be pressed once every row has as many entries "
+           "dialog; “New row” collects in the same way the images of the initial objects after one step, in the same "
+           "order and of the same kinds.\n“Number of iterations” lets you click a number in the view, or click in "
+           "empty space to type the count. “Create the iteration” can be pressed once every row has as many entries "
            "as the first, of the same kinds, and an image depends on an initial object.",
            "Iteración", "Un paso de construcción se repite sobre sus propios resultados las veces que elija.\nEn el "
-           "diálogo Iteración, Editar la fila cierra el diálogo para que pulse en la vista los objetos iniciales: "
+           "diálogo Iteración, «Editar la fila» cierra el diálogo para que pulse en la vista los objetos iniciales: "
            "cada uno queda numerado, y otra pulsación lo quita. Una fila solo admite puntos y números; una "
            "pulsación sobre cualquier otra cosa no se tiene en cuenta.\nElija de nuevo Iteración (menú Transformar, "
-           "Ctrl+I) para volver al diálogo; Fila nueva recoge del mismo modo las imágenes de los objetos iniciales "
-           "tras un paso, en el mismo orden y de los mismos tipos.\nNúmero de iteraciones permite pulsar un número "
-           "de la vista, o pulsar en el espacio vacío para escribir la cantidad. Crear la iteración se puede "
+           "Ctrl+I) para volver al diálogo; «Fila nueva» recoge del mismo modo las imágenes de los objetos iniciales "
+           "tras un paso, en el mismo orden y de los mismos tipos.\n«Número de iteraciones» permite pulsar un número "
+           "de la vista, o pulsar en el espacio vacío para escribir la cantidad. «Crear la iteración» se puede "
            "pulsar cuando cada fila tiene tantos elementos como la primera, de los mismos tipos, y alguna imagen "
            "depende de un objeto inicial."),
 }
@@ -330,6 +337,22 @@ def page(title, body):
             '<body>\n%s\n</body></html>\n' % (html.escape(title), body))
 
 
+def paragraphs(text):
+    """The HTML of a topic's text: a paragraph per line, a list for the lines that begin with "* "."""
+    out = []
+    for line in text.split("\n"):
+        if line.startswith("* "):
+            if not out or out[-1] != "</ul>":
+                out.append("<ul>")
+            else:
+                out.pop()
+            out.append("<li>%s</li>" % html.escape(line[2:]))
+            out.append("</ul>")
+        else:
+            out.append("<p>%s</p>" % html.escape(line))
+    return "\n".join(out)
+
+
 def topic_title(topic, lang):
     t = TOPICS[topic]
     return t[0] if lang == "en" else t[2]
@@ -355,10 +378,8 @@ def build(out_dir, lang):
     write(os.path.join(d, "index.html"), page(words["title"], "\n".join(parts)))
     for topic, t in TOPICS.items():
         title, text = (t[0], t[1]) if lang == "en" else (t[2], t[3])
-        # A line break in a text starts a new paragraph.
-        paragraphs = "\n".join("<p>%s</p>" % html.escape(p) for p in text.split("\n"))
         body = ('<h1>%s</h1>\n%s\n<p><a href="index.html">%s</a></p>'
-                % (html.escape(title), paragraphs, html.escape(words["back"])))
+                % (html.escape(title), paragraphs(text), html.escape(words["back"])))
         write(os.path.join(d, "topic%d.html" % topic), page(title, body))
 
     # The Qt Help project.
