@@ -633,31 +633,37 @@ TEST_F(AnimationTest, TableFollowsUndoRedoSaveReadAndDeletion)
 
 TEST_F(AnimationTest, AnimationRunsOnTheIdleLoopAndStandsStillUnderAModalDialog)
 {
+    // The clock under the test's hand, the ticks the idle loop's own: nothing
+    // here depends on how fast the machine is.
+    frame->Clock().SetClock([this] { return now; });
     CPointOnObject* p = On(Segment(Point(-4, -2, 0), Point(4, -2, 0)), 0.0);
     Choose(kCmdAnimation);
     ClickAt(p->position);
     ASSERT_EQ(Entries(), 1);
-    const double x0 = PositionOf(p).x;
+    // The first tick after the start moves by 0 and draws a frame.
     const int frames0 = Window()->FramesDrawn();
-    QTest::qWait(1000);
-    const double x1 = PositionOf(p).x;
-    // 3 units a second at speed 15.
-    EXPECT_NEAR(x1 - x0, 3.0, 0.8);
-    EXPECT_GT(Window()->FramesDrawn() - frames0, 20);
-    QTest::qWait(1000);
-    EXPECT_NEAR(PositionOf(p).x - x1, 3.0, 0.8);
+    now += 500;
+    QTRY_VERIFY_WITH_TIMEOUT(Window()->FramesDrawn() > frames0, 10000);
+    const double x0 = PositionOf(p).x;
+    // 3 units a second at speed 15, a second at a time.
+    for (int second = 1; second <= 2; ++second) {
+        now += 1000;
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(PositionOf(p).x - x0 - 3.0 * second) < 1e-9, 10000);
+    }
 
-    // A modal dialog holds the clock.
+    // A modal dialog holds the clock: the time that passes under it moves
+    // nothing until it closes.
     QDialog modal(frame.get());
+    const double before = PositionOf(p).x;
     double during = 0;
-    QTimer::singleShot(100, [&] {
-        during = PositionOf(p).x;
-        QTimer::singleShot(400, [&] {
-            EXPECT_EQ(PositionOf(p).x, during);
+    QTimer::singleShot(0, [&] {
+        now += 1000;
+        QTimer::singleShot(300, [&] {
+            during = PositionOf(p).x;
             modal.reject();
         });
     });
     modal.exec();
-    QTest::qWait(300);
-    EXPECT_NE(PositionOf(p).x, during);
+    EXPECT_EQ(during, before);
+    QTRY_VERIFY_WITH_TIMEOUT(PositionOf(p).x != before, 10000);
 }
