@@ -90,10 +90,11 @@ RenderTarget GLWindowTarget::info() const
 {
     RenderTarget t;
     t.kind = RenderTargetKind::GLWindow;
+    // Frames for the window are drawn in its logical pixels (and magnified
+    // to the device on a scaled desktop).
     if (window_) {
-        const qreal ratio = window_->devicePixelRatio();
-        t.width = qRound(window_->width() * ratio);
-        t.height = qRound(window_->height() * ratio);
+        t.width = window_->width();
+        t.height = window_->height();
     }
     t.dpiY = ScreenDpiY();
     return t;

@@ -314,6 +314,17 @@ void CChildFrame::DrawFrame(const RenderTarget& dc, int w, int h)
     ++framesDrawn_;
 }
 
+namespace {
+
+// The window's size in the pixels of its framebuffer.
+QSize DeviceSize(const QWindow* window)
+{
+    const qreal ratio = window->devicePixelRatio();
+    return QSize(qRound(window->width() * ratio), qRound(window->height() * ratio));
+}
+
+}  // namespace
+
 void CChildFrame::PaintMaximised()
 {
     RenderTargets& targets = Targets();
@@ -332,9 +343,10 @@ void CChildFrame::PaintMaximised()
     screenRight_ = false;
     if (exposeAwaited_ || !window->isExposed())
         return;
-    const qreal ratio = window->devicePixelRatio();
-    const int w = qRound(client_->width() * ratio);
-    const int h = qRound(client_->height() * ratio);
+    // The frame is drawn in logical pixels, as the mouse and every pixel size
+    // of the construction count them; the canvas magnifies it to the device.
+    const int w = client_->width();
+    const int h = client_->height();
     if (w <= 0 || h <= 0)
         return;
     EnsureTarget();
@@ -350,8 +362,9 @@ void CChildFrame::PaintMaximised()
     const RenderTarget dc = CurrentRenderTarget();
     const bool onCanvas = canvas_.Begin(w, h);
     DrawFrame(dc, w, h);
+    const QSize device = DeviceSize(window);
     if (onCanvas)
-        canvas_.End();
+        canvas_.End(device);
     // The driver takes the window's size when the context is made and again
     // after each swap: a frame shown at a size it has not taken yet goes to
     // the screen cut or shifted. The canvas shows it again then, at the
@@ -361,7 +374,7 @@ void CChildFrame::PaintMaximised()
     const bool sizeTaken = context == swapContext_ ? size == swapSize_ : size == targets.WindowSizeAtSelect();
     CurrentGLContext()->swapBuffers(window);
     if (!sizeTaken && onCanvas) {
-        canvas_.End();
+        canvas_.End(device);
         CurrentGLContext()->swapBuffers(window);
     }
     swapContext_ = context;
@@ -383,10 +396,9 @@ bool CChildFrame::ShowKeptFrame()
     if (size != swapSize_ || size != client_->size() || swapContext_ != targets.ContextsMade() || !targets.OnWindow() ||
         !MakeGLContextCurrent())
         return false;
-    const qreal ratio = window->devicePixelRatio();
-    if (!canvas_.Holds(qRound(size.width() * ratio), qRound(size.height() * ratio)))
+    if (!canvas_.Holds(size.width(), size.height()))
         return false;
-    canvas_.End();
+    canvas_.End(DeviceSize(window));
     CurrentGLContext()->swapBuffers(window);
     return true;
 }

@@ -33,7 +33,8 @@ bool GLViewWindow::event(QEvent* event)
 QSize ScreenSize()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize s = screen->geometry().size() * screen->devicePixelRatio();
+        // Restored windows draw in logical pixels, as the mouse counts them.
+        const QSize s = screen->geometry().size();
         if (s.width() > 0 && s.height() > 0)
             return BoundedScreenSize(s);
     }

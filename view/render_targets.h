@@ -77,6 +77,6 @@ private:
     QSize windowSizeAtSelect_;
 };
 
-// The screen size the off-screen target is made with (a 1024 x 600 stand-in
-// without a screen), each side at most kMaxScreenSide.
+// The screen size in logical pixels that the off-screen target is made with
+// (a 1024 x 600 stand-in without a screen), each side at most kMaxScreenSide.
 QSize ScreenSize();

@@ -39,12 +39,17 @@ bool WindowCanvas::Begin(int w, int h)
     return true;
 }
 
-void WindowCanvas::End()
+void WindowCanvas::End(QSize window)
 {
     if (!fbo_)
         return;
     const QRect all(QPoint(0, 0), fbo_->size());
-    QOpenGLFramebufferObject::blitFramebuffer(nullptr, all, fbo_.get(), all, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const QRect to(QPoint(0, 0), window.isEmpty() ? fbo_->size() : window);
+    // Whole multiples keep each pixel a sharp square; other scales blend.
+    const bool whole = to.width() % all.width() == 0 && to.height() % all.height() == 0 &&
+                       to.width() / all.width() == to.height() / all.height();
+    QOpenGLFramebufferObject::blitFramebuffer(nullptr, to, fbo_.get(), all, GL_COLOR_BUFFER_BIT,
+                                              whole ? GL_NEAREST : GL_LINEAR);
     QOpenGLFramebufferObject::bindDefault();
 }
 

@@ -73,6 +73,8 @@ protected:
         env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
         // The program makes an OpenGL context: the driver's leaks at exit are not its own.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:halt_on_error=1"));
+        if (adjustEnvironment)
+            adjustEnvironment(env);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
         program.setProgram(QStringLiteral(ZEFT3D_PROGRAM));
@@ -239,4 +241,6 @@ protected:
     QTemporaryDir dir;
     XServer x;
     QProcess program;
+    // Changes the program's environment before each launch.
+    std::function<void(QProcessEnvironment&)> adjustEnvironment;
 };

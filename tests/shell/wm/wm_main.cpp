@@ -1,6 +1,6 @@
 // Test main under a window manager: every test process starts an X server of
-// its own (Xvfb picks a free display) with openbox managing it, before the
-// QApplication exists, and stops both at exit.
+// its own (Xvfb picks a free display; ZEFT_TEST_SCREEN its screen) with
+// openbox managing it, before the QApplication exists, and stops both at exit.
 #include "wm_control.h"
 #include "x_server.h"
 
@@ -19,6 +19,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifndef ZEFT_TEST_SCREEN
+#define ZEFT_TEST_SCREEN "1024x600x24"
+#endif
 
 namespace {
 
@@ -56,7 +60,7 @@ pid_t StartServer(std::string* display)
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
-    const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x600x24",
+    const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", ZEFT_TEST_SCREEN,
                              "-nolisten", "tcp"});
     close(fds[1]);
     std::string number;
