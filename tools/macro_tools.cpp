@@ -35,10 +35,13 @@ void RunMacroStep(ToolClick& click)
     }
     if (pick.pickCount < macro->inputCount)
         return;
+    // Inputs that fit no element of the body (a free point as a locus's
+    // driver) only leave that element undefined. Inputs of other kinds than
+    // recorded cannot be picked; they would be no inputs at all.
     if (MacroApplicable(*macro, pick.toolInputs.data()))
         click.doc.ApplyMacro(macro, pick.toolInputs.data());
     else
-        ::SetToolMode(kModeRunMacro, 1, 1, 1);  // wait for the first input again
+        ::SetToolMode(kModeRunMacro, 1, 1, 1);
 }
 
 void TogglePick(ToolClick& click, CElement* e)

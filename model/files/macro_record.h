@@ -34,7 +34,8 @@ bool ReadMacro(BinaryReader& file, int version, MacroSlot* slot);
 bool MacroRecordValid(const MacroSlot& slot);
 // True when the macro may be applied to the null-ended inputs: one per input,
 // each of the recorded kind, and every body element's parents of kinds its
-// code accepts with these very inputs.
+// code accepts with these very inputs. Elements that cannot use the inputs
+// they get (a locus whose driver is a free point) are applied and undefined.
 bool MacroApplicable(const MacroSlot& slot, CElement* const* inputs);
 
 // Element count and the records, without renumbering; 0 when a Save fails.

@@ -2,7 +2,6 @@
 
 #include "model/element.h"
 #include "model/element_list.h"
-#include "model/elements/polygon.h"
 #include "model/elements/regular_polyhedron.h"
 
 #include <unordered_map>
@@ -30,20 +29,13 @@ constexpr KindMask kAny = ((KindMask{1} << 23) - 1) & ~KindMask{1};  // kinds 1.
 
 // Hosts that answer GetParameters.
 constexpr KindMask kHostKinds = kStraight | kRound | kConic | kPlanar | kSphere | kCylinder | kCone;
-// Hosts of a point on an object that drives a curve or swept surface.
-constexpr KindMask kLineHostKinds = kStraight | kRound | kConic;
 
-constexpr int kPointOnObject = 11500;
-constexpr int kFreeNumber = 10550;
-
+// The kinds parent i may have. Which element of a kind drives a curve or
+// surface (a free number, a point on a line-like host or on a
+// parallelogram) is no rule here: with another driver the element is
+// undefined, as a macro applied to other inputs may make it.
 struct Rule {
     KindMask kinds = 0;
-    int code = 0;               // the parent must have this code (0: any)
-    // A driver: a free number, or a point on an object whose host is of
-    // these kinds (and, when set, of this code).
-    bool driver = false;
-    KindMask driverHosts = 0;
-    int driverHostCode = 0;
 };
 
 Rule Kinds(KindMask m) { return Rule{m}; }
@@ -142,18 +134,11 @@ bool RuleFor(int code, int count, int i, Rule* r)
                                                   : kCurve;
             *r = Kinds(traced);
         } else {
-            *r = Rule{kNumber | kPoint, 0, true, kLineHostKinds, 0};
+            *r = Kinds(kNumber | kPoint);
         }
         return true;
-    case 11810:
-        if (i == 0)
-            *r = Kinds(kPoint);
-        else
-            *r = Rule{kPoint, kPointOnObject, false, kPolygon, 10055};
-        return true;
-    case 11815:
-        *r = i == 0 ? Kinds(kPoint) : Rule{kNumber, kFreeNumber};
-        return true;
+    case 11810: *r = Kinds(kPoint); return true;
+    case 11815: *r = Kinds(i == 0 ? kPoint : kNumber); return true;
     // Numbers.
     case 10300: *r = Kinds(kPoint); return true;
     case 10305: case 10310: case 10315: *r = Kinds(KindBit(kKindCoordinates)); return true;
@@ -213,39 +198,14 @@ bool ParentAccepted(int code, int count, int i, const ParentFacts& p)
     Rule r;
     if (i < 0 || i >= count || !RuleFor(code, count, i, &r))
         return false;
-    if (!KindIn(r.kinds, p.kind))
-        return false;
-    if (r.code != 0 && p.code != -1 && p.code != r.code)
-        return false;
-    if (r.code == kPointOnObject && r.driverHosts != 0) {
-        if (p.hostKind != -1 && !KindIn(r.driverHosts, p.hostKind))
-            return false;
-        if (r.driverHostCode != 0 && p.hostCode != -1 && p.hostCode != r.driverHostCode)
-            return false;
-    }
-    if (r.driver && p.code != -1) {
-        if (p.kind == kKindNumber)
-            return p.code == kFreeNumber;
-        if (p.code != kPointOnObject)
-            return false;
-        if (p.hostKind != -1 && !KindIn(r.driverHosts, p.hostKind))
-            return false;
-    }
-    return true;
+    return KindIn(r.kinds, p.kind);
 }
 
 ParentFacts FactsOf(const CElement* e)
 {
     ParentFacts f;
-    if (!e)
-        return f;
-    f.kind = e->kind;
-    f.code = e->code;
-    f.vertexCount = PolygonVertexCount(e);
-    if (e->code == kPointOnObject && e->parentCount >= 1 && e->parents && e->parents[0]) {
-        f.hostKind = e->parents[0]->kind;
-        f.hostCode = e->parents[0]->code;
-    }
+    if (e)
+        f.kind = e->kind;
     return f;
 }
 
@@ -291,23 +251,12 @@ bool IsSubElementCode(int code)
 }
 
 // Facts of the element at a position (inputs first).
-ParentFacts FactsAt(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs,
-                    int pos, int depth = 0)
+ParentFacts FactsAt(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs, int pos)
 {
     const int n = static_cast<int>(inputs.size());
     if (pos < n)
         return inputs[static_cast<std::size_t>(pos)];
-    ParentFacts f;
-    const SequenceItem& it = items[static_cast<std::size_t>(pos - n)];
-    f.kind = it.kind;
-    f.code = it.code;
-    f.vertexCount = it.vertexCount;
-    if (it.code == kPointOnObject && it.parentCount >= 1 && depth == 0) {
-        const ParentFacts host = FactsAt(items, inputs, it.parents[0], 1);
-        f.hostKind = host.kind;
-        f.hostCode = host.code;
-    }
-    return f;
+    return ParentFacts{items[static_cast<std::size_t>(pos - n)].kind};
 }
 
 }  // namespace
@@ -342,11 +291,6 @@ bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFa
         for (int i = 0; i < it.parentCount; ++i)
             if (!ParentAccepted(it.code, it.parentCount, i, FactsAt(items, inputs, it.parents[i])))
                 return false;
-        if (it.code >= 10870 && it.code <= 10874 && it.vertexCount != -1) {
-            const int source = FactsAt(items, inputs, it.parents[0]).vertexCount;
-            if (source != -1 && source != it.vertexCount)
-                return false;
-        }
     }
 
     // Owners and their sub-elements.
@@ -428,7 +372,6 @@ std::vector<SequenceItem> SequenceOf(const CElement* head)
         if (it.parentCount > 0 && !it.parents)
             it.parentCount = -1;  // refused by the count check
         it.subElementCount = probe.SubElementCount(e);
-        it.vertexCount = PolygonVertexCount(e);
         items.push_back(it);
     }
     return items;
@@ -463,7 +406,6 @@ bool LinkedChainValid(const CElement* head, CElement* const* inputs)
         it.kind = e->kind;
         it.parentCount = e->parentCount;
         it.subElementCount = probe.SubElementCount(e);
-        it.vertexCount = PolygonVertexCount(e);
         items.push_back(it);
     }
     for (std::size_t k = 0; k < items.size(); ++k)

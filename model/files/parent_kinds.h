@@ -14,15 +14,11 @@ class CElement;
 using KindMask = std::uint32_t;
 constexpr KindMask KindBit(int kind) { return KindMask{1} << kind; }
 
-// What is known of one parent. A code of -1 is unknown (a macro input of
-// which only the kind is known); then only the kind is checked.
+// What the rules look at of one parent: its kind. Which element of the
+// kind it is (the driver of a curve, a polygon of the image's count) is left
+// to the element's computation, which is undefined with one it cannot use.
 struct ParentFacts {
     int kind = 0;
-    int code = -1;
-    // For a point on an object (11500): its host's kind and code, -1 unknown.
-    int hostKind = -1;
-    int hostCode = -1;
-    int vertexCount = -1;  // a polygon's vertex count, -1 unknown or no polygon
 };
 
 // True when count parents are acceptable for an element of this code: the
@@ -33,7 +29,7 @@ bool ParentCountAcceptable(int code, int count);
 // the given parent. False for a code without a rule (an unknown code).
 bool ParentAccepted(int code, int count, int i, const ParentFacts& parent);
 
-// Facts of a linked element (its parent 0 gives the host of a point on an object).
+// Facts of a linked element.
 ParentFacts FactsOf(const CElement* e);
 
 // One element of a sequence as the checks see it: parents by position.
@@ -44,18 +40,16 @@ struct SequenceItem {
     int parentCount = 0;
     const std::int32_t* parents = nullptr;  // parentCount positions
     int subElementCount = 0;  // what the owner says it owns (kinds 11, 12, 19)
-    int vertexCount = -1;     // a polygon's vertex count, -1 unknown or no polygon
 };
 
 // Every check that needs only the codes and the parents' positions:
 // - each parent position lies in 0 .. inputCount + j - 1 for element j
 //   (parents precede their children; negative positions are refused);
-// - each parent has a kind (and code) that the element's code accepts;
+// - each parent has a kind that the element's code accepts;
 // - every owner is followed by exactly the sub-elements its kind needs, each
-//   with the owner as parent, and no sub-element stands outside an owner;
-// - the image of a polygon has as many vertices as its source, where both are known.
+//   with the owner as parent, and no sub-element stands outside an owner.
 bool SequenceValid(std::span<const SequenceItem> items, std::span<const std::int32_t> inputKinds);
-// The same with everything known of the inputs (real elements).
+// The same with the inputs' facts (real elements).
 bool SequenceValid(std::span<const SequenceItem> items, std::span<const ParentFacts> inputs);
 
 // The same checks on a chain of linked elements from head; parents must be

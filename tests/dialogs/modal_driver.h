@@ -47,10 +47,16 @@ void WhenDialog(std::function<void(T*)> script)
         poll->deleteLater();
         if (!QTest::qWaitForWindowExposed(dialog))
             ADD_FAILURE() << "dialog not exposed";
-        dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog))
-            ADD_FAILURE() << "dialog not active";
         QPointer<QDialog> guard(dialog);
+        dialog->activateWindow();
+        // Keys go to the focus widget of the window that has the keyboard.
+        // A dialog counts as active while the window it stands over still
+        // has it (QWindow::isActive follows the transient parent), so the
+        // wait is for the dialog itself to be the active window.
+        if (!QTest::qWaitFor([guard] { return guard && QApplication::activeWindow() == guard; }, 10000))
+            ADD_FAILURE() << "dialog not active";
+        if (!guard)
+            return;
         script(dialog);
         QTimer::singleShot(3000, [guard] {
             if (guard && guard->isVisible()) {

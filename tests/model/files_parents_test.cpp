@@ -11,10 +11,7 @@
 
 namespace {
 
-ParentFacts Kind(int kind, int code = -1, int hostKind = -1, int hostCode = -1)
-{
-    return ParentFacts{kind, code, hostKind, hostCode};
-}
+ParentFacts Kind(int kind) { return ParentFacts{kind}; }
 
 // A sequence built from (code, parents) rows; kinds from the codes.
 struct Seq {
@@ -74,16 +71,17 @@ TEST(ParentKinds, CodesAcceptTheKindsTheirConstructionNeeds)
         {10555, 4, 3, Kind(1), false},
         {12000, 2, 1, Kind(22), true},
         {12005, 2, 1, Kind(13), false},
-        {11700, 2, 1, Kind(18, 10550), true},          // driven by a free number
-        {11700, 2, 1, Kind(18, 10555), false},         // not by a calculation
-        {11700, 2, 1, Kind(1, 11500, 6, 10030), true}, // a point on a circle
-        {11700, 2, 1, Kind(1, 11500, 9, 10050), false},// not on a plane
-        {11700, 2, 1, Kind(1, 10000), false},          // not a free point
-        {11807, 2, 0, Kind(16, 11700), true},
-        {11810, 2, 1, Kind(1, 11500, 10, 10055), true},
-        {11810, 2, 1, Kind(1, 11500, 10, 10870), false},
-        {11815, 3, 2, Kind(18, 10550), true},
-        {11815, 3, 2, Kind(18, 10500), false},
+        // Driven by a number or a point; one the curve cannot use (a
+        // calculation, a free point) leaves it undefined.
+        {11700, 2, 1, Kind(18), true},
+        {11700, 2, 1, Kind(1), true},
+        {11700, 2, 1, Kind(3), false},
+        {11700, 2, 0, Kind(18), false},   // a curve traces a point
+        {11807, 2, 0, Kind(16), true},
+        {11810, 2, 1, Kind(1), true},
+        {11810, 2, 1, Kind(10), false},
+        {11815, 3, 2, Kind(18), true},
+        {11815, 3, 2, Kind(1), false},
         {10305, 1, 0, Kind(19), true},
         {10605, 1, 0, Kind(12), false},
         {10000, 0, 0, Kind(1), false},   // no parents at all

@@ -873,7 +873,6 @@ TEST_F(PlanarFiles, ReaderRefusesBrokenRecords)
         {"more vertices than parents", polyCount, 5},
         {"fewer vertices than parents", polyCount, 3},
         {"negative count", polyCount, -1},
-        {"image of another count than its source", imageCount, 5},
         {"image of fewer than three vertices", imageCount, 2},
         {"negative image count", imageCount, -4},
         {"image count no file can back", imageCount, 0x7FFFFFFF},
@@ -882,6 +881,15 @@ TEST_F(PlanarFiles, ReaderRefusesBrokenRecords)
         EXPECT_EQ(Read(WithI32(file, c.at, c.value)), kFileNotConstruction) << c.what;
     // The unchanged count is read.
     EXPECT_EQ(Read(WithI32(file, imageCount, 4)), kFileRead);
+    // An image of another count than its source (a macro applied to another
+    // polygon) is read and undefined, its source read only as far as it goes.
+    auto other = Empty();
+    ASSERT_EQ(ReadDocumentBytes(other.get(), WithI32(file, imageCount, 5)), kFileRead);
+    other->elements->RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    auto* read = static_cast<CPolygon*>(other->elements->FindByIndex(image->index, 0));
+    ASSERT_EQ(read->code, image->code);
+    EXPECT_EQ(read->vertexCount, 5);
+    EXPECT_EQ(read->defined, 0);
 }
 
 TEST_F(PlanarFiles, EveryTruncationIsRefused)
@@ -893,24 +901,29 @@ TEST_F(PlanarFiles, EveryTruncationIsRefused)
         EXPECT_EQ(Read(file.left(n)), kFileNotConstruction) << n;
 }
 
-// The writer refuses what the reader would refuse.
+// The writer refuses what the reader would refuse; an image of another
+// count than its source is written, undefined, and read back.
 TEST_F(PlanarFiles, WriterRefusesMismatchedCounts)
 {
     QByteArray out;
     image->vertexCount = 3;
     image->vertices.resize(3);
-    EXPECT_FALSE(DocumentBytes(doc.get(), doc->elements, &out));
+    ASSERT_TRUE(DocumentBytes(doc.get(), doc->elements, &out));
+    EXPECT_EQ(Read(out), kFileRead);
     image->vertexCount = 4;
     image->vertices.resize(4);
     EXPECT_TRUE(DocumentBytes(doc.get(), doc->elements, &out));
+    image->vertices.resize(3);
+    EXPECT_FALSE(DocumentBytes(doc.get(), doc->elements, &out)) << "fewer vertices than its count";
+    image->vertices.resize(4);
     polygon->vertexCount = 5;
     polygon->vertices.resize(5);
     EXPECT_FALSE(ElementWritable(polygon));
 }
 
-// A macro's image of an input polygon applies only to a polygon of the
-// count it was recorded with.
-TEST_F(PolygonElement, MacroImageNeedsASourceOfItsCount)
+// A macro's image of an input polygon applies to a polygon of any count;
+// with another count than recorded the image is undefined.
+TEST_F(PolygonElement, MacroImageOfASourceOfAnotherCountIsUndefined)
 {
     MacroSlot m;
     m.body = new CElementList;
@@ -927,8 +940,16 @@ TEST_F(PolygonElement, MacroImageNeedsASourceOfItsCount)
     auto* square = PolygonThrough({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     CElement* withTriangle[] = {triangle, v, nullptr};
     CElement* withSquare[] = {square, v, nullptr};
-    EXPECT_FALSE(MacroApplicable(m, withTriangle));
+    EXPECT_TRUE(MacroApplicable(m, withTriangle));
     EXPECT_TRUE(MacroApplicable(m, withSquare));
+    for (CElement* source : {triangle, square}) {
+        auto* copy = new CPolygon(*image);
+        copy->parents[0] = source;
+        copy->parents[1] = v;
+        Add(copy);
+        Recompute();
+        EXPECT_EQ(copy->defined, source == square ? 1 : 0);
+    }
     FreeMacroSlot(&m);
 }
 

@@ -5,7 +5,9 @@
 #include "model/elements/registry.h"
 #include "platform/binary_io.h"
 
+#include "document_bytes.h"
 #include "record_helpers.h"
+#include "traced_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,48 @@ TEST(TracedFiles, Version5RecordsLoadWithQuality2)
         cut.chop(4);
         EXPECT_EQ(fakes::ElementFromRecord(cut, 5001), nullptr) << c.code;
     }
+}
+
+// Curves and surfaces whose driver they cannot use (a free point, as a macro
+// applied to other inputs gives them) are undefined, and such a construction
+// is written and read back like any other.
+TEST(TracedFiles, ElementsWithADriverTheyCannotUseAreReadBackUndefined)
+{
+    EnsureElementClassesRegistered();
+    auto doc = document_bytes::NewDoc();
+    CElementList& l = *doc->elements;
+    CElement* a = MakeFreePoint({0, 0, 0});
+    CElement* b = MakeFreePoint({2, 0, 0});
+    auto* mid = new CPointElement(10070, fakes::kTracedRow, 2);
+    mid->parents[0] = a;
+    mid->parents[1] = b;
+    auto* segment = new CStraightElement(10015, fakes::kTracedRow, 2);
+    segment->parents[0] = a;
+    segment->parents[1] = mid;
+    for (CElement* e : {a, b, static_cast<CElement*>(mid), static_cast<CElement*>(segment)})
+        l.Append(e);
+    CElement* curve = fakes::TracedLocus(11700, mid, b, 2);
+    CElement* sweep = fakes::TracedLocus(11805, segment, b, 0);
+    auto* surface = new CPointSurface(11810, fakes::kTracedRow, 1, 0);
+    surface->parents[0] = mid;
+    surface->parents[1] = b;
+    for (CElement* e : {curve, sweep, static_cast<CElement*>(surface)})
+        l.Append(e);
+    l.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    for (CElement* e : {curve, sweep, static_cast<CElement*>(surface)})
+        EXPECT_EQ(e->defined, 0) << e->code;
+    EXPECT_EQ(mid->defined, 1);
+
+    const QByteArray bytes = document_bytes::Bytes(doc.get());
+    std::unique_ptr<CConstructionDoc> read;
+    ASSERT_EQ(document_bytes::Read(bytes, &read), kFileRead);
+    CElementList& r = *read->elements;
+    ASSERT_EQ(r.Count(), 7);
+    r.RecomputeAll(1, 1.0, 0, nullptr, nullptr);
+    int i = 0;
+    for (CElement* e = r.head; e != nullptr; e = e->next, ++i)
+        EXPECT_EQ(e->defined, i < 4 ? 1 : 0) << e->code;
+    EXPECT_EQ(document_bytes::Bytes(read.get()), bytes);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include "dialogs/controls/styled_button.h"
 #include "dialogs/macro_dialog.h"
+#include "model/elements/locus.h"
+#include "model/elements/point_on_object.h"
 #include "model/files/macro_file.h"
 #include "model/files/macro_record.h"
+#include "view/commands.h"
 
 #include <QFile>
 #include <QMenu>
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int kMidpoint = 10070;
+constexpr int kCmdEditUndo = 57643;
 
 class MacroToolsTest : public MacroIterationTest {
 protected:
@@ -186,6 +190,105 @@ TEST_F(MacroToolsTest, PointLineMacroTakesOnlyALineAfterThePoint)
     ASSERT_EQ(List().Count(), count + 1) << "the second pick applies the macro at once";
     EXPECT_EQ(Last()->code, 10085);
     EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{lineAt, pointAt}));
+}
+
+// A locus recorded with a point on a line as its driver, run with a free
+// point there: the elements are added all the same, the locus undefined.
+TEST_F(MacroToolsTest, MacroWhoseInputsDoNotFitItsBodyAddsItsElementsUndefined)
+{
+    CElement* f = Point(-3, 3, 0);
+    CElement* line = Line(Point(-3, -2, 0), Point(3, -2, 0));
+    auto* driver = new CPointOnObject(RowOf(kKindPoint));
+    driver->parents[0] = line;
+    driver->parameterU = 0.5;
+    Add(driver);
+    CElement* mid = Midpoint(f, driver);
+    auto* locus = new CLocus(11700, RowOf(kKindCurve), 1, 2);
+    locus->parents[0] = mid;
+    locus->parents[1] = driver;
+    Add(locus);
+    ASSERT_EQ(locus->defined, 1);
+    CElement* initial[] = {f, driver, nullptr};
+    CElement* final[] = {locus, nullptr};
+    MacroSlot slot;
+    slot.body = ExtractMacro(&List(), initial, final);
+    slot.inputCount = 2;
+    slot.inputKinds = {kKindPoint, kKindPoint};
+    slot.macroName = "Trace";
+    AddMacro(Active(), slot);
+    ASSERT_EQ(Active()->macros[0].body->Count(), 2);
+
+    auto start = [&] {
+        WithDialog([](CMacroDlg* dlg) {
+            ClickLine(dlg->List(), 0);
+            QTest::keyClick(dlg->List(), Qt::Key_Return);
+        });
+        ASSERT_EQ(app->ToolMode, 1);
+    };
+    start();
+    const int count = List().Count();
+    const int undo = UndoCount();
+    const Point3 first{2, 3, 0}, second{3, 1.5, 0};  // empty space
+    auto run = [&] {
+        ClickAt(first);
+        ClickAt(second);
+    };
+    run();
+    ASSERT_EQ(List().Count(), count + 4) << "the two clicked points, the midpoint and the locus";
+    EXPECT_EQ(Codes(), (std::vector<int>{10000, 10000, 10000, 10020, 11500, kMidpoint, 11700, 10000,
+                                         10000, kMidpoint, 11700}));
+    CElement* made = Last();
+    EXPECT_EQ(made->defined, 0) << "a free point drives no locus";
+    EXPECT_EQ(ParentPositions(made), (std::vector<int>{9, 8}));
+    CElement* madeMid = made->parents[0];
+    EXPECT_EQ(ParentPositions(madeMid), (std::vector<int>{7, 8}));
+    Point3 at;
+    ASSERT_TRUE(ElementPosition(madeMid, &at));
+    EXPECT_NEAR(at.x, 2.5, 0.05);
+    EXPECT_NEAR(at.y, 2.25, 0.05);
+    EXPECT_EQ(UndoCount(), undo + 1) << "one application, one undo step";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(app->ToolMode, 1);
+    EXPECT_EQ(app->pick.RunningMacro, &Active()->macros[0]);
+    EXPECT_EQ(app->pick.pickCount, 0) << "the macro waits for its first input again";
+    // The undefined locus is drawn and hovered over without harm.
+    const int frames = Window()->FramesDrawn();
+    Window()->Redraw();
+    ASSERT_TRUE(WaitFor([&] { return Window()->FramesDrawn() > frames; }));
+    Hover(Point3{0, 0.5, 0});
+    Hover(Point3{2.5, 2.25, 0});
+
+    const int present = Active()->history->current;
+    ChooseMenuItem(kMenuEdit, kCmdEditUndo);
+    EXPECT_EQ(List().Count(), count) << "Undo takes the points and the macro's elements";
+    EXPECT_EQ(Active()->history->current, present - 1);
+
+    // Once more, then saved and opened again.
+    start();
+    run();
+    ASSERT_EQ(List().Count(), count + 4);
+    const QString path = dir.filePath("trace.z3d");
+    dialogAnswers.push_back(path);
+    ChooseMenuItem(kMenuFile, kCmdSaveAs);
+    EXPECT_TRUE(messages.empty()) << "the construction is saved";
+    ASSERT_TRUE(QFile::exists(path));
+    CConstructionDoc* saved = Active();
+    // A copy, since the open file itself would only be shown again.
+    const QString copy = dir.filePath("copy.z3d");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    dialogAnswers.push_back(copy);
+    ChooseMenuItem(kMenuFile, kCmdOpen);
+    ASSERT_TRUE(messages.empty()) << "and read back";
+    ASSERT_EQ(OpenCount(), 2);
+    ASSERT_NE(Active(), saved);
+    ASSERT_TRUE(WaitFor([this] { return Window() != nullptr && Window()->FramesDrawn() > 0; }));
+    EXPECT_EQ(List().Count(), count + 4);
+    ASSERT_EQ(Last()->code, 11700);
+    EXPECT_EQ(Last()->defined, 0);
+    EXPECT_EQ(ParentPositions(Last()), (std::vector<int>{9, 8}));
+    EXPECT_EQ(Last()->parents[0]->defined, 1);
+    EXPECT_EQ(Last()->parents[1]->code, 10000);
+    Hover(Point3{0, 0.5, 0});
 }
 
 TEST_F(MacroToolsTest, MacroIsSavedToAFileAndReadBackThroughTheDialog)
