@@ -64,7 +64,8 @@ protected:
                      QPoint(s.value("Settings/mwRight").toInt() - 1, s.value("Settings/mwBottom").toInt() - 1));
     }
 
-    void Launch(const QStringList& arguments = {})
+    // adjust: changes to the program's environment (another windowing system).
+    void Launch(const QStringList& arguments = {}, const std::function<void(QProcessEnvironment&)>& adjust = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
@@ -73,6 +74,8 @@ protected:
         env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
         // The program makes an OpenGL context: the driver's leaks at exit are not its own.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:halt_on_error=1"));
+        if (adjust)
+            adjust(env);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
         program.setProgram(QStringLiteral(ZEFT3D_PROGRAM));
