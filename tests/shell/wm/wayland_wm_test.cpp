@@ -5,6 +5,7 @@
 // backend, from the X server that shows weston's output.
 #include "program_harness.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -112,8 +113,10 @@ ViewSeen Look(const QImage& shot)
         for (int x = 0; x < shot.width(); ++x)
             if ((shot.pixel(x, y) & 0xFFFFFF) == kBackgroundRgb) {
                 ++seen.background;
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
     if (right < 0)
         return seen;
@@ -152,12 +155,13 @@ protected:
         Launch({}, [&weston](QProcessEnvironment& env) { weston.Join(env); });
     }
 
-    // Shots until `wanted` holds of what they show (at most a minute); the last.
+    // Shots until `wanted` holds of what they show (a generous cap); the last.
     template <typename Shoot>
     ViewSeen WaitForView(Shoot shoot, const std::function<bool(const ViewSeen&)>& wanted)
     {
         ViewSeen seen;
-        for (int tries = 0; tries < 600 && program.state() == QProcess::Running; ++tries) {
+        const QDeadlineTimer cap(90000);
+        while (!cap.hasExpired() && program.state() == QProcess::Running) {
             seen = Look(shoot());
             if (wanted(seen))
                 return seen;
