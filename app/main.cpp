@@ -6,9 +6,32 @@
 #include <QApplication>
 #include <QStringList>
 
+namespace {
+
+// Where an X server is there (on a Wayland desktop, its XWayland), the program
+// is an X client: the window manager places its windows as everywhere under X.
+// Without one it is a Wayland client. A platform the user names is kept.
+bool PreferX()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    const bool preferredX = PreferX();
     QApplication qt(argc, argv);
+    // Programs started from here choose their own way.
+    if (preferredX)
+        qunsetenv("QT_QPA_PLATFORM");
+    // Qt's Wayland plugin shows native child widgets with stale pictures: only
+    // the widgets that need a window of their own get one.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // The whole command line after the program name is one path.
     QStringList words;
     for (int i = 1; i < argc; ++i)

@@ -259,6 +259,8 @@ RenderTargets& CChildFrame::Targets() const { return *targets_; }
 
 bool CChildFrame::Owns() const { return Targets().Borrower() == client_; }
 
+bool CChildFrame::DrawsOnGLWindow() const { return sizeState_ == kMaximised && OpenGLWindowLendable(); }
+
 // ---- Targets and painting
 
 void CChildFrame::SelectRenderTarget(int target)
@@ -266,7 +268,7 @@ void CChildFrame::SelectRenderTarget(int target)
     if (construction_ == nullptr || target < 0 || target > 2)
         return;
     RenderTargets& targets = Targets();
-    const bool toWindow = target == 1 || (target == 0 && sizeState_ == kMaximised);
+    const bool toWindow = OpenGLWindowLendable() && (target == 1 || (target == 0 && sizeState_ == kMaximised));
     if (!(toWindow ? targets.SelectWindow() : targets.SelectOffscreen()))
         return;
     EnsureCharset();
@@ -285,7 +287,7 @@ void CChildFrame::EnsureCharset()
 void CChildFrame::EnsureTarget()
 {
     RenderTargets& targets = Targets();
-    const bool wantWindow = sizeState_ == kMaximised;
+    const bool wantWindow = DrawsOnGLWindow();
     if (wantWindow ? !targets.OnWindow() : !targets.OnOffscreen())
         SelectRenderTarget(0);
     else if (!MakeGLContextCurrent())
@@ -405,7 +407,7 @@ bool CChildFrame::ShowKeptFrame()
 
 QImage CChildFrame::MaximisedPicture(int w, int h)
 {
-    if (sizeState_ != kMaximised)
+    if (!DrawsOnGLWindow())
         return {};
     EnsureTarget();
     if (!Targets().OnWindow())
@@ -423,7 +425,7 @@ void CChildFrame::QueueScreenFrame()
     screenFrameQueued_ = true;
     QTimer::singleShot(0, client_, [this] {
         screenFrameQueued_ = false;
-        if (!screenRight_ && sizeState_ == kMaximised)
+        if (!screenRight_ && DrawsOnGLWindow())
             PaintMaximised();
     });
 }
@@ -433,7 +435,7 @@ void CChildFrame::OnPaint(QPainter& painter)
     if (construction_ == nullptr)
         return;
     // The OpenGL window covers the client and draws on its own exposes.
-    if (sizeState_ == kMaximised)
+    if (DrawsOnGLWindow())
         return;
     RenderTargets& targets = Targets();
     const QSize screen = targets.Offscreen().size();
@@ -459,7 +461,7 @@ void CChildFrame::Redraw()
         frameDue_ = true;
         return;
     }
-    if (sizeState_ == kMaximised)
+    if (DrawsOnGLWindow())
         PaintMaximised();
     else
         client_->repaint();
@@ -477,7 +479,7 @@ void CChildFrame::ReleaseFrames()
         return;
     // A restored window's paint draws it; a maximised one draws now if its
     // OpenGL window is exposed, else at the expose to come.
-    if (sizeState_ != kMaximised)
+    if (!DrawsOnGLWindow())
         client_->update();
     else
         PaintMaximised();
@@ -507,6 +509,14 @@ void CChildFrame::OnSize()
                 targets.GiveBack();
             sizeState_ = kMinimised;
             SelectRenderTarget(0);
+        }
+    } else if (isMaximized() && !OpenGLWindowLendable()) {
+        if (sizeState_ != kMaximised) {
+            if (Owns())
+                targets.GiveBack();
+            sizeState_ = kMaximised;
+            SelectRenderTarget(0);
+            Redraw();
         }
     } else if (isMaximized()) {
         if (sizeState_ != kMaximised || !Owns()) {
@@ -578,7 +588,7 @@ void CChildFrame::OnActivated()
 {
     mouse_.elementDrag = mouse_.toggleArmed = mouse_.cameraMoved = false;
     mouse_.rightDown = mouse_.leftDown = false;
-    if (isMaximized() && !Owns())
+    if (isMaximized() && OpenGLWindowLendable() && !Owns())
         OnSize();
     // What the window shows changes with the active construction.
     Redraw();

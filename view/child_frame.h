@@ -75,6 +75,9 @@ public:
 
     QWidget* Client() const;
     int SizeStateValue() const { return sizeState_; }
+    // Frames go straight into the borrowed OpenGL window (maximised where
+    // the window can be lent); otherwise through the off-screen target.
+    bool DrawsOnGLWindow() const;
     const MouseState& Mouse() const { return mouse_; }
     // Frames drawn since creation.
     int FramesDrawn() const { return framesDrawn_; }
@@ -112,8 +115,8 @@ public:
     // Three quarters of the MDI area: the size of a restored or cascaded
     // window that has none of its own.
     QSize sizeHint() const override;
-    // The last frame as it was drawn (while maximised, before it went to
-    // the screen); null when it is not kept.
+    // The last frame as it was drawn (while drawing on the OpenGL window,
+    // before it went to the screen); null when it is not kept.
     QImage MaximisedPicture(int w, int h);
 
 protected:

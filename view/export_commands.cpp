@@ -43,13 +43,13 @@ SceneDrawer DrawerOf(CChildFrame& window, ViewFrame& frame)
     };
 }
 
-// The w x h picture the window drew last: while maximised the canvas the
-// frame was drawn on (the front buffer where frames go straight to the
+// The w x h picture the window drew last: on the OpenGL window the canvas
+// the frame was drawn on (the front buffer where frames go straight to the
 // window), else the off-screen picture.
 QImage LastPicture(CChildFrame& window, ViewFrame& frame, int w, int h)
 {
     RenderTargets& targets = TargetsOf(frame);
-    if (window.SizeStateValue() == CChildFrame::kMaximised) {
+    if (window.DrawsOnGLWindow()) {
         QImage picture = window.MaximisedPicture(w, h);
         if (!picture.isNull() || !targets.OnWindow() || !MakeGLContextCurrent())
             return picture;

@@ -30,6 +30,11 @@ bool GLViewWindow::event(QEvent* event)
     return handled;
 }
 
+bool OpenGLWindowLendable()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QSize ScreenSize()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -43,12 +48,15 @@ QSize ScreenSize()
 
 RenderTargets::RenderTargets(QWidget* home) : home_(home)
 {
-    window_ = new GLViewWindow;
-    container_ = QWidget::createWindowContainer(window_, home);
-    container_->setObjectName(QStringLiteral("GLWindow"));
-    container_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    container_->setFocusPolicy(Qt::NoFocus);
-    container_->hide();
+    // Where the window cannot be lent it is not made.
+    if (OpenGLWindowLendable()) {
+        window_ = new GLViewWindow;
+        container_ = QWidget::createWindowContainer(window_, home);
+        container_->setObjectName(QStringLiteral("GLWindow"));
+        container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        container_->setFocusPolicy(Qt::NoFocus);
+        container_->hide();
+    }
     windowTarget_ = std::make_unique<GLWindowTarget>(window_);
     offscreen_ = std::make_unique<OffscreenTarget>(ScreenSize());
 }
@@ -64,7 +72,7 @@ RenderTargets::~RenderTargets()
 
 void RenderTargets::LendTo(QWidget* client, std::function<void(bool exposure)> onFrameWanted)
 {
-    if (!container_ || client == nullptr)
+    if (!container_ || window_ == nullptr || client == nullptr)
         return;
     if (container_->parentWidget() != client)
         container_->setParent(client);
@@ -77,7 +85,7 @@ void RenderTargets::LendTo(QWidget* client, std::function<void(bool exposure)> o
 void RenderTargets::GiveBack()
 {
     borrower_ = nullptr;
-    if (!container_)
+    if (!container_ || window_ == nullptr)
         return;
     window_->onFrameWanted = nullptr;
     container_->hide();
@@ -87,6 +95,8 @@ void RenderTargets::GiveBack()
 
 bool RenderTargets::SelectWindow()
 {
+    if (window_ == nullptr)
+        return false;
     ++contextsMade_;
     windowSizeAtSelect_ = window_->size();
     return InitOpenGL(*windowTarget_);

@@ -77,6 +77,14 @@ private:
     QSize windowSizeAtSelect_;
 };
 
+// Whether the OpenGL window can be lent to a maximised construction window.
+// Not on Wayland: Qt's Wayland plugin gives a window that is hidden and shown
+// again (as a construction window hides and shows itself while it is
+// maximised) a new surface and leaves the surfaces of the windows inside it
+// under the old one, which is never shown. There the maximised window draws
+// through the off-screen target, as a restored one does.
+bool OpenGLWindowLendable();
+
 // The screen size in logical pixels that the off-screen target is made with
 // (a 1024 x 600 stand-in without a screen), each side at most kMaxScreenSide.
 QSize ScreenSize();

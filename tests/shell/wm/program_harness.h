@@ -241,6 +241,7 @@ protected:
     QTemporaryDir dir;
     XServer x;
     QProcess program;
-    // Changes the program's environment before each launch.
+    // Changes the program's environment before each launch (a desktop
+    // scale, another windowing system).
     std::function<void(QProcessEnvironment&)> adjustEnvironment;
 };

@@ -1,0 +1,321 @@
+// The built program on a Wayland desktop: weston, on its headless backend
+// (no input devices) or on its X11 backend on the test's display (a mouse and
+// a keyboard that xdotool drives), with the program as a Wayland client. What
+// the desktop shows is read from weston's own screenshots or, on the X11
+// backend, from the X server that shows weston's output.
+#include "program_harness.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+
+namespace {
+
+// The construction's background in the tests, 0x00BBGGRR, and as the screen shows it.
+constexpr int kBackground = 0x00336699;
+constexpr QRgb kBackgroundRgb = 0x996633;
+
+// A weston of the test's own: its runtime folder (0700, as Wayland wants it)
+// and its socket; the X11 backend draws its output into a window of the
+// test's X server.
+class Weston {
+public:
+    explicit Weston(bool onX)
+    {
+        if (!runtime_.isValid())
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(QStringLiteral("weston"),
+                       {onX ? QStringLiteral("--backend=x11-backend.so") : QStringLiteral("--backend=headless-backend.so"),
+                        QStringLiteral("--use-pixman"), QStringLiteral("--debug"), QStringLiteral("--socket=zeft"),
+                        QStringLiteral("--width=1024"), QStringLiteral("--height=600")});
+        if (!process_.waitForStarted(20000))
+            return;
+        for (int waited = 0; waited < 30000 && process_.state() == QProcess::Running; waited += 10) {
+            if (QFileInfo(Socket()).exists())
+                return;
+            QThread::msleep(10);
+        }
+    }
+
+    ~Weston()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(20000)) {
+            process_.kill();
+            process_.waitForFinished(20000);
+        }
+    }
+
+    bool Runs() const { return process_.state() == QProcess::Running && QFileInfo(Socket()).exists(); }
+    QString Socket() const { return runtime_.filePath(QStringLiteral("zeft")); }
+
+    // The program as a client of this weston and of no X server, the
+    // platform left to Qt's choice.
+    void Join(QProcessEnvironment& env) const
+    {
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zeft"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+    }
+
+    // What weston shows now, by its screenshooter; null when it gives nothing.
+    QImage Shot()
+    {
+        QTemporaryDir into;
+        QProcess shooter;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zeft"));
+        shooter.setProcessEnvironment(env);
+        shooter.setWorkingDirectory(into.path());
+        shooter.setProcessChannelMode(QProcess::MergedChannels);
+        shooter.start(QStringLiteral("weston-screenshooter"), {});
+        if (!shooter.waitForFinished(20000)) {
+            shooter.kill();
+            shooter.waitForFinished(20000);
+            return {};
+        }
+        const QStringList shots = QDir(into.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        if (shots.isEmpty())
+            return {};
+        return QImage(into.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess process_;
+};
+
+// Where a shot shows the construction's background: its bounding box, the
+// number of its pixels, and the pixels of each axis colour inside the box.
+struct ViewSeen {
+    QRect box;
+    int background = 0;
+    int red = 0, green = 0, blue = 0;
+    // The view is drawn: a large area of background with the three axes on it.
+    bool Drawn() const { return background > 100000 && red >= 3 && green >= 3 && blue >= 3; }
+};
+
+ViewSeen Look(const QImage& shot)
+{
+    ViewSeen seen;
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == kBackgroundRgb) {
+                ++seen.background;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return seen;
+    seen.box = QRect(QPoint(left, top), QPoint(right, bottom));
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (c.red() > 160 && c.green() < 60 && c.blue() < 60)
+                ++seen.red;
+            else if (c.green() > 160 && c.red() < 60 && c.blue() < 60)
+                ++seen.green;
+            else if (c.blue() > 160 && c.red() < 60 && c.green() < 60)
+                ++seen.blue;
+        }
+    return seen;
+}
+
+QString Describe(const ViewSeen& s)
+{
+    return QStringLiteral("background %1 pixels in %2,%3 %4x%5; axis pixels red %6 green %7 blue %8")
+        .arg(s.background)
+        .arg(s.box.x())
+        .arg(s.box.y())
+        .arg(s.box.width())
+        .arg(s.box.height())
+        .arg(s.red)
+        .arg(s.green)
+        .arg(s.blue);
+}
+
+class WaylandTest : public ProgramTest {
+protected:
+    void LaunchOn(const Weston& weston)
+    {
+        WriteSettings(QByteArray("ndBckCol=" + QByteArray::number(kBackground)).constData());
+        adjustEnvironment = [&weston](QProcessEnvironment& env) { weston.Join(env); };
+        Launch();
+    }
+
+    // Shots until `wanted` holds of what they show (a generous cap); the last.
+    template <typename Shoot>
+    ViewSeen WaitForView(Shoot shoot, const std::function<bool(const ViewSeen&)>& wanted)
+    {
+        ViewSeen seen;
+        const QDeadlineTimer cap(90000);
+        while (!cap.hasExpired() && program.state() == QProcess::Running) {
+            seen = Look(shoot());
+            if (wanted(seen))
+                return seen;
+            QThread::msleep(100);
+        }
+        return seen;
+    }
+};
+
+TEST_F(WaylandTest, MaximisedViewIsDrawnOnTheHeadlessDesktop)
+{
+    Weston weston(false);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen seen = WaitForView([&weston] { return weston.Shot(); }, [](const ViewSeen& s) { return s.Drawn(); });
+    EXPECT_TRUE(seen.Drawn()) << Describe(seen).toStdString();
+}
+
+// Beside a Wayland desktop with an X server the program is an X client: its
+// main window appears on X; a platform asked for is kept.
+TEST_F(WaylandTest, AnXServerBesideWaylandIsUsedUnlessAPlatformIsAsked)
+{
+    Weston weston(false);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    WriteSettings(QByteArray("ndBckCol=" + QByteArray::number(kBackground)).constData());
+    adjustEnvironment = [&](QProcessEnvironment& env) {
+        weston.Join(env);
+        env.insert(QStringLiteral("DISPLAY"), display);
+    };
+    Launch();
+    EXPECT_NE(FindMainWindow(), 0u) << "the main window is on X";
+    program.kill();
+    program.waitForFinished(60000);
+
+    // A weston of its own: one that saw a client killed may take no more shots.
+    Weston other(false);
+    ASSERT_TRUE(other.Runs()) << "weston started";
+    adjustEnvironment = [&](QProcessEnvironment& env) {
+        other.Join(env);
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    };
+    Launch();
+    const ViewSeen seen = WaitForView([&other] { return other.Shot(); }, [](const ViewSeen& s) { return s.Drawn(); });
+    EXPECT_TRUE(seen.Drawn()) << "asked for Wayland, the program draws there: " << Describe(seen).toStdString();
+    EXPECT_TRUE(x.WindowsOf(Pid()).empty()) << "and shows nothing on X";
+}
+
+// Weston's X11 backend on the test's display, without a window manager: its
+// output fills the X screen, so X's root pixels and xdotool's coordinates
+// are the desktop's.
+class WaylandOnXTest : public WaylandTest {
+protected:
+    void SetUp() override
+    {
+        WaylandTest::SetUp();
+        StopWindowManager();
+    }
+
+    ViewSeen WaitForScreen(const std::function<bool(const ViewSeen&)>& wanted)
+    {
+        return WaitForView([this] { return Screen(); }, wanted);
+    }
+
+    QImage Screen()
+    {
+        const QRect all(0, 0, 1024, 600);
+        const std::vector<std::uint32_t> pixels = x.Pixels(all);
+        if (pixels.empty())
+            return {};
+        QImage shot(all.size(), QImage::Format_RGB32);
+        for (int y = 0; y < all.height(); ++y)
+            for (int x0 = 0; x0 < all.width(); ++x0)
+                shot.setPixel(x0, y, pixels[std::size_t(y) * all.width() + x0] | 0xFF000000u);
+        return shot;
+    }
+
+    void MouseTo(QPoint p)
+    {
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+    void Click(int count = 1)
+    {
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("1")});
+    }
+};
+
+// Restored from the menu bar and maximised again from its title bar, the
+// view is drawn each time.
+TEST_F(WaylandOnXTest, ViewIsDrawnMaximisedRestoredAndMaximisedAgain)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen maximised = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(maximised.Drawn()) << Describe(maximised).toStdString();
+
+    // The restore button at the right end of the menu bar (a menu's popup
+    // on Wayland takes the keys only once the desktop has shown it).
+    MouseTo(QPoint(maximised.box.right() - 31, maximised.box.top() - 56));
+    Click();
+    // Restored, the window shows its title bar above the view.
+    const ViewSeen tiled = WaitForScreen(
+        [&](const ViewSeen& s) { return s.Drawn() && s.box.top() > maximised.box.top() + 10; });
+    ASSERT_TRUE(tiled.Drawn() && tiled.box.top() > maximised.box.top() + 10) << Describe(tiled).toStdString();
+
+    MouseTo(QPoint(tiled.box.center().x(), tiled.box.top() - 8));
+    Click(2);
+    const ViewSeen again = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box == maximised.box; });
+    EXPECT_TRUE(again.Drawn() && again.box == maximised.box)
+        << Describe(again).toStdString() << " against " << Describe(maximised).toStdString();
+}
+
+// A click of the Point tool in the maximised view builds a point where the
+// mouse is.
+TEST_F(WaylandOnXTest, PointToolClickBuildsAPointUnderTheMouse)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+
+    const QPoint at = view.box.center() + QPoint(-90, 70);
+    const QRect around(at - QPoint(5, 5), QSize(11, 11));
+    const auto foreign = [&](const QImage& shot) {
+        int n = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x0 = around.left(); x0 <= around.right(); ++x0)
+                if ((shot.pixel(x0, y) & 0xFFFFFF) != kBackgroundRgb)
+                    ++n;
+        return n;
+    };
+    // The Point tool's button on the palette, beside the view.
+    MouseTo(QPoint(view.box.left() - 140, view.box.top() + 119));
+    Click();
+    // The mouse off the view: the place is background only.
+    MouseTo(QPoint(view.box.center().x(), view.box.bottom() + 12));
+    QImage shot;
+    for (int tries = 0; tries < 600 && foreign(shot = Screen()) != 0; ++tries)
+        QThread::msleep(100);
+    ASSERT_EQ(foreign(shot), 0) << "nothing is drawn where the click goes";
+
+    MouseTo(at);
+    Click();
+    MouseTo(QPoint(view.box.center().x(), view.box.bottom() + 12));
+    int drawn = 0;
+    for (int tries = 0; tries < 600 && (drawn = foreign(Screen())) < 9; ++tries)
+        QThread::msleep(100);
+    EXPECT_GE(drawn, 9) << "a point is drawn within 5 pixels of the click at " << at.x() << "," << at.y();
+}
+
+}  // namespace
