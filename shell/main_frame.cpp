@@ -447,7 +447,17 @@ void CMainFrame::SettleLayout()
 
 void CMainFrame::UpdateMainWindow() { update(); }
 
-void CMainFrame::SetMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+// The main window alone, as the system disables a window: the windows it
+// owns, a message box of the start among them, still take their input.
+void CMainFrame::SetMainWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    if (enabled)
+        return;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled))
+            w->setEnabled(true);
+}
 
 QByteArray CMainFrame::SaveBarState() { return saveState(); }
 
