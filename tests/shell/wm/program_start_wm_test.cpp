@@ -354,6 +354,15 @@ TEST_F(ProgramTest, AStartWaitingForTheWindowManagerSleepsAndTheFrameIsFittedOnc
     Launch({path});
     const xcb_window_t main = FindMainWindow();
     ASSERT_NE(main, 0u);
+    // The program has placed its window to show it, and its splash, which
+    // it closes while it waits, is gone.
+    const auto waiting = [this, main] {
+        const std::vector<std::uint32_t> hints = x.Longs(main, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+        return hints.size() >= 3 && (hints[0] & 1u) != 0 && hints[1] == 100 && hints[2] == 50 && SplashNow() == 0;
+    };
+    for (int waited = 0; waited < 60000 && !waiting(); waited += 5)
+        QThread::msleep(5);
+    ASSERT_TRUE(waiting());
     int running = 0;
     const int samples = 40;
     for (int i = 0; i < samples; ++i) {
