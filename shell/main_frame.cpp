@@ -54,7 +54,7 @@ constexpr int kStatusPaneId = 107;
 // How long the start waits for the window manager: to say the frame it will
 // put around the main window (counted from the question, asked as the frame
 // is created), and to show it.
-constexpr int kFrameAnswerMs = 250;
+constexpr int kFrameAnswerMs = 150;
 constexpr int kShowAnswerMs = 5000;
 
 std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
