@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -97,10 +98,16 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return atom;
 }
 
-xcb_window_t Root(xcb_connection_t* c)
+// The screen a window is on, as the server says; none once the window is gone.
+const xcb_screen_t* ScreenOf(xcb_connection_t* c, xcb_window_t w)
 {
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
+    auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    if (!geometry)
+        return nullptr;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it))
+        if (it.data->root == geometry->root)
+            return it.data;
+    return nullptr;
 }
 
 // The 32-bit values of a property; empty when it is absent or of another form.
@@ -114,10 +121,10 @@ std::vector<std::uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_ato
     return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-bool ManagerRuns(xcb_connection_t* c)
+bool ManagerRuns(xcb_connection_t* c, xcb_window_t root)
 {
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
-    const std::vector<std::uint32_t> child = Property(c, Root(c), check, XCB_ATOM_WINDOW, 1);
+    const std::vector<std::uint32_t> child = Property(c, root, check, XCB_ATOM_WINDOW, 1);
     if (child.size() != 1)
         return false;
     // A manager that died leaves the property behind; its window is gone then.
@@ -125,21 +132,30 @@ bool ManagerRuns(xcb_connection_t* c)
     return self.size() == 1 && self[0] == child[0];
 }
 
-bool ManagerSupports(xcb_connection_t* c, const char* name)
+bool ManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* name)
 {
     const std::vector<std::uint32_t> supported =
-        Property(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        Property(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
     return std::find(supported.begin(), supported.end(), Atom(c, name)) != supported.end();
 }
 
-std::optional<QMargins> Extents(xcb_connection_t* c, xcb_window_t w)
+bool FramesReported(xcb_connection_t* c, const xcb_screen_t* screen)
+{
+    return ManagerRuns(c, screen->root) && ManagerSupports(c, screen->root, "_NET_FRAME_EXTENTS");
+}
+
+// The frame told for the window, none while none is told. Edges that
+// together reach across the screen cannot be true: no frame then.
+std::optional<QMargins> Extents(xcb_connection_t* c, xcb_window_t w, const xcb_screen_t* screen)
 {
     const std::vector<std::uint32_t> v = Property(c, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (v.size() != 4)
         return std::nullopt;
-    const auto edge = [](std::uint32_t x) { return static_cast<int>(std::min<std::uint32_t>(x, 10000)); };
     // left, right, top, bottom
-    return QMargins(edge(v[0]), edge(v[2]), edge(v[1]), edge(v[3]));
+    const std::uint64_t width = screen->width_in_pixels, height = screen->height_in_pixels;
+    if (std::uint64_t{v[0]} + v[1] >= width || std::uint64_t{v[2]} + v[3] >= height)
+        return QMargins();
+    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
 }
 
 }  // namespace
@@ -210,10 +226,13 @@ int Shift(std::uint32_t mask)
 
 }  // namespace
 
-bool WindowFramesReported()
+bool WindowFramesReported(const QWindow* window)
 {
     xcb_connection_t* c = Connection();
-    return c != nullptr && ManagerRuns(c) && ManagerSupports(c, "_NET_FRAME_EXTENTS");
+    if (c == nullptr || window == nullptr)
+        return false;
+    const xcb_screen_t* screen = ScreenOf(c, static_cast<xcb_window_t>(window->winId()));
+    return screen != nullptr && FramesReported(c, screen);
 }
 
 std::optional<QMargins> WindowFrameExtents(const QWindow* window)
@@ -221,9 +240,13 @@ std::optional<QMargins> WindowFrameExtents(const QWindow* window)
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr || window->handle() == nullptr)
         return std::nullopt;
-    if (!ManagerRuns(c) || !ManagerSupports(c, "_NET_FRAME_EXTENTS"))
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_screen_t* screen = ScreenOf(c, w);
+    if (screen == nullptr)
+        return std::nullopt;
+    if (!FramesReported(c, screen))
         return QMargins();
-    return Extents(c, static_cast<xcb_window_t>(window->winId()));
+    return Extents(c, w, screen);
 }
 
 std::optional<OuterPlace> WindowOuterPlace(const QWindow* window)
@@ -231,70 +254,118 @@ std::optional<OuterPlace> WindowOuterPlace(const QWindow* window)
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr || window->handle() == nullptr)
         return std::nullopt;
-    const bool manager = ManagerRuns(c);
-    if (manager && !ManagerSupports(c, "_NET_FRAME_EXTENTS"))
-        return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_screen_t* screen = ScreenOf(c, w);
+    if (screen == nullptr)
+        return std::nullopt;
+    const bool manager = ManagerRuns(c, screen->root);
+    if (manager && !ManagerSupports(c, screen->root, "_NET_FRAME_EXTENTS"))
+        return std::nullopt;
     // The window manager writes the state before it moves the window and
     // tells the new frame: read the other way round, a normal state read
     // last vouches for the geometry and the frame read before it.
     auto attributes = Take(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
     auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-    auto at = Take(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr));
+    auto at = Take(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, screen->root, 0, 0), nullptr));
     if (!attributes || !geometry || !at)
         return std::nullopt;
     OuterPlace place;
     place.rect = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
     place.normal = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (!manager)
-        return place;
-    const std::optional<QMargins> extents = Extents(c, w);
-    if (!extents)
-        place.normal = false;
-    else
-        place.rect = place.rect.marginsAdded(*extents);
-    const std::vector<std::uint32_t> states = Property(c, w, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
-    for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                             "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
-        if (std::find(states.begin(), states.end(), Atom(c, name)) != states.end())
+    if (manager) {
+        const std::optional<QMargins> extents = Extents(c, w, screen);
+        if (!extents)
             place.normal = false;
+        else
+            place.rect = place.rect.marginsAdded(*extents);
+        const std::vector<std::uint32_t> states = Property(c, w, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
+            if (std::find(states.begin(), states.end(), Atom(c, name)) != states.end())
+                place.normal = false;
+    }
+    // A window shown nowhere on its screen has no place to keep.
+    if (!place.rect.intersects(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)))
+        place.normal = false;
     return place;
 }
 
-std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs)
-{
-    xcb_connection_t* c = Connection();
-    if (c == nullptr || window == nullptr)
-        return std::nullopt;
-    if (!ManagerRuns(c) || !ManagerSupports(c, "_NET_FRAME_EXTENTS"))
-        return QMargins();
-    const auto w = static_cast<xcb_window_t>(window->winId());
-    if (const std::optional<QMargins> known = Extents(c, w))
-        return known;
-    if (!ManagerSupports(c, "_NET_REQUEST_FRAME_EXTENTS"))
-        return std::nullopt;
+struct FrameQuestion::State {
+    enum Kind { Waiting, Known, CannotAsk } kind = CannotAsk;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    const xcb_screen_t* screen = nullptr;
+    QWindow* qwindow = nullptr;
+    QMargins frame;
+    QElapsedTimer asked;
+};
 
-    QEventLoop loop;
-    const WindowFrameWatch watch(window, [&loop, c, w] {
-        if (Extents(c, w))
-            loop.quit();
-    });
+FrameQuestion::FrameQuestion(QWindow* window) : state_(new State)
+{
+    State& s = *state_;
+    s.c = Connection();
+    if (s.c == nullptr || window == nullptr)
+        return;
+    s.qwindow = window;
+    s.window = static_cast<xcb_window_t>(window->winId());
+    s.screen = ScreenOf(s.c, s.window);
+    if (s.screen == nullptr)
+        return;
+    if (!FramesReported(s.c, s.screen)) {
+        s.kind = State::Known;  // no window manager: no frame
+        return;
+    }
+    if (const std::optional<QMargins> known = Extents(s.c, s.window, s.screen)) {
+        s.kind = State::Known;
+        s.frame = *known;
+        return;
+    }
+    if (!ManagerSupports(s.c, s.screen->root, "_NET_REQUEST_FRAME_EXTENTS"))
+        return;
+    s.kind = State::Waiting;
     xcb_client_message_event_t ask;
     std::memset(&ask, 0, sizeof ask);
     ask.response_type = XCB_CLIENT_MESSAGE;
     ask.format = 32;
-    ask.window = w;
-    ask.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    ask.window = s.window;
+    ask.type = Atom(s.c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(s.c, 0, s.screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&ask));
-    xcb_flush(c);
-    // The answer may have come before the watch saw it.
-    std::optional<QMargins> extents = Extents(c, w);
-    if (!extents) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        extents = Extents(c, w);
+    xcb_flush(s.c);
+    s.asked.start();
+}
+
+FrameQuestion::~FrameQuestion() = default;
+
+std::optional<QMargins> FrameQuestion::Answer(int waitMs)
+{
+    State& s = *state_;
+    if (s.kind == State::Known)
+        return s.frame;
+    if (s.kind != State::Waiting)
+        return std::nullopt;
+    std::optional<QMargins> extents = Extents(s.c, s.window, s.screen);
+    const qint64 left = waitMs - s.asked.elapsed();
+    if (!extents && left > 0) {
+        QEventLoop loop;
+        const WindowFrameWatch watch(s.qwindow, [&loop, &s] {
+            if (Extents(s.c, s.window, s.screen))
+                loop.quit();
+        });
+        // The answer may have come before the watch saw it.
+        extents = Extents(s.c, s.window, s.screen);
+        if (!extents) {
+            QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            extents = Extents(s.c, s.window, s.screen);
+        }
     }
+    if (!extents)
+        return std::nullopt;
+    s.kind = State::Known;
+    s.frame = *extents;
     return extents;
 }
 
@@ -369,13 +440,16 @@ void FlushWindowSystem()
 
 #else  // no X11
 
-bool WindowFramesReported() { return false; }
+bool WindowFramesReported(const QWindow*) { return false; }
 struct WindowFrameWatch::Filter {};
 WindowFrameWatch::WindowFrameWatch(QWindow*, std::function<void()>) {}
 WindowFrameWatch::~WindowFrameWatch() = default;
 std::optional<QMargins> WindowFrameExtents(const QWindow*) { return std::nullopt; }
 std::optional<OuterPlace> WindowOuterPlace(const QWindow*) { return std::nullopt; }
-std::optional<QMargins> AskWindowFrameExtents(QWindow*, int) { return std::nullopt; }
+struct FrameQuestion::State {};
+FrameQuestion::FrameQuestion(QWindow*) {}
+FrameQuestion::~FrameQuestion() = default;
+std::optional<QMargins> FrameQuestion::Answer(int) { return std::nullopt; }
 bool SetWindowBackgroundPicture(QWindow*, const QImage&) { return false; }
 void FlushWindowSystem() {}
 

@@ -14,21 +14,39 @@
 
 class QWindow;
 
-// The window manager tells the frames it puts around windows.
-bool WindowFramesReported();
+// The window manager of the window's screen tells the frames it puts around
+// windows.
+bool WindowFramesReported(const QWindow* window);
 
 // The frame (title bar and borders) the window manager has put around the
-// window, once it has said so; none without a window manager.
+// window, once it has said so; none without a window manager. A frame that
+// cannot be true, as wide or as high as the screen, counts as no frame.
 std::optional<QMargins> WindowFrameExtents(const QWindow* window);
 
-// Before a window is first shown: the frame the window manager will put
-// around it. Waits for the answer without spinning, at most timeoutMs; no
-// frame without a window manager, no answer where it cannot be asked.
-std::optional<QMargins> AskWindowFrameExtents(QWindow* window, int timeoutMs);
+// Before a window is first shown: the window manager is asked at once for
+// the frame it will put around the window, and the answer is taken later,
+// once the program has done other work meanwhile.
+class FrameQuestion {
+public:
+    explicit FrameQuestion(QWindow* window);
+    ~FrameQuestion();
+    FrameQuestion(const FrameQuestion&) = delete;
+    FrameQuestion& operator=(const FrameQuestion&) = delete;
+
+    // The frame, waiting for it without spinning until waitMs after the
+    // question; no frame without a window manager, none where no answer came
+    // or it cannot be asked. A frame that cannot be true is no answer.
+    std::optional<QMargins> Answer(int waitMs);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Where X shows a top-level window: its outer rectangle, frame included, and
-// whether the window manager keeps it in the normal state (mapped, neither
-// maximised, full screen nor minimised). None where X cannot say.
+// whether the window manager keeps it in the normal state (mapped on its
+// screen, neither maximised, full screen nor minimised). None where X cannot
+// say.
 struct OuterPlace {
     QRect rect;
     bool normal = false;

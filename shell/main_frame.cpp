@@ -52,8 +52,9 @@ namespace {
 
 constexpr int kStatusPaneId = 107;
 // How long the start waits for the window manager: to say the frame it will
-// put around the main window, and to show it.
-constexpr int kFrameAnswerMs = 1000;
+// put around the main window (counted from the question, asked as the frame
+// is created), and to show it.
+constexpr int kFrameAnswerMs = 150;
 constexpr int kShowAnswerMs = 5000;
 
 std::uint32_t LowWord(std::uint32_t w) { return w & 0xFFFFu; }
@@ -139,6 +140,9 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
     app.MainFrame = this;
     app.ShowHidden = 0;
     ClearPendingPoints();
+    // The window manager answers while the frame is built and the settings read.
+    winId();
+    frameQuestion_ = std::make_unique<FrameQuestion>(windowHandle());
 
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiClient"));
@@ -293,6 +297,16 @@ void CMainFrame::BuildFrameMenu()
 // A maximised construction window adds its title to the frame's.
 void CMainFrame::SetFrameTitle() { setWindowTitle(QStringLiteral("ZEFT 3D")); }
 
+namespace {
+
+bool FrameFits(const QMargins& m, const QSize& outer)
+{
+    return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+           std::int64_t{m.left()} + m.right() < outer.width() && std::int64_t{m.top()} + m.bottom() < outer.height();
+}
+
+}  // namespace
+
 QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& screens)
 {
     // 64-bit: stored values are any 32-bit numbers.
@@ -329,21 +343,28 @@ void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
 }
 
 // The rectangle is the window's outer one, frame included. The window manager
-// is asked for the frame it will put around the window before the window is
-// shown, so that the window appears in its place with its title bar. Where
-// it does not answer in time, the window is fitted once, when the window
+// was asked for the frame it will put around the window when the frame was
+// created, so that the window appears in its place with its title bar. Where
+// no answer has come in time, the window is fitted once, when the window
 // manager has framed it in the normal state.
 void CMainFrame::PlaceFrame(const QRect& frame)
 {
     normalFrame_ = frame;
     winId();
     QWindow* window = windowHandle();
-    const std::optional<QMargins> asked = AskWindowFrameExtents(window, kFrameAnswerMs);
-    frameFitPending_ = !asked.has_value() && WindowFramesReported();
+    if (!frameQuestion_)
+        frameQuestion_ = std::make_unique<FrameQuestion>(window);
+    std::optional<QMargins> asked = frameQuestion_->Answer(kFrameAnswerMs);
+    frameQuestion_.reset();
+    // A frame no smaller than the window cannot be true: no answer.
+    if (asked && !FrameFits(*asked, frame.size()))
+        asked.reset();
+    frameFitPending_ = !asked.has_value() && WindowFramesReported(window);
     // What the window manager tells later of the frame and the state reaches
     // the normal rectangle even where Qt sees no move.
     frameWatch_ = std::make_unique<WindowFrameWatch>(window, [this] { FrameMoved(); });
-    setGeometry(frame.marginsRemoved(asked.value_or(window->frameMargins())));
+    const QMargins margins = asked.value_or(window->frameMargins());
+    setGeometry(frame.marginsRemoved(FrameFits(margins, frame.size()) ? margins : QMargins()));
 }
 
 bool CMainFrame::ShownNormal() const
@@ -373,7 +394,8 @@ void CMainFrame::FrameMoved()
                 if (!told)
                     return;  // not framed yet
                 frameFitPending_ = false;
-                const QRect wanted = normalFrame_.marginsRemoved(*told);
+                const QRect wanted =
+                    normalFrame_.marginsRemoved(FrameFits(*told, normalFrame_.size()) ? *told : QMargins());
                 if (geometry() != wanted) {
                     setGeometry(wanted);
                     return;
@@ -447,7 +469,17 @@ void CMainFrame::SettleLayout()
 
 void CMainFrame::UpdateMainWindow() { update(); }
 
-void CMainFrame::SetMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+// The main window alone, as the system disables a window: the windows it
+// owns, a message box of the start among them, still take their input.
+void CMainFrame::SetMainWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    if (enabled)
+        return;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled))
+            w->setEnabled(true);
+}
 
 QByteArray CMainFrame::SaveBarState() { return saveState(); }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CConstructionListBar;
+class FrameQuestion;
 class WindowFrameWatch;
 class CSplashDlg;
 class CToolBarEx;
@@ -267,6 +268,7 @@ private:
     int placementState_ = 3;
     QRect normalFrame_;
     bool frameFitPending_ = false;
+    std::unique_ptr<FrameQuestion> frameQuestion_;
     std::unique_ptr<WindowFrameWatch> frameWatch_;
     bool frameFitQueued_ = false;
     QImage offscreen_;

@@ -354,6 +354,15 @@ TEST_F(ProgramTest, AStartWaitingForTheWindowManagerSleepsAndTheFrameIsFittedOnc
     Launch({path});
     const xcb_window_t main = FindMainWindow();
     ASSERT_NE(main, 0u);
+    // The program has placed its window to show it, and its splash, which
+    // it closes while it waits, is gone.
+    const auto waiting = [this, main] {
+        const std::vector<std::uint32_t> hints = x.Longs(main, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+        return hints.size() >= 3 && (hints[0] & 1u) != 0 && hints[1] == 100 && hints[2] == 50 && SplashNow() == 0;
+    };
+    for (int waited = 0; waited < 60000 && !waiting(); waited += 5)
+        QThread::msleep(5);
+    ASSERT_TRUE(waiting());
     int running = 0;
     const int samples = 40;
     for (int i = 0; i < samples; ++i) {
@@ -376,3 +385,108 @@ TEST_F(ProgramTest, AStartWaitingForTheWindowManagerSleepsAndTheFrameIsFittedOnc
     QuitWithTheMenu(main);
     EXPECT_EQ(StoredRectangle(), kStoredNormalFrame);
 }
+
+// ---- A file the start cannot open
+
+namespace {
+
+struct UnopenableCase {
+    const char* name;
+    // The command line's path, made in the test's folder.
+    std::function<QString(const QTemporaryDir&)> path;
+    bool click;  // OK clicked with the mouse, else Return typed
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
+
+QString Folder(const QTemporaryDir& dir)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("folder"));
+    return dir.filePath(QStringLiteral("folder"));
+}
+
+QString TruncatedConstruction(const QTemporaryDir& dir)
+{
+    const QString path = WriteConstruction(dir);
+    QFile file(path);
+    EXPECT_TRUE(file.resize(file.size() / 2));
+    return path;
+}
+
+const UnopenableCase kUnopenable[] = {
+    {"DeviceAnsweredWithAClick", [](const QTemporaryDir&) { return QStringLiteral("/dev/zero"); }, true},
+    {"DeviceAnsweredWithReturn", [](const QTemporaryDir&) { return QStringLiteral("/dev/zero"); }, false},
+    {"FolderAnsweredWithAClick", Folder, true},
+    {"TruncatedFileAnsweredWithReturn", TruncatedConstruction, false},
+};
+
+class UnopenableFile : public ProgramTest, public ::testing::WithParamInterface<UnopenableCase> {};
+
+}  // namespace
+
+TEST_P(UnopenableFile, TheMessageIsAnsweredAndTheStartGoesOnWithANewConstruction)
+{
+    const UnopenableCase& c = GetParam();
+    WriteSettings(kStoredNormal);
+    const QString path = c.path(dir);
+    const auto isBox = [this](xcb_window_t w) {
+        return x.Name(w) == QLatin1String("ZEFT 3D 7") && x.Read(w).viewable;
+    };
+    // The message shows while the splash does, which then closes and
+    // leaves the main window disabled, as no construction is open yet. A
+    // start too slow for that is made again, and at last answered as it is.
+    xcb_window_t box = 0, splash = 0;
+    for (int round = 1; round <= 3 && splash == 0; ++round) {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        Launch({path});
+        box = WaitForWindow(isBox);
+        ASSERT_NE(box, 0u) << "the message shows";
+        splash = SplashNow();
+        if (splash != 0 && !x.Read(splash).viewable)
+            splash = 0;
+    }
+    if (splash != 0) {
+        EXPECT_TRUE(WaitForX(splash, [](const XWindow& w) { return !w.viewable; })) << "the splash closed";
+    }
+    const xcb_window_t main = FindMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(x.Read(box).viewable);
+
+    const XWindow b = x.Read(box);
+    if (c.click) {
+        // OK stands at the bottom right of the box.
+        RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} +
+                                               Numbers({b.client.right() - 40, b.client.bottom() - 20}) +
+                                               QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    } else {
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(box)});
+        Keys(QStringLiteral("Return"));
+    }
+    const auto boxShown = [&] {
+        const std::vector<xcb_window_t> windows = x.WindowsOf(Pid());
+        return std::any_of(windows.begin(), windows.end(), isBox);
+    };
+    bool gone = false;
+    for (int waited = 0; waited < 20000 && !gone; waited += 10) {
+        gone = !boxShown();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(gone) << "the message closed";
+    EXPECT_TRUE(WaitForX(main, [this, main](const XWindow&) {
+        return x.Name(main) == QLatin1String("ZEFT 3D - [Construction 1]");
+    })) << x.Name(main).toStdString();
+    if (HasFailure()) {
+        RunTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                           QStringLiteral("/tmp/zeft_start_message_wrong.png")});
+        return;
+    }
+    // The main window takes its input.
+    Settle(main);
+    QuitWithTheMenu(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheCommandLine, UnopenableFile, ::testing::ValuesIn(kUnopenable),
+                         [](const auto& info) { return std::string(info.param.name); });

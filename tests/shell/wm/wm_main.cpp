@@ -54,14 +54,25 @@ void Stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+}  // namespace
+
+pid_t SpawnQuiet(const std::vector<std::string>& args) { return Spawn(args); }
+
+void StopSpawned(pid_t pid) { Stop(pid); }
+
 // Xvfb writes its display number to the pipe once it takes connections.
-pid_t StartServer(std::string* display)
+pid_t StartXServer(const std::vector<std::string>& screens, std::string* display)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
-    const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", ZEFT_TEST_SCREEN,
-                             "-nolisten", "tcp"});
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        args.push_back("-screen");
+        args.push_back(std::to_string(i));
+        args.push_back(screens[i]);
+    }
+    const pid_t pid = Spawn(args);
     close(fds[1]);
     std::string number;
     char c = 0;
@@ -75,6 +86,8 @@ pid_t StartServer(std::string* display)
     *display = ":" + number;
     return pid;
 }
+
+namespace {
 
 pid_t g_manager = -1;
 
@@ -129,7 +142,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     std::string display;
-    const pid_t server = StartServer(&display);
+    const pid_t server = StartXServer({ZEFT_TEST_SCREEN}, &display);
     if (server < 0) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;

@@ -33,13 +33,21 @@ struct XWindow {
 
 class XServer {
 public:
-    XServer() : c_(xcb_connect(nullptr, nullptr)) {}
+    // The screen a display name gives, DISPLAY's without one.
+    explicit XServer(const char* display = nullptr) : c_(xcb_connect(display, &screen_)) {}
     ~XServer() { xcb_disconnect(c_); }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     bool Connected() const { return xcb_connection_has_error(c_) == 0; }
-    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+    xcb_window_t Root() const
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screen_ && it.rem > 1; ++i)
+            xcb_screen_next(&it);
+        return it.data->root;
+    }
+    xcb_connection_t* Connection() const { return c_; }
 
     xcb_atom_t Atom(const char* name)
     {
@@ -185,6 +193,7 @@ private:
         return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
     }
 
+    int screen_ = 0;
     xcb_connection_t* c_;
     std::map<std::string, xcb_atom_t> atoms_;
 };
