@@ -71,35 +71,6 @@ QByteArray Bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Pixels of one kind in a picture: how many and the box around them.
-struct Patch {
-    int count = 0;
-    QRect box;
-    QPointF Centre() const { return QRectF(box).center(); }
-};
-
-template <class Wanted>
-Patch PatchOf(const QImage& picture, const QRect& part, Wanted wanted)
-{
-    Patch p;
-    const QRect r = part.intersected(picture.rect());
-    int left = r.right() + 1, top = r.bottom() + 1, right = -1, bottom = -1;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (wanted(row[x])) {
-                ++p.count;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    if (p.count > 0)
-        p.box = QRect(QPoint(left, top), QPoint(right, bottom));
-    return p;
-}
-
 bool IsBackground(QRgb c)
 {
     return (c & 0xFFFFFF) == (qRgb(int(kBackground & 0xFF), int((kBackground >> 8) & 0xFF), int(kBackground >> 16)) & 0xFFFFFF);

@@ -7,14 +7,51 @@
 #include "wm_harness.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 #include <csignal>
+
+// The pixels of a picture's part that are wanted, and their bounding box.
+struct Patch {
+    int count = 0;
+    QRect box;
+    QPointF Centre() const { return QRectF(box).center(); }
+};
+
+template <class Wanted>
+Patch PatchOf(const QImage& picture, const QRect& part, Wanted wanted)
+{
+    Patch p;
+    const QRect r = part.intersected(picture.rect());
+    int left = r.right() + 1, top = r.bottom() + 1, right = -1, bottom = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (wanted(row[x])) {
+                ++p.count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (p.count > 0)
+        p.box = QRect(QPoint(left, top), QPoint(right, bottom));
+    return p;
+}
+
+// The pixels of one colour in the whole picture.
+inline Patch PatchOf(const QImage& picture, QRgb colour)
+{
+    return PatchOf(picture, picture.rect(), [colour](QRgb c) { return (c & 0xFFFFFF) == (colour & 0xFFFFFF); });
+}
 
 // The name of a case run under openbox (true) or without a window manager.
 inline std::string ManagerCaseName(const ::testing::TestParamInfo<bool>& info)

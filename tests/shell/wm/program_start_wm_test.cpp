@@ -34,32 +34,6 @@ QString WriteConstruction(const QTemporaryDir& dir)
     return path;
 }
 
-// The pixels of a colour in a picture and the rectangle around them.
-struct ColourPatch {
-    int count = 0;
-    QRect box;
-};
-
-ColourPatch PatchOf(const QImage& picture, QRgb colour)
-{
-    ColourPatch p;
-    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-                ++p.count;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    if (p.count > 0)
-        p.box = QRect(QPoint(left, top), QPoint(right, bottom));
-    return p;
-}
-
 // ---- The stored placement
 
 struct PlacementCase {
@@ -323,7 +297,7 @@ TEST_P(FileStart, TheSplashShowsItsPictureAndTheFirstFrameFillsTheView)
                 const QImage shot = RootShot();
                 Freeze(false);
                 viewSeen = true;
-                const ColourPatch first = PatchOf(shot, background);
+                const Patch first = PatchOf(shot, background);
                 if (first.box != view)
                     shot.save(QStringLiteral("/tmp/zeft_first_frame_wrong.png"));
                 EXPECT_EQ(first.box, view) << "the first picture of the construction covers the whole view";
