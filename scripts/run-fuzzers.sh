@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each for a
-# short, bounded time on seeds written by our own writers. Exits non-zero
-# when a target crashes, hangs or runs out of memory; each input that did it
-# is copied into tests/model/corpus/, where an ordinary test reads it.
+# Builds the libFuzzer targets with clang and runs each for a short, bounded
+# time on seeds written by our own writers. Exits non-zero when a target
+# crashes, hangs or runs out of memory; each input that did it is copied into
+# tests/model/corpus/, where an ordinary test reads it.
+#   ZEFT_FUZZ_BUILD    the clang build folder (default build/fuzz); the test
+#                      command passes its clang build, which has them built
 #   ZEFT_FUZZ_SECONDS  time per target (default 20)
 #   ZEFT_FUZZ_JOBS     build parallelism (default: all cores on CI, else 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build="$root/build/fuzz"
+build="${ZEFT_FUZZ_BUILD:-$root/build/fuzz}"
 seconds="${ZEFT_FUZZ_SECONDS:-20}"
 if [ "${CI:-}" = "true" ]; then default_jobs=$(nproc); else default_jobs=3; fi
 jobs="${ZEFT_FUZZ_JOBS:-$default_jobs}"
 corpus_dir="$root/tests/model/corpus"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DZEFT_FUZZ=ON -DZEFT_SANITIZE=ON -DZEFT_BUILD_TESTS=OFF -DZEFT_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+if [ ! -f "$build/build.ninja" ]; then
+  bash "$root/scripts/configure-clang.sh" "$build"
+fi
 cmake --build "$build" -j "$jobs" --target fuzz_construction fuzz_macro_file fuzz_program_check fuzz_rtf fuzz_language fuzz_seeds
 
 work="$build/run"
