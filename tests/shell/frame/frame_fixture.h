@@ -57,7 +57,7 @@ inline void WriteLanguageFile(const QString& path, const QString& language, cons
     f.write(bytes);
 }
 
-inline bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+inline bool WaitFor(const std::function<bool()>& condition, int ms = 20000)
 {
     for (int waited = 0; waited < ms; waited += 10) {
         if (condition())

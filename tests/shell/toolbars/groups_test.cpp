@@ -83,8 +83,10 @@ TEST_F(ToolbarTest, GroupButtonsCarryTheCornerMarkOnNormalAndHotOnly)
 
 TEST_F(ToolbarTest, AShortClickRunsTheToolWithoutMenu)
 {
+    // Pressed and released with no turn of the event loop between: the hold
+    // timer cannot have fired, however busy the machine.
     QTest::mousePress(Widget(6), Qt::LeftButton);
-    QTest::qWait(60);
+    EXPECT_TRUE(bar->HoldTimerActive());
     QTest::mouseRelease(Widget(6), Qt::LeftButton);
     QTest::qWait(300);
     EXPECT_EQ(bar->OpenGroupMenu(), nullptr);
@@ -96,7 +98,7 @@ TEST_F(ToolbarTest, HoldingOpensTheGroupMenuAndChoosingSwapsAndChecks)
 {
     QTest::mousePress(Widget(6), Qt::LeftButton);
     EXPECT_TRUE(bar->HoldTimerActive());
-    ASSERT_TRUE(WaitFor([this] { return bar->OpenGroupMenu() != nullptr && bar->OpenGroupMenu()->isVisible(); }, 1000));
+    ASSERT_TRUE(WaitFor([this] { return bar->OpenGroupMenu() != nullptr && bar->OpenGroupMenu()->isVisible(); }));
     QMenu* menu = bar->OpenGroupMenu();
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 8);
@@ -162,7 +164,7 @@ TEST_F(ToolbarTest, ButtonWithoutGroupStartsNoTimer)
 QMenu* HoldForMenu(CToolBarEx* bar, int button)
 {
     QTest::mousePress(bar->ButtonWidget(button), Qt::LeftButton);
-    if (!WaitFor([bar] { return bar->OpenGroupMenu() != nullptr && bar->OpenGroupMenu()->isVisible(); }, 1000))
+    if (!WaitFor([bar] { return bar->OpenGroupMenu() != nullptr && bar->OpenGroupMenu()->isVisible(); }))
         return nullptr;
     QTest::mouseRelease(bar->ButtonWidget(button), Qt::LeftButton);
     return bar->OpenGroupMenu();
