@@ -66,7 +66,8 @@ pid_t StartXServer(const std::vector<std::string>& screens, std::string* display
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+    // -noreset: resources set with xrdb stay when the last client leaves.
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
     for (std::size_t i = 0; i < screens.size(); ++i) {
         args.push_back("-screen");
         args.push_back(std::to_string(i));
