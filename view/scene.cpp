@@ -122,7 +122,8 @@ void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
     }
     if (doc.cursorGuides) {
         doc.cursorGuides = 0;
-        DrawCoordinateGuides(cursor.position, 1, doc.selectedColour);
+        // On the black background each guide has its axis's colour.
+        DrawCoordinateGuides(cursor.position, int(doc.backgroundColour), doc.selectedColour);
     }
 }
 
