@@ -5,6 +5,7 @@
 #include "model/files/parent_kinds.h"
 #include "model/services.h"
 #include "platform/font_record.h"
+#include "render/projection.h"
 #include "render/text.h"
 #include "view/dragging.h"
 #include "view/hover_picking.h"
@@ -659,16 +660,31 @@ bool CChildFrame::ToolAcceptsAutoPoint() const
     const AppState& app = frame_->State();
     return ::ToolAcceptsAutoPoint(app.ToolMode, app.pick, construction_ != nullptr ? construction_->hovered : nullptr);
 }
-void CChildFrame::DragSelection(int x, int y, QPoint last)
+bool CChildFrame::DragSelection(int x, int y, QPoint last)
 {
     if (construction_ == nullptr)
-        return;
+        return false;
     const auto rayAt = [this, x, y](BoundVector* ray) { return PickRay(x, y, ray); };
+    // The points take the cursor's step to this move, not the last frame's.
+    FollowMouseWithCursor(x, y);
     if (drag_.Step(*construction_, frame_->State().pick.cursor, x, y, last.x(), last.y(), rayAt)) {
         drawingDragStep_ = true;
         Redraw();
         drawingDragStep_ = false;
+        return true;
     }
+    return false;
+}
+
+void CChildFrame::FollowMouseWithCursor(int x, int y)
+{
+    EnsureTarget();
+    if (!HasGLContext())
+        return;
+    BeginCameraTransform(*construction_, client_->width(), client_->height());
+    const QPoint gl = FlipWindowY(x, y);
+    MoveSpaceCursor(*construction_, frame_->State().pick.cursor, gl.x(), gl.y());
+    EndCameraTransform();
 }
 
 // ---- Mouse
@@ -767,7 +783,11 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
                doc.hoverValid && (flags & kMouseLeft)) {
         mouse_.elementDrag = true;
         doc.hoverValid = 0;
-        Redraw();
+        // The move that starts the drag is its first step.
+        const bool stepped = DragSelection(x, y, mouse_.lastPoint);
+        mouse_.lastPoint = p;
+        if (!stepped)
+            Redraw();
     } else if (!mouse_.leftDown && !mouse_.rightDown &&
                (!doc.autoRotation || (frame_->AnimationDialog() != nullptr && frame_->AnimationDialog()->IsShown())) &&
                !(flags & (kMouseCtrl | kMouseShift))) {

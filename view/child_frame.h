@@ -151,7 +151,10 @@ private:
     bool PickRay(int x, int y, BoundVector* ray);
     void OnToolClick(int x, int y, int flags);
     bool ToolAcceptsAutoPoint() const;
-    void DragSelection(int x, int y, QPoint last);
+    // One step of an element drag; true when something moved (and was drawn).
+    bool DragSelection(int x, int y, QPoint last);
+    // The 3D cursor moved under the client pixel (x, y) at once.
+    void FollowMouseWithCursor(int x, int y);
     void EndPressElsewhere();
 
     void SetEventPoint(int x, int y)

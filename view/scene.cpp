@@ -97,7 +97,7 @@ void DrawHoverCaption(CConstructionDoc& doc, AppState& app, const SceneFrame& fr
 
 }  // namespace
 
-void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
+void MoveSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
 {
     const BoundVector ray = WindowPointToRay(x, y, 0, 0);
     const ElementFrame plane = HorizontalPlanePoints(cursor.position.z);
@@ -120,9 +120,15 @@ void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
         cursor.valid = 0;
         doc.cursorGuides = 0;
     }
+}
+
+void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y)
+{
+    MoveSpaceCursor(doc, cursor, x, y);
     if (doc.cursorGuides) {
         doc.cursorGuides = 0;
-        DrawCoordinateGuides(cursor.position, 1, doc.selectedColour);
+        // On the black background each guide has its axis's colour.
+        DrawCoordinateGuides(cursor.position, int(doc.backgroundColour), doc.selectedColour);
     }
 }
 

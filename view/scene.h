@@ -39,3 +39,5 @@ void EndSceneFrame();
 // With the camera matrices current: the cursor moved to the work plane under
 // the mouse (OpenGL window pixel (x, y)), its guides drawn when requested.
 void UpdateSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y);
+// The same move without the guides, for a step that must not wait for a frame.
+void MoveSpaceCursor(CConstructionDoc& doc, Cursor3D& cursor, int x, int y);

@@ -133,6 +133,107 @@ TEST_F(DragTest, FreePointFollowsTheMouseWithItsDependantsAndOneUndoRestoresIt)
     ExpectOrdered();
 }
 
+// However few motion events come (a pen, a touch screen, a remote desktop),
+// the grabbed element is under the mouse at the release, in one undo step.
+TEST_F(DragTest, TheGrabbedElementEndsUnderTheMouseHoweverFewTheMoves)
+{
+    enum What { kFree, kFreeUpright, kOnLine, kText };
+    struct Case {
+        const char* name;
+        What what;
+        int moves;
+        QPoint step;  // in pixels (free point, text), or by a space vector
+        Point3 along;
+    };
+    const Point3 start{0.5, -0.5, 0.25};
+    const Case cases[] = {
+        {"free point, one move", kFree, 1, {100, 45}, {}},
+        {"free point, eight moves", kFree, 8, {10, 5}, {}},
+        {"free point, two moves", kFree, 2, {-40, 30}, {}},
+        {"free point upright with Shift, one move", kFreeUpright, 1, {}, {0, 0, 1.5}},
+        {"free point upright with Shift, eight moves", kFreeUpright, 8, {}, {0, 0, -0.2}},
+        {"point on a line, one move", kOnLine, 1, {}, {1.5, 0, 0}},
+        {"text, one move", kText, 1, {100, 45}, {}},
+        {"text, eight moves", kText, 8, {10, 5}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc()->elements->DeleteAfter(nullptr);
+        Doc()->hovered = nullptr;
+        Doc()->hoverValid = 0;
+        Window()->Redraw();
+        CElement* grabbed = nullptr;
+        Point3 origin = start;
+        int index = 0;
+        if (c.what == kText) {
+            grabbed = Text(100, 80, 80, 20);
+        } else if (c.what == kOnLine) {
+            CElement* left = Point(-3, 0, 0);
+            CElement* right = Point(3, 0, 0);
+            auto* on = new CPointOnObject(RowOf(kKindPoint));
+            on->parents[0] = Line(left, right);
+            on->parameterU = 0.5;
+            grabbed = Add(on);
+            origin = Point3{0, 0, 0};
+            index = 3;
+        } else {
+            grabbed = Point(start.x, start.y, start.z);
+        }
+        const QPoint from = c.what == kText ? QPoint(120, 90) : Screen(origin);
+        // The i-th motion event's point.
+        auto moveTo = [&](int i) {
+            if (c.what == kText || c.what == kFree)
+                return from + c.step * i;
+            return Screen(Point3{origin.x + c.along.x * i, origin.y + c.along.y * i, origin.z + c.along.z * i});
+        };
+        Hover(from);
+        ASSERT_EQ(Doc()->hovered, grabbed);
+        const bool upright = c.what == kFreeUpright;
+        const Qt::KeyboardModifiers keys = upright ? Qt::ShiftModifier : Qt::NoModifier;
+        if (upright) {
+            Client()->setFocus();
+            QTest::keyPress(Client(), Qt::Key_Shift, Qt::ShiftModifier);
+            ASSERT_TRUE(app->pick.cursor.vertical);
+        }
+        const int records = Records();
+        QTest::mousePress(Client(), Qt::LeftButton, keys, from);
+        QPoint at = from;
+        for (int i = 1; i <= c.moves; ++i) {
+            at = moveTo(i);
+            QMouseEvent move(QEvent::MouseMove, at, Client()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
+            QApplication::sendEvent(Client(), &move);
+        }
+        QTest::mouseRelease(Client(), Qt::LeftButton, keys, at);
+        if (upright)
+            QTest::keyRelease(Client(), Qt::Key_Shift, Qt::ShiftModifier);
+        QApplication::processEvents();
+
+        EXPECT_EQ(Records(), records + 1) << "one undo step for the gesture";
+        CElement* now = At(index);
+        ASSERT_NE(now, nullptr);
+        if (c.what == kText) {
+            auto* text = static_cast<CTextElement*>(now);
+            EXPECT_EQ(text->left, 100 + at.x() - from.x());
+            EXPECT_EQ(text->top, 80 + at.y() - from.y());
+            continue;
+        }
+        const Point3 p = WhereIs(now);
+        const QPoint shown = Screen(p);
+        EXPECT_LE((shown - at).manhattanLength(), 2)
+            << "at " << shown.x() << "," << shown.y() << ", mouse released at " << at.x() << "," << at.y();
+        if (c.what == kFree) {
+            EXPECT_NEAR(p.z, start.z, 1e-9) << "on the plane where it was grabbed";
+        } else if (upright) {
+            EXPECT_NEAR(p.x, start.x, 1e-9) << "straight up or down";
+            EXPECT_NEAR(p.y, start.y, 1e-9);
+            EXPECT_GT(std::fabs(p.z - start.z), 1.0);
+        } else {
+            EXPECT_NEAR(p.y, 0.0, 1e-9) << "on its line";
+            EXPECT_GT(p.x, 1.0);
+        }
+    }
+}
+
 TEST_F(DragTest, PressAndReleaseWithoutMovingTogglesTheSelection)
 {
     CElement* p = Point(0, 0, 0);
