@@ -1,10 +1,13 @@
 // zeft3d: the main window and its message loop.
 #include "shell/app.h"
 #include "shell/main_frame.h"
+#include "shell/screen_scale.h"
 #include "shell/splash.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 
@@ -24,7 +27,14 @@ bool PreferX()
 int main(int argc, char** argv)
 {
     const bool preferredX = PreferX();
+    BoundScaleSettings();
     QApplication qt(argc, argv);
+    // A screen the main window cannot fit on ends the program before any window shows.
+    const QString unusable = UnusableScreen();
+    if (!unusable.isEmpty()) {
+        std::fprintf(stderr, "zeft3d: %s\n", unusable.toLocal8Bit().constData());
+        return 1;
+    }
     // Programs started from here choose their own way.
     if (preferredX)
         qunsetenv("QT_QPA_PLATFORM");

@@ -6,9 +6,12 @@
 #include "shell/toolbar_images.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -19,6 +22,21 @@ struct CursorImage {
     QPoint hotSpot;
     QCursor cursor;
 };
+
+// A cursor's picture at the screen's scale, the same size to the eye as at
+// 100 %: each pixel repeated at whole scales, blended between them.
+QPixmap AtScreenScale(const QPixmap& image)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    if (scale == 1.0 || image.isNull())
+        return image;
+    const bool whole = scale == std::floor(scale);
+    QPixmap scaled = image.scaled(qRound(image.width() * scale), qRound(image.height() * scale), Qt::IgnoreAspectRatio,
+                                  whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(scale);
+    return scaled;
+}
 
 // Every cursor of the resources, read once; kept to the end, past the
 // application object that the pictures need.
@@ -40,7 +58,11 @@ const std::map<int, CursorImage>& Cursors()
             const std::vector<QPixmap> images = CutMaskedImages(strip, 0xFF00FF, strip.width(), strip.height());
             if (images.empty())
                 continue;
-            m[number] = {hot, QCursor(images.front(), hot.x(), hot.y())};
+            // X takes the hot spot in the picture's own pixels, Wayland in logical ones.
+            const QPixmap picture = AtScreenScale(images.front());
+            const qreal ratio =
+                QGuiApplication::platformName() == QLatin1String("xcb") ? picture.devicePixelRatio() : 1.0;
+            m[number] = {hot, QCursor(picture, qRound(hot.x() * ratio), qRound(hot.y() * ratio))};
         }
         return m;
     }());

@@ -75,10 +75,21 @@ std::map<int, QIcon> MenuImages()
     const std::vector<QPixmap> disabled = FilteredImages(strip, kMask, 16, 16, ImageSet::Disabled);
     std::map<int, QIcon> icons;
     const std::vector<int>& commands = ToolbarButtons(kMenuImages);
+    // Whole scales repeat each pixel, as the toolbars' images do; the icon
+    // blends the nearest of them to scales between.
+    const auto add = [](QIcon& icon, const QPixmap& image, QIcon::Mode mode) {
+        icon.addPixmap(image, mode);
+        for (int scale = 2; scale <= 4; ++scale) {
+            QPixmap scaled = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            scaled.setDevicePixelRatio(scale);
+            icon.addPixmap(scaled, mode);
+        }
+    };
     for (std::size_t i = 0; i < commands.size() && i < images.size(); ++i) {
-        QIcon icon(images[i]);
+        QIcon icon;
+        add(icon, images[i], QIcon::Normal);
         if (i < disabled.size())
-            icon.addPixmap(disabled[i], QIcon::Disabled);
+            add(icon, disabled[i], QIcon::Disabled);
         icons.emplace(commands[i], icon);
     }
     return icons;

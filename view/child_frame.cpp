@@ -34,6 +34,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -451,6 +452,10 @@ void CChildFrame::OnPaint(QPainter& painter)
     DrawFrame(dc, w, h);
     if (!targets.Offscreen().ReadBack(w, h))
         return;
+    // Magnified to the device as a maximised window's frame: blended at
+    // fractional scales, each pixel repeated at whole ones.
+    const qreal ratio = client_->devicePixelRatioF();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
     painter.drawImage(QPoint(0, 0), targets.Offscreen().image(), QRect(0, screen.height() - h, w, h));
 }
 

@@ -116,7 +116,7 @@ protected:
         program.setWorkingDirectory(dir.path());
         program.setProgram(QStringLiteral(ZEFT3D_PROGRAM));
         program.setArguments(arguments);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(channels);
         program.start();
         ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
     }
@@ -281,4 +281,6 @@ protected:
     // Changes the program's environment before each launch (a desktop
     // scale, another windowing system).
     std::function<void(QProcessEnvironment&)> adjustEnvironment;
+    // What becomes of the program's output (MergedChannels: the test reads it).
+    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
 };
