@@ -15,8 +15,9 @@ SECONDS=0
 # Line tables only (-g1): the sanitizers' reports still name files and lines,
 # and compiling and linking take half the time of full debug information.
 # The headers every source of a target shares are precompiled once a target.
+# The tests' own sources are compiled at -Og, the libraries they test at -O1.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEFT_SANITIZE=ON -DZEFT_PCH=ON -DZEFT_TEST_DISPLAYS=ON \
-      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
+      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DZEFT_TEST_CXX_FLAGS="-Og" >/dev/null
 cmake --build "$build" -j "$jobs"
 build_seconds=$SECONDS
 
