@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -226,15 +227,16 @@ CElementPropertiesDlg::CElementPropertiesDlg(CConstructionDoc& doc, CElement* el
     layout->addLayout(grid);
     layout->addWidget(buttons);
 
-    for (CStyledButton* b : {m_fontButton, m_labelButton, m_gradientButton})
-        b->setMinimumSize(30, 26);
     m_fontButton->SetBitmap(157, 0xFF00FF);
     m_labelButton->SetBitmap(158, 0xFF00FF);
     m_gradientButton->SetBitmap(212, 0xFF00FF);
-    // Captions for the picture buttons where the pictures are missing.
+    // Captions for the picture buttons where the pictures are missing,
+    // never narrower than their captions.
     m_fontButton->setText(DialogText(30102));
     m_gradientButton->setText(DialogText(30550));
     m_labelButton->setText("A");
+    for (CStyledButton* b : {m_fontButton, m_labelButton, m_gradientButton})
+        b->setMinimumSize(std::max(30, b->sizeHint().width()), 26);
     m_labelButton->SetStyle(7);
     m_invertButton->SetStyle(7);
     m_ownEditorButton->SetFocusMark(1);

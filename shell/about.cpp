@@ -97,6 +97,7 @@ CAboutDlg::CAboutDlg(const CGeometryApp& app, QWidget* parent) : QDialog(parent)
     ok_->setObjectName(QStringLiteral("id1"));
     ok_->setText(QStringLiteral("OK"));
     ok_->m_isDefault = true;
+    ok_->m_gradient = true;
     ok_->setMinimumSize(75, 23);
     ok_->setFocus();
     connect(ok_, &QAbstractButton::clicked, this, &QDialog::accept);

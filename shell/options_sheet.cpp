@@ -527,7 +527,7 @@ public:
         }
         if (doc_ == nullptr || rowsNew_->isChecked()) {
             std::copy(std::begin(rows_), std::end(rows_), app_.currentKindDefaults);
-        } else if (!std::equal(std::begin(rows_), std::end(rows_), std::begin(doc_->kindDefaults), SameRow)) {
+        } else {
             std::copy(std::begin(rows_), std::end(rows_), doc_->kindDefaults);
             doc_->SetModified(1);
         }
@@ -544,11 +544,6 @@ public:
     }
 
 private:
-    static bool SameRow(const KindDefaultStyle& a, const KindDefaultStyle& b)
-    {
-        return a.word0 == b.word0 && a.size == b.size && a.thickness == b.thickness &&
-               a.transparency == b.transparency && a.shape == b.shape && a.word5 == b.word5 && a.colour == b.colour;
-    }
     void LoadFactory()
     {
         SetChecked(antialias_, app_.AntiAliasing.factory != 0);

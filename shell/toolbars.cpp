@@ -527,8 +527,7 @@ void CColorToolBar::UpdateStates(const std::function<void(int, bool&, int&)>& st
         int checked = -1;
         state(commands_[std::size_t(i)], enabled, checked);
         a->setEnabled(enabled);
-        // The check of a tool button follows the tool change only.
-        if (checked >= 0 && !checkGroup_[std::size_t(i)]) {
+        if (checked >= 0) {
             a->setCheckable(true);
             a->setChecked(checked > 0);
         }

@@ -12,12 +12,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 
@@ -65,14 +66,16 @@ ExportDialogs& ExportDialogHooks()
             return dialog.selectedFiles().first();
         },
         [](QPrinter& printer, QWidget* parent, bool setup) {
-            if (setup) {
-                QPageSetupDialog dialog(&printer, parent);
-                return dialog.exec() == QDialog::Accepted;
-            }
             QPrintDialog dialog(&printer, parent);
             // No selection and no page numbers. Printing to a PDF file stays
             // offered: without a printer it is the only way to print.
             dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+            // The set-up chooses the printer and its paper for the next
+            // prints and prints nothing: its button is OK.
+            if (setup)
+                if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+                    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                        ok->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
             return dialog.exec() == QDialog::Accepted;
         },
     };

@@ -8,14 +8,17 @@
 #include "dialogs/controls/styled_button.h"
 #include "model/elements/calculation.h"
 #include "model/elements/number.h"
+#include "shell/toolbars.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -114,6 +117,48 @@ TEST_F(CalculatorTest, OpensOverTheViewAndHidesByEscCloseAndOtherCommands)
     Choose(5015);  // the segment tool
     EXPECT_FALSE(Calc()->isVisible());
     EXPECT_EQ(app->ToolMode, 11);
+}
+
+// With the construction toolbar, the calculator opened by its keys and closed
+// by Esc, by its close button or by a dropped result leaves the pointer's
+// button pressed and the calculator's group button released.
+TEST_F(CalculatorTest, ClosingItPressesThePointerButtonOfTheToolbar)
+{
+    app->bt_emerg.current = 1;
+    frame->ShowToolsToolbar(true);
+    // Docked alone at the bottom, where all its buttons show.
+    CToolBarEx* bar = frame->ToolsBar();
+    frame->addToolBar(Qt::BottomToolBarArea, bar);
+    frame->setGeometry(0, 0, 1024, 560);
+    QToolButton* pointer = nullptr;
+    QToolButton* group = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        pointer = bar->ButtonWidget(bar->IndexOf(5000));
+        group = bar->ButtonWidget(bar->IndexOf(kCmdCalculate));
+        return pointer != nullptr && group != nullptr && pointer->isVisible() && group->isVisible();
+    }));
+    for (const char* way : {"Esc", "close button", "dropped result"}) {
+        SCOPED_TRACE(way);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        QTest::keyClick(frame.get(), Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_TRUE(WaitFor([&] { return Calc()->isVisible(); }));
+        EXPECT_TRUE(WaitFor([&] { return group->isChecked() && !pointer->isChecked(); }));
+        if (std::string(way) == "Esc") {
+            QTest::keyClick(Edit(), Qt::Key_Escape);
+        } else if (std::string(way) == "close button") {
+            Press(1096);
+        } else {
+            Type("2+3");
+            Enter();
+            DragResultTo({QPoint(200, 150)});
+        }
+        ASSERT_FALSE(Calc()->isVisible());
+        EXPECT_EQ(app->ToolMode, 0);
+        EXPECT_TRUE(WaitFor([&] { return pointer->isChecked() && !group->isChecked(); }))
+            << "pointer " << pointer->isChecked() << ", calculator " << group->isChecked();
+    }
+    EXPECT_EQ(List().Count(), 1);  // the dropped number
 }
 
 TEST_F(CalculatorTest, InsertButtonsPlaceTheirTextsAndTheArcButtonInverts)

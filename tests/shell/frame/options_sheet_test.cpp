@@ -443,6 +443,29 @@ TEST_F(OptionsTest, AppearancePageKindsPresetsAndFonts)
     EXPECT_EQ(app->currentFonts.numberFont.height, settingNumbers.height);
 }
 
+// OK on the appearance page gives its rows to the construction, changed or
+// not: the construction is modified, and closing it asks to save.
+TEST_F(OptionsTest, OkOnTheAppearancePageMakesTheCloseAskToSave)
+{
+    frame->activateWindow();
+    QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(OpenCount(), 2);
+    ASSERT_FALSE(Active()->IsModified());
+    Options([](QDialog* s) {
+        Page(s, 2);
+        EXPECT_FALSE(Control<QCheckBox>(s, 1131)->isChecked());
+        Ok(s);
+    });
+    messages.clear();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1u) << "no save question";
+    EXPECT_EQ(messages[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_TRUE(messages[0].text.startsWith(app->GetLangText(20025))) << messages[0].text.toStdString();
+    EXPECT_EQ(OpenCount(), 1);  // answered No
+}
+
 TEST_F(OptionsTest, AppearancePageWithoutConstructionWritesTheSettings)
 {
     CloseConstruction();

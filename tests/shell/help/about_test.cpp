@@ -5,8 +5,12 @@
 #include "shell/about.h"
 #include "shell/help.h"
 
+#include <QCursor>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -71,6 +75,44 @@ TEST_F(AboutTest, EscAndEnterCloseTheBox)
 {
     WithAbout([](CAboutDlg*) {}, [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Escape); });
     WithAbout([](CAboutDlg*) {}, [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Return); });
+}
+
+// The OK button's face as the screen shows it, the mouse away: white at the
+// top row inside the frame, 0xD8C8C8 (COLORREF) at the bottom one.
+TEST_F(AboutTest, TheOkButtonHasItsGradient)
+{
+    struct Rows {
+        bool whiteTop = false, greyBottom = false;
+        QString seen;
+    };
+    Rows rows;
+    WithAbout(
+        [&](CAboutDlg* box) {
+            CStyledButton* ok = box->OkButton();
+            QCursor::setPos(box->mapToGlobal(QPoint(2, 2)));
+            const QPoint at = ok->mapToGlobal(QPoint(0, 0));
+            const int w = ok->width(), h = ok->height();
+            const auto near = [](QRgb c, int r, int g, int b, int slack) {
+                return std::abs(qRed(c) - r) <= slack && std::abs(qGreen(c) - g) <= slack &&
+                       std::abs(qBlue(c) - b) <= slack;
+            };
+            const auto look = [&] {
+                const QImage face = ok->screen()->grabWindow(0, at.x(), at.y(), w, h).toImage();
+                rows = Rows{true, true, QString()};
+                for (int x = 4; x < w - 4; ++x) {
+                    const QRgb top = face.pixel(x, 1), bottom = face.pixel(x, h - 3);
+                    rows.whiteTop = rows.whiteTop && near(top, 255, 255, 255, 4);
+                    rows.greyBottom = rows.greyBottom && near(bottom, 0xC8, 0xC8, 0xD8, 5);
+                    if (x == w / 2)
+                        rows.seen = QColor(top).name() + " " + QColor(bottom).name();
+                }
+                return rows.whiteTop && rows.greyBottom;
+            };
+            WaitFor(look);
+        },
+        [](CAboutDlg* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_TRUE(rows.whiteTop) << rows.seen.toStdString();
+    EXPECT_TRUE(rows.greyBottom) << rows.seen.toStdString();
 }
 
 class SpanishAboutTest : public AboutTest {

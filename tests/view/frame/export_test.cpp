@@ -262,6 +262,69 @@ TEST_F(ExportTest, WithoutAPrinterTheDialogPrintsToAPdfFile)
     EXPECT_GT(inked, page.width() * page.height() / 10);
 }
 
+// Print options is the printer set-up: Qt's print dialog with the printers
+// and the PDF file, whose OK prints nothing; Print then offers the printer
+// chosen there, and printing as it offers goes to it.
+TEST_F(ExportTest, PrintOptionsChoosesThePrinterThatPrintPrintsTo)
+{
+    ExportDialogHooks().print = saved.print;
+    AddPoint(Active());
+    const QString pdf = dir.filePath("chosen.pdf");
+    struct Shown {
+        bool printDialog = false;
+        QStringList printers;
+        QString printer, file, ok;
+    };
+    // The dialog's printer list, file and OK button; with a path, the last
+    // entry (the PDF file) is chosen with the keys and the path typed.
+    const auto drive = [](QDialog* dialog, Shown& shown, const QString& path) {
+        auto* print = qobject_cast<QPrintDialog*>(dialog);
+        shown.printDialog = print != nullptr;
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (print == nullptr || list == nullptr || file == nullptr || buttons == nullptr) {
+            dialog->reject();
+            return;
+        }
+        for (int i = 0; i < list->count(); ++i)
+            shown.printers << list->itemText(i);
+        if (!path.isEmpty()) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_End);
+            file->setFocus();
+            QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(file, path);
+        }
+        shown.printer = list->currentText();
+        shown.file = file->text();
+        QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+        shown.ok = ok->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    Shown setup;
+    WhenModal([&](QDialog* dialog) { drive(dialog, setup, pdf); });
+    ChooseMenuItem(kMenuFile, kCmdPrintOptions);
+    ASSERT_TRUE(setup.printDialog) << "the set-up offers no printer";
+    EXPECT_TRUE(setup.printers.contains(QStringLiteral("Print to File (PDF)")))
+        << setup.printers.join(", ").toStdString();
+    EXPECT_EQ(setup.ok, QStringLiteral("OK"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(QFile::exists(pdf)) << "the set-up printed";
+    EXPECT_EQ(app->ToolMode, 0);
+
+    Shown print;
+    WhenModal([&](QDialog* dialog) { drive(dialog, print, QString()); });
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(print.printDialog);
+    EXPECT_EQ(print.printer, setup.printer);
+    EXPECT_EQ(print.file, pdf);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Contents(pdf).startsWith("%PDF"));
+}
+
 // A printer that does not start is reported: a PDF file that cannot be
 // made, and no printer at all (the printer of a machine without one).
 TEST_F(ExportTest, APrintThatCannotStartIsReported)
