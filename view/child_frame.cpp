@@ -5,6 +5,7 @@
 #include "model/files/parent_kinds.h"
 #include "model/services.h"
 #include "platform/font_record.h"
+#include "platform/window_manager.h"
 #include "render/text.h"
 #include "view/dragging.h"
 #include "view/hover_picking.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -214,6 +216,11 @@ protected:
             return;
         const QPoint p = e->position().toPoint();
         owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
+    }
+    void enterEvent(QEnterEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        owner_->OnMouseEnter(p.x(), p.y());
     }
     void leaveEvent(QEvent*) override
     {
@@ -597,7 +604,14 @@ void CChildFrame::OnActivated()
         PickHoverElement(p.x(), p.y());
 }
 
-QPoint CChildFrame::CursorClientPos() const { return client_->mapFromGlobal(QCursor::pos()); }
+// Where screen positions do not compare across windows, the pointer is where
+// the view's own events put it last, or off the view.
+QPoint CChildFrame::CursorClientPos() const
+{
+    if (WindowPositionsKnown())
+        return client_->mapFromGlobal(QCursor::pos());
+    return eventPointValid_ ? eventPoint_ : QPoint(-1, -1);
+}
 
 void CChildFrame::UnprojectPoint(int x, int y, Point3* nearPoint, Point3* farPoint)
 {
@@ -730,6 +744,8 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             DragSelection(x, y, mouse_.lastPoint);
             mouse_.lastPoint = p;
         } else {
+            // The release of a press made elsewhere went to no window.
+            FollowPressElsewhere(x, y);
             mouse_.elementDrag = false;
             EndPressElsewhere();
         }
@@ -795,6 +811,25 @@ void CChildFrame::BeginScreenObjectDrag(QPoint last)
     grabbedElsewhere_ = true;
 }
 
+// The view's own coordinates of a press made elsewhere: the dragged objects
+// go under the pointer (where the press's point in the view was not known).
+void CChildFrame::FollowPressElsewhere(int x, int y)
+{
+    const QPoint p(x, y);
+    if (!grabbedElsewhere_ || !mouse_.elementDrag || p == mouse_.lastPoint)
+        return;
+    DragSelection(x, y, mouse_.lastPoint);
+    mouse_.lastPoint = p;
+}
+
+void CChildFrame::OnMouseEnter(int x, int y)
+{
+    if (construction_ == nullptr)
+        return;
+    SetEventPoint(x, y);
+    FollowPressElsewhere(x, y);
+}
+
 void CChildFrame::EndPressElsewhere()
 {
     if (grabbedElsewhere_) {
@@ -832,6 +867,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
     }
     if (doc.elements != nullptr)
         doc.elements->ResetMotionButtons();
+    FollowPressElsewhere(x, y);
     mouse_.leftDown = false;
     mouse_.elementDrag = false;
     EndPressElsewhere();

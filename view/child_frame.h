@@ -110,6 +110,8 @@ public:
     // The mouse went off the view (onto the bars, say): the hover caption
     // and the 3D cursor go, unless a drag holds on.
     void OnMouseLeave();
+    // The mouse came onto the view at client point x, y.
+    void OnMouseEnter(int x, int y);
     void OnPaint(QPainter& painter);
 
     // Three quarters of the MDI area: the size of a restored or cascaded
@@ -152,6 +154,7 @@ private:
     void OnToolClick(int x, int y, int flags);
     bool ToolAcceptsAutoPoint() const;
     void DragSelection(int x, int y, QPoint last);
+    void FollowPressElsewhere(int x, int y);
     void EndPressElsewhere();
 
     void SetEventPoint(int x, int y)
