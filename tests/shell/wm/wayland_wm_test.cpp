@@ -402,4 +402,75 @@ TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
     }
 }
 
+// The border of the main window's frame as Qt draws it on Wayland.
+constexpr QRgb kFrameBorder = 0xEFEFEF;
+
+// The last pixel of the frame's border met from `from` stepping by `step`
+// once the border is reached.
+QPoint FrameEdge(const QImage& shot, QPoint from, QPoint step)
+{
+    QPoint p = from;
+    while (shot.rect().contains(p + step) && (shot.pixel(p) & 0xFFFFFF) != kFrameBorder)
+        p += step;
+    while (shot.rect().contains(p + step) && (shot.pixel(p + step) & 0xFFFFFF) == kFrameBorder)
+        p += step;
+    return p;
+}
+
+// The main window restored and made larger by its lower right corner comes
+// back at that size at the next start.
+TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen maximised = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(maximised.Drawn()) << Describe(maximised).toStdString();
+
+    // The restore button among the three at the right end of the title bar.
+    MouseTo(QPoint(maximised.box.right() - 38, maximised.box.top() - 80));
+    Click();
+    const ViewSeen restored =
+        WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.width() < maximised.box.width() - 100; });
+    ASSERT_TRUE(restored.Drawn() && restored.box.width() < maximised.box.width() - 100)
+        << Describe(restored).toStdString();
+
+    const QImage shot = Screen();
+    const int right = FrameEdge(shot, restored.box.center(), QPoint(1, 0)).x();
+    const int bottom = FrameEdge(shot, QPoint(right - 1, restored.box.center().y()), QPoint(0, 1)).y();
+    const QPoint corner(right - 1, bottom - 1);
+    MouseTo(corner);
+    Button(true);
+    // Wider and higher, within the screen.
+    MouseTo(corner + QPoint(100, 15));
+    MouseTo(corner + QPoint(200, 30));
+    Button(false);
+    const QSize grown = restored.box.size() + QSize(200, 30);
+    const ViewSeen larger = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
+    ASSERT_EQ(larger.box.size(), grown) << "dragged from " << corner.x() << "," << corner.y() << ": "
+                                        << Describe(larger).toStdString();
+
+    // File > Exit with the keys; the menu takes them once it is shown.
+    MouseTo(larger.box.center());
+    const QImage before = Screen();
+    Keys(QStringLiteral("alt+f"));
+    const auto changed = [&before](const QImage& now) {
+        int n = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x0 = 0; x0 < now.width(); ++x0)
+                n += now.pixel(x0, y) != before.pixel(x0, y);
+        return n;
+    };
+    for (int tries = 0; tries < 600 && changed(Screen()) < 2000; ++tries)
+        QThread::msleep(100);
+    Keys(QStringLiteral("x"));
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program ended";
+
+    Launch();
+    const ViewSeen again = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
+    EXPECT_EQ(again.box.size(), grown) << Describe(again).toStdString() << "; stored " << StoredRectangle().x() << ","
+                                       << StoredRectangle().y() << " " << StoredRectangle().width() << "x"
+                                       << StoredRectangle().height();
+}
+
 }  // namespace
