@@ -109,6 +109,43 @@ void BM_DragStep(benchmark::State& state)
 }
 BENCHMARK(BM_DragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Ten moves queued at once, as they queue behind a slow frame, and handled
+// together: the frames they cost (under X the X server's queue merges such
+// motions before Qt sees them; these are posted, so X draws each).
+void BM_DragBurstOfTen(benchmark::State& state)
+{
+    Session& s = S();
+    s.Reset();
+    QWidget* client = s.window->Client();
+    QPoint p = s.Grab();
+    SendMouse(client, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    if (!s.Doc()->hoverValid || s.Doc()->hovered != s.Doc()->elements->head) {
+        state.SkipWithError("the dragged point is not under the mouse");
+        return;
+    }
+    SendMouse(client, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    int dx = -1;
+    const auto burst = [&] {
+        for (int i = 0; i < 10; ++i) {
+            p += QPoint(dx, 0);
+            dx = -dx;
+            QCoreApplication::postEvent(client, new QMouseEvent(QEvent::MouseMove, p, client->mapToGlobal(p),
+                                                                Qt::NoButton, Qt::LeftButton, {}));
+        }
+        QApplication::processEvents();
+        QGuiApplication::sync();
+        glFinish();
+    };
+    burst();
+    const int framesBefore = s.window->FramesDrawn();
+    for (auto _ : state)
+        burst();
+    state.counters["frames_per_burst"] = (s.window->FramesDrawn() - framesBefore) / double(state.iterations());
+    SendMouse(client, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_DragBurstOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

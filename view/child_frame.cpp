@@ -741,9 +741,9 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
     if (mouse_.elementDrag) {
         if (flags & kMouseLeft) {
             client_->setCursor(frame_->NumberedCursor(164));
-            DragSelection(x, y, mouse_.lastPoint);
-            mouse_.lastPoint = p;
+            StepDrag(p);
         } else {
+            FlushDragStep();
             // The release of a press made elsewhere went to no window.
             FollowPressElsewhere(x, y);
             mouse_.elementDrag = false;
@@ -811,6 +811,37 @@ void CChildFrame::BeginScreenObjectDrag(QPoint last)
     grabbedElsewhere_ = true;
 }
 
+namespace {
+
+// The windowing system merges the pointer motions queued behind a slow frame
+// (X does; Wayland sends each one).
+bool MotionsMerged() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+}  // namespace
+
+// Elsewhere the moves handled together make one step, drawn once they are.
+void CChildFrame::StepDrag(QPoint p)
+{
+    if (MotionsMerged()) {
+        DragSelection(p.x(), p.y(), mouse_.lastPoint);
+        mouse_.lastPoint = p;
+        return;
+    }
+    dragTo_ = p;
+    if (dragStepQueued_)
+        return;
+    dragStepQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { FlushDragStep(); }, Qt::QueuedConnection);
+}
+
+void CChildFrame::FlushDragStep()
+{
+    if (!std::exchange(dragStepQueued_, false) || !mouse_.elementDrag)
+        return;
+    DragSelection(dragTo_.x(), dragTo_.y(), mouse_.lastPoint);
+    mouse_.lastPoint = dragTo_;
+}
+
 // The view's own coordinates of a press made elsewhere: the dragged objects
 // go under the pointer (where the press's point in the view was not known).
 void CChildFrame::FollowPressElsewhere(int x, int y)
@@ -851,6 +882,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    FlushDragStep();
     SetEventPoint(x, y);
     AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;

@@ -154,6 +154,9 @@ private:
     void OnToolClick(int x, int y, int flags);
     bool ToolAcceptsAutoPoint() const;
     void DragSelection(int x, int y, QPoint last);
+    // A step of the element drag to client point p, or the one queued.
+    void StepDrag(QPoint p);
+    void FlushDragStep();
     void FollowPressElsewhere(int x, int y);
     void EndPressElsewhere();
 
@@ -183,6 +186,8 @@ private:
     bool drawingDragStep_ = false;
     QPoint eventPoint_;  // client point of the latest mouse event
     bool eventPointValid_ = false;  // until the mouse leaves the client area
+    QPoint dragTo_;  // where the queued drag step goes
+    bool dragStepQueued_ = false;
     bool grabbedElsewhere_ = false;  // the mouse grabbed for a press made in another window
     bool keepSelectionOnRelease_ = false;  // the coming release leaves the selection as it is
     int sizeState_ = kNotSized;
