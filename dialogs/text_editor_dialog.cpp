@@ -256,7 +256,7 @@ void CTextEditDlg::FitFrame()
         return;
     }
     fitted_ = true;
-    const QSize inner = (outerSize_ - around).expandedTo(QSize(120, 100) - around).expandedTo(minimumSize());
+    const QSize inner = (outerSize_ - around).expandedTo(minimumSize());
     if (inner != size()) {
         programSize_ = inner;
         resize(inner);
