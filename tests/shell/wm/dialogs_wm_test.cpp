@@ -111,7 +111,7 @@ TEST_F(Dialogs, TheIterationDialogReopensWhereTheWindowManagerMovedIt)
         const WId id = d->winId();
         centred = WaitForXWindow(id, [](const XWindow& w) { return !w.extents.isNull(); }).Frame();
         // Moved as a title-bar drag moves it: by the window manager.
-        const QPoint to = centred.topLeft() + QPoint(-120, -90);
+        const QPoint to = centred.x() < 200 ? QPoint(300, 200) : QPoint(40, 60);
         RunTool(QStringLiteral("xdotool"),
                 {QStringLiteral("windowmove"), Hex(id), QString::number(to.x()), QString::number(to.y())});
         const XWindow there =
@@ -125,7 +125,9 @@ TEST_F(Dialogs, TheIterationDialogReopensWhereTheWindowManagerMovedIt)
     ASSERT_NE(moved, centred) << "the window manager moved the dialog";
 
     WhenDialog<CIterationDlg>([&](CIterationDlg* d) {
-        reopened = WaitForXWindow(d->winId(), [](const XWindow& w) { return !w.extents.isNull(); }).Frame();
+        reopened = WaitForXWindow(
+                       d->winId(), [&](const XWindow& w) { return !w.extents.isNull() && w.Frame() == moved; }, 20000)
+                       .Frame();
         Key(d, Qt::Key_Escape);
     });
     ChooseMenuItem(kMenuTransform, kCmdIterationDialog);
