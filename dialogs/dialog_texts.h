@@ -10,7 +10,8 @@ class QPushButton;
 
 // The language text of a number; empty when there is none.
 QString DialogText(int id);
-// The window that owns a dialog opened without a parent: the active window.
+// The window that owns a dialog: the modal dialog on top, else the active
+// window, else the main window.
 QWidget* DialogOwner();
 // The control of a dialog by its numeric id (objectName "id<n>").
 QString ControlName(int id);

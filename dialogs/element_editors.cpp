@@ -1,6 +1,7 @@
 #include "dialogs/element_editors.h"
 
 #include "dialogs/calculator_dialog.h"
+#include "dialogs/dialog_texts.h"
 #include "dialogs/element_properties_dialog.h"
 #include "dialogs/free_number_dialog.h"
 #include "dialogs/point_coordinates_dialog.h"
@@ -34,7 +35,7 @@ void EditElementProperties(CConstructionDoc& doc, CElement* element)
     }
     doc.editedElement = element;
     {
-        CElementPropertiesDlg dialog(doc, element);
+        CElementPropertiesDlg dialog(doc, element, DialogOwner());
         dialog.exec();
     }
     doc.editedElement = nullptr;
@@ -48,7 +49,7 @@ void EditElementOnDoubleClick(CConstructionDoc& doc, CElement* element)
     switch (element->code) {
     case 10000:
     case 10001: {
-        CPointCoordsDlg dialog(doc, element);
+        CPointCoordsDlg dialog(doc, element, DialogOwner());
         dialog.exec();
         break;
     }
@@ -57,13 +58,13 @@ void EditElementOnDoubleClick(CConstructionDoc& doc, CElement* element)
         // would be put back by the next recomputation.
         CElement* point = element->parentCount > 0 ? element->parents[0] : nullptr;
         if (IsFreePoint(point)) {
-            CPointCoordsDlg dialog(doc, point);
+            CPointCoordsDlg dialog(doc, point, DialogOwner());
             dialog.exec();
         }
         break;
     }
     case 10550: {
-        CFreeNumberDlg dialog(doc, element);
+        CFreeNumberDlg dialog(doc, element, DialogOwner());
         dialog.exec();
         break;
     }

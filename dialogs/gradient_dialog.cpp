@@ -77,8 +77,8 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
     m_style = mode == 1 ? 0 : mode == 2 ? 1 : (mode == 3 || mode == 4) ? 2 : -1;
 
     auto* grid = new QGridLayout;
-    auto* group = new QButtonGroup(this);
-    group->setExclusive(false);  // none checked for "no gradient"
+    // Exclusive, so the arrow keys choose a style as they move the focus.
+    group_ = new QButtonGroup(this);
     const int radioIds[3] = {1189, 1197, 1190};
     const int previewIds[3] = {1191, 1198, 1192};
     const int tips[3] = {30553, 30554, 30555};
@@ -87,13 +87,11 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
         radios_[i] = new QRadioButton(this);
         radios_[i]->setObjectName(QString("id%1").arg(radioIds[i]));
         radios_[i]->setToolTip(DialogText(tips[i]));
-        radios_[i]->setAutoExclusive(false);
+        group_->addButton(radios_[i], i);
         connect(radios_[i], &QRadioButton::clicked, this, [this, i] { SetStyle(i); });
         auto* preview = new QLabel(this);
         preview->setObjectName(QString("id%1").arg(previewIds[i]));
         preview->setToolTip(DialogText(tips[i]));
-        preview->setFrameShape(QFrame::Panel);
-        preview->setFrameShadow(QFrame::Sunken);
         preview->installEventFilter(this);
         *previews[i] = preview;
         grid->addWidget(radios_[i], i, 0);
@@ -154,8 +152,15 @@ CGradientDlg::CGradientDlg(const CElement& element, QWidget* parent) : QDialog(p
 void CGradientDlg::SetStyle(int style)
 {
     m_style = style;
-    for (int i = 0; i < 3; ++i)
-        radios_[i]->setChecked(i == style);
+    if (style >= 0 && style < 3) {
+        radios_[style]->setChecked(true);
+        return;
+    }
+    // No gradient: none checked, which an exclusive group allows only this way.
+    group_->setExclusive(false);
+    for (QRadioButton* radio : radios_)
+        radio->setChecked(false);
+    group_->setExclusive(true);
 }
 
 void CGradientDlg::Swap()

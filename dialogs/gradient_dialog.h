@@ -11,6 +11,7 @@
 
 class CElement;
 class CXColourPicker;
+class QButtonGroup;
 class QLabel;
 class QRadioButton;
 
@@ -53,4 +54,5 @@ private:
     CXColourPicker* m_colour1Picker = nullptr;
     CXColourPicker* m_colour2Picker = nullptr;
     QRadioButton* radios_[3] = {};
+    QButtonGroup* group_ = nullptr;
 };

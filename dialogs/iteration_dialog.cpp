@@ -331,7 +331,7 @@ void CIterationDlg::showEvent(QShowEvent* event)
             r.translate(0, v.height() / 2 - height() / 2);
             move(r.topLeft());
         }
-        placed_ = true;
+        placedAt_ = pos();
     }
     RefreshRows();
     Redraw();
@@ -343,6 +343,21 @@ void CIterationDlg::moveEvent(QMoveEvent* event)
     // A move after the placement is the user's.
     if (placed_ && isVisible() && QGuiApplication::mouseButtons() != Qt::NoButton)
         g_centre = false;
+}
+
+void CIterationDlg::Remember()
+{
+    // A title-bar drag goes through the window manager, out of Qt's sight:
+    // the dialog standing elsewhere than the program put it was moved.
+    if (placed_ && pos() != placedAt_)
+        g_centre = false;
+    g_rect = geometry();
+}
+
+void CIterationDlg::reject()
+{
+    Remember();
+    QDialog::reject();
 }
 
 void CIterationDlg::keyPressEvent(QKeyEvent* event)
@@ -436,7 +451,7 @@ void CIterationDlg::PickCount()
 
 void CIterationDlg::OnOK()
 {
-    g_rect = geometry();
+    Remember();
     IterationRecord& record = GlobalIterationRecord();
     if (list_->currentRow() < 0) {
         reject();
@@ -458,11 +473,7 @@ void CIterationDlg::OnOK()
     accept();
 }
 
-void CIterationDlg::OnCancel()
-{
-    g_rect = geometry();
-    reject();
-}
+void CIterationDlg::OnCancel() { reject(); }
 
 void CIterationDlg::CreateIteration()
 {

@@ -74,6 +74,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
+public slots:
+    void reject() override;
+
 private:
     void OnSelChange();
     void NewRow();
@@ -83,6 +86,8 @@ private:
     void OnOK();
     void OnCancel();
     void Redraw();
+    // Keeps the dialog's place for the next opening.
+    void Remember();
 
     CConstructionDoc* doc_;
     QWidget* view_;
@@ -95,6 +100,7 @@ private:
     QPushButton* create_;
     QPushButton* cancel_;
     bool placed_ = false;
+    QPoint placedAt_;  // where the program put the frame
 };
 
 // Runs the dialog for the active construction; true when it ends with OK

@@ -515,8 +515,10 @@ void CMacroDlg::ShowAddMenu()
             }
         }
     }
+    // Centred under the button.
     const QRect r = add_->geometry();
-    menu.exec(mapToGlobal(QPoint(r.center().x(), r.bottom())));
+    const int width = menu.sizeHint().width();
+    menu.exec(mapToGlobal(QPoint(r.left() + r.width() / 2 - width / 2, r.top() + r.height())));
 }
 
 void CMacroDlg::PickInitialObjects()

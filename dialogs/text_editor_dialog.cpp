@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QStyleOptionToolButton>
 #include <QTextCursor>
 #include <QToolBar>
@@ -161,15 +163,17 @@ CTextEditDlg::CTextEditDlg(CConstructionDoc& construction, COLORREF background, 
     connect(edit_, &QTextEdit::currentCharFormatChanged, this, &CTextEditDlg::UpdateStyleButtons);
 
     // Size and place.
+    // The stored rectangle is the window's outer one, frame included.
     if (text_ != nullptr) {
         wasMaximised_ = text_->editorMaximised != 0;
         const auto& r = text_->editorRect;
-        resize(std::max(120, r[2] - r[0]), std::max(100, r[3] - r[1]));
+        outerSize_ = QSize(std::max(120, r[2] - r[0]), std::max(100, r[3] - r[1]));
         move(r[0], r[1]);
     } else {
-        resize(325, 250);
+        outerSize_ = QSize(325, 250);
         move(0, 0);
     }
+    resize(outerSize_);
 
     // The background and the construction's text font for what is typed.
     QPalette pal = edit_->palette();
@@ -200,13 +204,19 @@ void CTextEditDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!placing_)
         return;
-    // Centred over the owner (the size stays), or maximised as last time.
+    // The frame takes its part of the stored size: the window manager's
+    // frame around this window, or before it has one, around the owner's.
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QSize around = frameGeometry().size() - size();
+    if (around.isEmpty() && owner != nullptr)
+        around = owner->frameGeometry().size() - owner->size();
+    programSize_ = outerSize_ - around.expandedTo(QSize(0, 0));
+    resize(programSize_);
+    // Centred over the owner (the size stays), or maximised as last time over
+    // the stored rectangle, which Restore gives back.
     if (wasMaximised_) {
         setWindowState(windowState() | Qt::WindowMaximized);
-        if (QScreen* s = screen())
-            setGeometry(s->availableGeometry());
     } else {
-        QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
         const QRect area = owner != nullptr ? owner->frameGeometry()
                                             : (screen() != nullptr ? screen()->availableGeometry() : QRect());
         QRect own = frameGeometry();
@@ -220,11 +230,44 @@ void CTextEditDlg::showEvent(QShowEvent* event)
     placing_ = false;
 }
 
+bool CTextEditDlg::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::WindowStateChange: FitFrame(); break;
+    default: break;
+    }
+    return handled;
+}
+
+void CTextEditDlg::FitFrame()
+{
+    if (fitted_ || placing_ || resized_ || !isVisible() || isMaximized() || windowHandle() == nullptr)
+        return;
+    const QMargins m = windowHandle()->frameMargins();
+    const QSize around(m.left() + m.right(), m.top() + m.bottom());
+    if (around.isEmpty()) {
+        // The window manager has not framed it yet: look again soon.
+        if (++fitTries_ < 100)
+            QTimer::singleShot(20, this, [this] { FitFrame(); });
+        return;
+    }
+    fitted_ = true;
+    const QSize inner = (outerSize_ - around).expandedTo(minimumSize());
+    if (inner != size()) {
+        programSize_ = inner;
+        resize(inner);
+    }
+}
+
 void CTextEditDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     // A resize once the dialog stands is the user's.
-    if (!placing_ && !isMaximized() && isVisible())
+    if (!placing_ && !isMaximized() && isVisible() && size() != programSize_)
         resized_ = true;
     LayoutControls();
 }
@@ -296,7 +339,11 @@ void CTextEditDlg::accept()
         QDialog::accept();
         return;
     }
-    const QRect window = frameGeometry();
+    // The window's rectangle with the frame as the window system tells it
+    // now: the widget's own idea of its frame can lag behind.
+    QRect window = geometry();
+    if (windowHandle() != nullptr)
+        window = window.marginsAdded(windowHandle()->frameMargins());
     const bool maximised = isMaximized();
     const std::string rtf = edit_->GetRtf();
     // A construction cannot keep a longer text: the dialog stays open with it.

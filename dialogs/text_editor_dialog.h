@@ -50,10 +50,14 @@ public:
     void accept() override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Once the window manager's frame is known, the window with its frame
+    // takes the stored size.
+    void FitFrame();
     void LayoutControls();
     void OnMenuCommand(int id);
     void UpdateStyleButton(int command, int state);
@@ -66,6 +70,10 @@ private:
     bool resized_ = false;
     bool placing_ = true;
     bool wasMaximised_ = false;
+    QSize outerSize_;  // the window's size with its frame
+    QSize programSize_;  // the last size the program gave it
+    bool fitted_ = false;
+    int fitTries_ = 0;
     CFormatRichEdit* edit_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/win1252.h"
 #include "view/file_dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -109,9 +110,11 @@ QString RunFileDialog(const FileDialogRequest& request)
 void InstallWidgetMessageBoxes()
 {
     SetMessageHook([](const MessageRequest& request) {
-        QWidget* parent = nullptr;
-        if (CGeometryApp* app = GeometryApp(); app != nullptr && app->frameHost != nullptr)
-            parent = app->frameHost->MainWindow();
+        // A message stands over the dialog that shows it.
+        QWidget* parent = QApplication::activeModalWidget();
+        if (parent == nullptr)
+            if (CGeometryApp* app = GeometryApp(); app != nullptr && app->frameHost != nullptr)
+                parent = app->frameHost->MainWindow();
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         switch (request.buttons) {
         case MessageButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;

@@ -8,6 +8,7 @@
 #include "dialogs/calculator_dialog.h"
 #include "dialogs/animation_dialog.h"
 #include "dialogs/construction_list_bar.h"
+#include "dialogs/dialog_texts.h"
 #include "dialogs/iteration_dialog.h"
 #include "dialogs/macro_dialog.h"
 #include "dialogs/select_group_dialog.h"
@@ -77,7 +78,7 @@ MacroDialogHost MacroHost(CMainFrame& frame)
     auto choose = [&app](FileDialogRequest::Kind kind, const QString& name) {
         FileDialogRequest r;
         r.kind = kind;
-        r.parent = kind == FileDialogRequest::Save ? QApplication::activeModalWidget() : nullptr;
+        r.parent = DialogOwner();
         r.filter = LangText(20010) + QStringLiteral("|*.m3d|");
         if (kind == FileDialogRequest::Open)
             r.filter += LangText(20008) + QStringLiteral("|*.*|");
@@ -106,7 +107,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     InstallEditTools();
     toolDialogs_.pointCoordinatesDialog = [] {
         if (CConstructionDoc* doc = ModelApp().activeConstruction) {
-            CPointCoordsDlg dialog(*doc, nullptr);
+            CPointCoordsDlg dialog(*doc, nullptr, DialogOwner());
             dialog.exec();
         }
     };

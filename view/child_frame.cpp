@@ -19,6 +19,7 @@
 #include "view/image_export.h"
 #include "view/render_targets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCursor>
@@ -138,12 +139,24 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The colour and font dialogs stand over the window they were chosen from.
+QWidget* ChooserOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
 ChildFrameDialogs& ChildDialogs()
 {
     static ChildFrameDialogs dialogs{
         [](COLORREF* colour) {
             const QColor chosen = QColorDialog::getColor(
-                QColor(int(*colour & 0xFF), int((*colour >> 8) & 0xFF), int((*colour >> 16) & 0xFF)), nullptr,
+                QColor(int(*colour & 0xFF), int((*colour >> 8) & 0xFF), int((*colour >> 16) & 0xFF)), ChooserOwner(),
                 QString(), QColorDialog::DontUseNativeDialog);
             if (!chosen.isValid())
                 return false;
@@ -152,7 +165,7 @@ ChildFrameDialogs& ChildDialogs()
         },
         [](CFont* font) {
             bool ok = false;
-            const QFont chosen = QFontDialog::getFont(&ok, LogFontToQFont(*font));
+            const QFont chosen = QFontDialog::getFont(&ok, LogFontToQFont(*font), ChooserOwner());
             if (ok)
                 *font = QFontToLogFont(chosen);
             return ok;

@@ -29,6 +29,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSlider>
 #include <QTimer>
 
@@ -355,6 +359,66 @@ TEST_F(GradientDialog, ClickingAPreviewChoosesItsStyleAndCancelIsNoChoice)
         PressEsc(d);
     });
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(GradientDialog, ArrowKeysChooseTheStyleAndThePreviewsShowEveryColumn)
+{
+    CPointElement e(10000, KindDefaultStyle{}, 0);
+    e.style.gradientMode = 4;
+    CGradientDlg dialog(e);
+    RunModal(dialog, [&](QDialog& d) {
+        // What X shows: the root window's pixels.
+        auto screen = [] {
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QRadioButton* radios[3] = {Child<QRadioButton>(&d, "id1189"), Child<QRadioButton>(&d, "id1197"),
+                                   Child<QRadioButton>(&d, "id1190")};
+        // The styles the screen shows checked: a dark dot inside the indicator.
+        auto shownChecked = [&] {
+            const QImage shot = screen();
+            std::vector<int> on;
+            for (int i = 0; i < 3; ++i) {
+                QStyleOptionButton option;
+                option.initFrom(radios[i]);
+                QRect r = radios[i]->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radios[i]);
+                r = QRect(radios[i]->mapToGlobal(r.topLeft()), r.size());
+                const QRect dot(r.center() - QPoint(r.width() / 6, r.height() / 6), r.size() / 3);
+                int dark = 0;
+                for (int y = dot.top(); y <= dot.bottom(); ++y)
+                    for (int x = dot.left(); x <= dot.right(); ++x)
+                        dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+                if (dark * 2 > dot.width() * dot.height())
+                    on.push_back(i);
+            }
+            return on;
+        };
+        QCursor::setPos(d.mapToGlobal(QPoint(d.width() + 50, d.height() + 50)));
+        radios[2]->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownChecked() == std::vector<int>{2}; }, 20000))
+            << "the rainbow shows checked";
+        // Up chooses the mirrored blend, Up again the linear one.
+        for (int to : {1, 0}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownChecked() == std::vector<int>{to}; }, 20000))
+                << "style " << to << " shows checked";
+        }
+
+        // Each preview shows its picture whole, the reversed rainbow's red end too.
+        for (const char* id : {"id1191", "id1198", "id1192"}) {
+            QLabel* preview = Child<QLabel>(&d, id);
+            const QImage picture = preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect inside = preview->contentsRect();
+            const QPoint at = preview->mapToGlobal(
+                QPoint(inside.left(), inside.top() + (inside.height() - picture.height()) / 2));
+            const int y = picture.height() / 2;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return screen().copy(QRect(at + QPoint(0, y), QSize(picture.width(), 1))) ==
+                       picture.copy(0, y, picture.width(), 1);
+            }, 20000)) << id << " shows all " << picture.width() << " columns";
+        }
+        ClickOk(d);
+    });
+    EXPECT_EQ(CGradientDlg::ModeOf(dialog.m_style, dialog.m_reversed), 1);
 }
 
 // ---- Element properties

@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QRect& r, std::ostream* os)
@@ -34,8 +37,18 @@ inline QString RunTool(const QString& program, const QStringList& args)
 
 inline XWindow ReadXWindow(WId id)
 {
-    static XServer x;
-    return x.Read(static_cast<xcb_window_t>(id));
+    // A connection per display: a test may point DISPLAY at a server of its
+    // own, and a later one may take the same name once that has ended.
+    static std::map<std::string, std::unique_ptr<XServer>> servers;
+    const char* display = std::getenv("DISPLAY");
+    std::unique_ptr<XServer>& x = servers[display != nullptr ? display : ""];
+    if (x != nullptr && x->Connected()) {
+        const XWindow w = x->Read(static_cast<xcb_window_t>(id));
+        if (x->Connected())
+            return w;
+    }
+    x = std::make_unique<XServer>();
+    return x->Read(static_cast<xcb_window_t>(id));
 }
 
 inline QString Describe(const XWindow& w)
