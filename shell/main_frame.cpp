@@ -896,7 +896,7 @@ void CMainFrame::RegisterAppCommands()
     CommandMap& m = appCommands_;
     RegisterPrintSetupCommand(*this, m);
     auto active = [this](CommandState& s) { s.enabled = app_->ActiveConstruction != nullptr; };
-    m.Add(kCmdOptions, [this](std::uint32_t) { RunOptionsSheet(*app_); });
+    m.Add(kCmdOptions, [this](std::uint32_t) { RunOptionsSheet(*app_, this); });
     m.Add(kCmdNew, [this](std::uint32_t) { FileNew(*this); });
     m.Add(kCmdOpen, [this](std::uint32_t) { FileOpen(*this); });
     m.Add(kCmdSave, [this](std::uint32_t) { SaveConstruction(*this, app_->ActiveConstruction); }, active);

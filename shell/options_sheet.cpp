@@ -867,10 +867,10 @@ void CBPropSheet::EndApplyingOnly(OptionsPage* page)
     QDialog::done(QDialog::Accepted);
 }
 
-void RunOptionsSheet(CGeometryApp& app)
+void RunOptionsSheet(CGeometryApp& app, QWidget* owner)
 {
     if (app.frameHost != nullptr)
         app.frameHost->SetToolMode(0, 1, 1, 0);
-    CBPropSheet sheet(app);
+    CBPropSheet sheet(app, owner);
     sheet.exec();
 }

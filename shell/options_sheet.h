@@ -42,5 +42,5 @@ private:
     std::vector<bool> shown_;
 };
 
-// The Options command: the pointer tool, then the sheet.
-void RunOptionsSheet(CGeometryApp& app);
+// The Options command: the pointer tool, then the sheet over its owner.
+void RunOptionsSheet(CGeometryApp& app, QWidget* owner = nullptr);
