@@ -26,17 +26,6 @@ protected:
         ChooseTool(kCmdFreePoint);
     }
 
-    // The view as it is on the screen.
-    QImage OnScreen()
-    {
-        QApplication::processEvents();
-        const QPoint at = Client()->mapToGlobal(QPoint(0, 0));
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, at.x(), at.y(), Client()->width(), Client()->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-
     static bool Near(QRgb p, COLORREF c)
     {
         return std::abs(qRed(p) - int(c & 0xFF)) + std::abs(qGreen(p) - int((c >> 8) & 0xFF)) +

@@ -128,17 +128,6 @@ protected:
         Window()->Redraw();
     }
 
-    // The view as it is on the screen.
-    QImage OnScreen()
-    {
-        QApplication::processEvents();
-        const QPoint at = Client()->mapToGlobal(QPoint(0, 0));
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, at.x(), at.y(), Client()->width(), Client()->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-
     // Where two pictures of one size differ.
     static std::string Differences(const QImage& a, const QImage& b)
     {

@@ -9,7 +9,11 @@
 #include "model/elements/straight.h"
 #include "view/child_frame.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 
 class PickingTest : public FrameTest {
 protected:
@@ -24,6 +28,17 @@ protected:
     QWidget* Client() { return Window()->Client(); }
     CConstructionDoc* Doc() { return Active(); }
     KindDefaultStyle RowOf(int kind) { return Doc()->kindDefaults[kind]; }
+
+    // The view as it is on the screen.
+    QImage OnScreen()
+    {
+        QApplication::processEvents();
+        const QPoint at = Client()->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, at.x(), at.y(), Client()->width(), Client()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     // Elements are built straight into the current list (no undo step), so
     // the pointers stay valid until the next edit.
