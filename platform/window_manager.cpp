@@ -37,11 +37,6 @@ private:
 
 }  // namespace
 
-bool WindowPositionsKnown()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 void WaitUntilShown(QWindow* window, int timeoutMs)
 {
     if (window == nullptr || window->isExposed() || window->windowState() == Qt::WindowMinimized)
