@@ -9,6 +9,7 @@
 #include "model/elements/number.h"
 #include "platform/message_hook.h"
 #include "platform/win1252.h"
+#include "platform/window_manager.h"
 #include "view/app_state.h"
 #include "view/child_frame.h"
 
@@ -510,7 +511,11 @@ void CCalculatorDlg::DropResultAsNumber()
     AppState* app = TheAppState();
     if (doc == nullptr || doc->elements == nullptr || view == nullptr || app == nullptr)
         return;
-    const QPoint mouse = view->Client()->mapFromGlobal(QCursor::pos());
+    QPoint mouse = view->CursorClientPos();
+    // Where the press's place in the view cannot be known, the number waits
+    // at the view's centre until the view's own events put it under the pointer.
+    if (!WindowPositionsKnown() && !view->Client()->rect().contains(mouse))
+        mouse = view->Client()->rect().center();
     const KindDefaultStyle row = doc->kindDefaults[kKindNumber];
     const int decimals = app->NumberDecimals();
     CNumber* number = nullptr;

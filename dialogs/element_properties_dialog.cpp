@@ -661,10 +661,12 @@ void CElementPropertiesDlg::OnGradient()
 
 void CElementPropertiesDlg::StartLabelDrag()
 {
-    const QPoint centre = m_labelPreview->mapToGlobal(m_labelPreview->rect().center());
+    // In the dialog's own coordinates: screen positions need not compare
+    // with the pointer's (Wayland), where the pointer cannot be moved either.
+    const QPoint centre = m_labelPreview->mapTo(this, m_labelPreview->rect().center());
     m_dragCentreX = centre.x();
     m_dragCentreY = centre.y();
-    QCursor::setPos(centre);
+    QCursor::setPos(mapToGlobal(centre));
     m_draggingLabel = true;
     MoveLabel(m_dragCentreX, m_dragCentreY);
     grabMouse(Qt::SizeAllCursor);
@@ -680,13 +682,13 @@ void CElementPropertiesDlg::EndLabelDrag()
     m_draggingLabel = false;
 }
 
-void CElementPropertiesDlg::MoveLabel(int screenX, int screenY)
+void CElementPropertiesDlg::MoveLabel(int dialogX, int dialogY)
 {
     if (!m_draggingLabel || m_element == nullptr || !m_element->name)
         return;
     auto offset = [](double d) { return std::clamp(static_cast<int>(d), -49, 49); };
-    m_element->labelOffsetX = offset((screenX - m_dragCentreX) * 0.5);
-    m_element->labelOffsetY = offset((m_dragCentreY - screenY) * 0.5);
+    m_element->labelOffsetX = offset((dialogX - m_dragCentreX) * 0.5);
+    m_element->labelOffsetY = offset((m_dragCentreY - dialogY) * 0.5);
     doc_.UpdateViews();
 }
 
@@ -703,7 +705,7 @@ bool CElementPropertiesDlg::eventFilter(QObject* watched, QEvent* event)
 void CElementPropertiesDlg::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_draggingLabel) {
-        const QPoint g = event->globalPosition().toPoint();
+        const QPoint g = event->position().toPoint();
         MoveLabel(g.x(), g.y());
         return;
     }

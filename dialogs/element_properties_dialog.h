@@ -32,7 +32,7 @@ public:
     ~CElementPropertiesDlg() override;
 
     bool IsChanged() const;
-    void MoveLabel(int screenX, int screenY);
+    void MoveLabel(int dialogX, int dialogY);
     double ParameterForDisplay(const CElement* point) const;
     double ParameterFromDisplay(const CElement* point, double value) const;
 

@@ -37,6 +37,11 @@ private:
 
 }  // namespace
 
+bool WindowPositionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void WaitUntilShown(QWindow* window, int timeoutMs)
 {
     if (window == nullptr || window->isExposed() || window->windowState() == Qt::WindowMinimized)

@@ -14,6 +14,11 @@
 
 class QWindow;
 
+// The windowing system tells a program where its windows are on the screen,
+// so that screen positions (the pointer's, a window's) compare across
+// windows. Not on Wayland: there each window knows only its own coordinates.
+bool WindowPositionsKnown();
+
 // The window manager of the window's screen tells the frames it puts around
 // windows.
 bool WindowFramesReported(const QWindow* window);

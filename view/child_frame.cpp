@@ -5,6 +5,7 @@
 #include "model/files/parent_kinds.h"
 #include "model/services.h"
 #include "platform/font_record.h"
+#include "platform/window_manager.h"
 #include "render/projection.h"
 #include "render/text.h"
 #include "view/dragging.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -229,6 +231,11 @@ protected:
             return;
         const QPoint p = e->position().toPoint();
         owner_->OnLButtonDblClk(FlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
+    }
+    void enterEvent(QEnterEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        owner_->OnMouseEnter(p.x(), p.y());
     }
     void leaveEvent(QEvent*) override
     {
@@ -616,7 +623,14 @@ void CChildFrame::OnActivated()
         PickHoverElement(p.x(), p.y());
 }
 
-QPoint CChildFrame::CursorClientPos() const { return client_->mapFromGlobal(QCursor::pos()); }
+// Where screen positions do not compare across windows, the pointer is where
+// the view's own events put it last, or off the view.
+QPoint CChildFrame::CursorClientPos() const
+{
+    if (WindowPositionsKnown())
+        return client_->mapFromGlobal(QCursor::pos());
+    return eventPointValid_ ? eventPoint_ : QPoint(-1, -1);
+}
 
 void CChildFrame::UnprojectPoint(int x, int y, Point3* nearPoint, Point3* farPoint)
 {
@@ -761,9 +775,11 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
     if (mouse_.elementDrag) {
         if (flags & kMouseLeft) {
             client_->setCursor(frame_->NumberedCursor(164));
-            DragSelection(x, y, mouse_.lastPoint);
-            mouse_.lastPoint = p;
+            StepDrag(p);
         } else {
+            FlushDragStep();
+            // The release of a press made elsewhere went to no window.
+            FollowPressElsewhere(x, y);
             mouse_.elementDrag = false;
             EndPressElsewhere();
         }
@@ -833,6 +849,56 @@ void CChildFrame::BeginScreenObjectDrag(QPoint last)
     grabbedElsewhere_ = true;
 }
 
+namespace {
+
+// The windowing system merges the pointer motions queued behind a slow frame
+// (X does; Wayland sends each one).
+bool MotionsMerged() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+}  // namespace
+
+// Elsewhere the moves handled together make one step, drawn once they are.
+void CChildFrame::StepDrag(QPoint p)
+{
+    if (MotionsMerged()) {
+        DragSelection(p.x(), p.y(), mouse_.lastPoint);
+        mouse_.lastPoint = p;
+        return;
+    }
+    dragTo_ = p;
+    if (dragStepQueued_)
+        return;
+    dragStepQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { FlushDragStep(); }, Qt::QueuedConnection);
+}
+
+void CChildFrame::FlushDragStep()
+{
+    if (!std::exchange(dragStepQueued_, false) || !mouse_.elementDrag)
+        return;
+    DragSelection(dragTo_.x(), dragTo_.y(), mouse_.lastPoint);
+    mouse_.lastPoint = dragTo_;
+}
+
+// The view's own coordinates of a press made elsewhere: the dragged objects
+// go under the pointer (where the press's point in the view was not known).
+void CChildFrame::FollowPressElsewhere(int x, int y)
+{
+    const QPoint p(x, y);
+    if (!grabbedElsewhere_ || !mouse_.elementDrag || p == mouse_.lastPoint)
+        return;
+    DragSelection(x, y, mouse_.lastPoint);
+    mouse_.lastPoint = p;
+}
+
+void CChildFrame::OnMouseEnter(int x, int y)
+{
+    if (construction_ == nullptr)
+        return;
+    SetEventPoint(x, y);
+    FollowPressElsewhere(x, y);
+}
+
 void CChildFrame::EndPressElsewhere()
 {
     if (grabbedElsewhere_) {
@@ -854,6 +920,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
 {
     if (construction_ == nullptr)
         return;
+    FlushDragStep();
     SetEventPoint(x, y);
     AppState& app = frame_->State();
     CConstructionDoc& doc = *construction_;
@@ -870,6 +937,7 @@ void CChildFrame::OnLButtonUp(int flags, int x, int y)
     }
     if (doc.elements != nullptr)
         doc.elements->ResetMotionButtons();
+    FollowPressElsewhere(x, y);
     mouse_.leftDown = false;
     mouse_.elementDrag = false;
     EndPressElsewhere();

@@ -110,6 +110,8 @@ public:
     // The mouse went off the view (onto the bars, say): the hover caption
     // and the 3D cursor go, unless a drag holds on.
     void OnMouseLeave();
+    // The mouse came onto the view at client point x, y.
+    void OnMouseEnter(int x, int y);
     void OnPaint(QPainter& painter);
 
     // Three quarters of the MDI area: the size of a restored or cascaded
@@ -155,6 +157,10 @@ private:
     bool DragSelection(int x, int y, QPoint last);
     // The 3D cursor moved under the client pixel (x, y) at once.
     void FollowMouseWithCursor(int x, int y);
+    // A step of the element drag to client point p, or the one queued.
+    void StepDrag(QPoint p);
+    void FlushDragStep();
+    void FollowPressElsewhere(int x, int y);
     void EndPressElsewhere();
 
     void SetEventPoint(int x, int y)
@@ -183,6 +189,8 @@ private:
     bool drawingDragStep_ = false;
     QPoint eventPoint_;  // client point of the latest mouse event
     bool eventPointValid_ = false;  // until the mouse leaves the client area
+    QPoint dragTo_;  // where the queued drag step goes
+    bool dragStepQueued_ = false;
     bool grabbedElsewhere_ = false;  // the mouse grabbed for a press made in another window
     bool keepSelectionOnRelease_ = false;  // the coming release leaves the selection as it is
     int sizeState_ = kNotSized;

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
@@ -32,10 +33,16 @@ public:
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.setStandardOutputFile(QProcess::nullDevice());
+        // No on-screen keyboard over the windows whenever a text field has the focus.
+        QFile config(runtime_.filePath(QStringLiteral("weston.ini")));
+        if (!config.open(QIODevice::WriteOnly) || config.write("[input-method]\npath=\n") < 0)
+            return;
+        config.close();
         process_.start(QStringLiteral("weston"),
                        {onX ? QStringLiteral("--backend=x11-backend.so") : QStringLiteral("--backend=headless-backend.so"),
                         QStringLiteral("--use-pixman"), QStringLiteral("--debug"), QStringLiteral("--socket=zeft"),
-                        QStringLiteral("--width=1024"), QStringLiteral("--height=600")});
+                        QStringLiteral("--width=1024"), QStringLiteral("--height=600"),
+                        QStringLiteral("--config=") + config.fileName()});
         if (!process_.waitForStarted(20000))
             return;
         for (int waited = 0; waited < 30000 && process_.state() == QProcess::Running; waited += 10) {
@@ -246,6 +253,10 @@ protected:
         RunTool(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     }
+    void Button(bool down)
+    {
+        RunTool(QStringLiteral("xdotool"), {down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
     void Click(int count = 1)
     {
         RunTool(QStringLiteral("xdotool"),
@@ -316,6 +327,150 @@ TEST_F(WaylandOnXTest, PointToolClickBuildsAPointUnderTheMouse)
     for (int tries = 0; tries < 600 && (drawn = foreign(Screen())) < 9; ++tries)
         QThread::msleep(100);
     EXPECT_GE(drawn, 9) << "a point is drawn within 5 pixels of the click at " << at.x() << "," << at.y();
+}
+
+// The pixels of a part of the screen that are not the construction's background.
+int Foreign(const QImage& shot, const QRect& part)
+{
+    return PatchOf(shot, part, [](QRgb c) { return (c & 0xFFFFFF) != kBackgroundRgb; }).count;
+}
+
+// A number dropped from the calculator's yellow result, a new parameter's
+// (Shift+Ctrl+P) and a calculated one's (Shift+Ctrl+C), is drawn where the
+// press made on the dialog is released over the view.
+TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+
+    struct Drop {
+        const char* keys;
+        const char* expression;
+        QPoint at;  // from the view's centre
+    };
+    const Drop drops[] = {{"shift+ctrl+p", "3", QPoint(-200, 120)}, {"shift+ctrl+c", "2+1", QPoint(150, -110)}};
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.keys);
+        // The view takes the keys once clicked; a click on the background selects nothing.
+        MouseTo(view.box.center() + QPoint(0, 180));
+        Click();
+        const QPoint at = view.box.center() + drop.at;
+        // The number's text from 10 pixels above and left of the release.
+        const QRect around(at - QPoint(12, 12), QSize(60, 36));
+        ASSERT_EQ(Foreign(Screen(), around), 0) << "nothing is drawn where the number goes";
+        // The calculator's expression and result fields are black; its result is yellow.
+        const auto black = [](const QImage& shot) { return PatchOf(shot, QRgb(0)).count; };
+        const auto result = [](const QImage& shot) {
+            return PatchOf(shot, shot.rect(), [](QRgb c) {
+                return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 80;
+            });
+        };
+        const int blackBefore = black(Screen());
+        Keys(QString::fromLatin1(drop.keys));
+        for (int tries = 0; tries < 600 && black(Screen()) < blackBefore + 3000; ++tries)
+            QThread::msleep(100);
+        ASSERT_GE(black(Screen()), blackBefore + 3000) << "the calculator opened";
+        Patch shown;
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QString::fromLatin1(drop.expression)});
+        Keys(QStringLiteral("Return"));
+        for (int tries = 0; tries < 600 && (shown = result(Screen())).count < 10; ++tries)
+            QThread::msleep(100);
+        ASSERT_GE(shown.count, 10) << "the calculator shows its result";
+
+        // Pressed, the calculator closes (weston fades it out): the view
+        // shows again where its result was, above the pointer.
+        const QRect was = shown.box.intersected(view.box);
+        MouseTo(shown.box.center());
+        Button(true);
+        QImage shot;
+        for (int tries = 0; tries < 600 && Foreign(shot = Screen(), was.adjusted(0, 0, 0, -shown.box.height() / 2 - 2)) > 0;
+             ++tries)
+            QThread::msleep(100);
+        MouseTo((shown.box.center() + at) / 2);
+        MouseTo(at);
+        Button(false);
+        // Weston draws the pointer into its output: it goes off the view.
+        MouseTo(QPoint(view.box.center().x(), view.box.bottom() + 12));
+        const auto landed = [&] { return Foreign(shot, was) == 0 && Foreign(shot, around) >= 20; };
+        for (int tries = 0; tries < 600 && (shot = Screen(), !landed()); ++tries)
+            QThread::msleep(100);
+        ASSERT_EQ(Foreign(shot, was), 0) << "the calculator has gone";
+        EXPECT_GE(Foreign(shot, around), 20) << "the number is drawn at the release " << at.x() << "," << at.y();
+    }
+}
+
+// The border of the main window's frame as Qt draws it on Wayland.
+constexpr QRgb kFrameBorder = 0xEFEFEF;
+
+// The last pixel of the frame's border met from `from` stepping by `step`
+// once the border is reached.
+QPoint FrameEdge(const QImage& shot, QPoint from, QPoint step)
+{
+    QPoint p = from;
+    while (shot.rect().contains(p + step) && (shot.pixel(p) & 0xFFFFFF) != kFrameBorder)
+        p += step;
+    while (shot.rect().contains(p + step) && (shot.pixel(p + step) & 0xFFFFFF) == kFrameBorder)
+        p += step;
+    return p;
+}
+
+// The main window restored and made larger by its lower right corner comes
+// back at that size at the next start.
+TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen maximised = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(maximised.Drawn()) << Describe(maximised).toStdString();
+
+    // The restore button among the three at the right end of the title bar.
+    MouseTo(QPoint(maximised.box.right() - 38, maximised.box.top() - 80));
+    Click();
+    const ViewSeen restored =
+        WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.width() < maximised.box.width() - 100; });
+    ASSERT_TRUE(restored.Drawn() && restored.box.width() < maximised.box.width() - 100)
+        << Describe(restored).toStdString();
+
+    const QImage shot = Screen();
+    const int right = FrameEdge(shot, restored.box.center(), QPoint(1, 0)).x();
+    const int bottom = FrameEdge(shot, QPoint(right - 1, restored.box.center().y()), QPoint(0, 1)).y();
+    const QPoint corner(right - 1, bottom - 1);
+    MouseTo(corner);
+    Button(true);
+    // Wider and higher, within the screen.
+    MouseTo(corner + QPoint(100, 15));
+    MouseTo(corner + QPoint(200, 30));
+    Button(false);
+    const QSize grown = restored.box.size() + QSize(200, 30);
+    const ViewSeen larger = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
+    ASSERT_EQ(larger.box.size(), grown) << "dragged from " << corner.x() << "," << corner.y() << ": "
+                                        << Describe(larger).toStdString();
+
+    // File > Exit with the keys; the menu takes them once it is shown.
+    MouseTo(larger.box.center());
+    const QImage before = Screen();
+    Keys(QStringLiteral("alt+f"));
+    const auto changed = [&before](const QImage& now) {
+        int n = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x0 = 0; x0 < now.width(); ++x0)
+                n += now.pixel(x0, y) != before.pixel(x0, y);
+        return n;
+    };
+    for (int tries = 0; tries < 600 && changed(Screen()) < 2000; ++tries)
+        QThread::msleep(100);
+    Keys(QStringLiteral("x"));
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program ended";
+
+    Launch();
+    const ViewSeen again = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
+    EXPECT_EQ(again.box.size(), grown) << Describe(again).toStdString() << "; stored " << StoredRectangle().x() << ","
+                                       << StoredRectangle().y() << " " << StoredRectangle().width() << "x"
+                                       << StoredRectangle().height();
 }
 
 }  // namespace
