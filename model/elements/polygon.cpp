@@ -276,9 +276,11 @@ int CPolygon::Load(BinaryReader& file, int fileVersion)
         return 0;
     // Polygons through points have one vertex per parent; an image has its
     // source's count, which the reader compares once parents are linked.
-    // Either way a count is at least 3 and stands for stored parent indices.
+    // Either way a count is at least 3 and stands for parent indices stored
+    // before it: the bound holds for the file the writer makes again, which
+    // one on the whole input's size (trailing bytes) would not.
     if (n < 3 || (code == 10055 && n != parentCount) ||
-        static_cast<std::size_t>(n) > file.size() / 4)
+        static_cast<std::size_t>(n) > file.position() / 4)
         return 0;
     vertexCount = n;
     vertices.assign(static_cast<std::size_t>(n), Point3{});
