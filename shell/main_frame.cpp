@@ -308,16 +308,17 @@ bool FrameFits(const QMargins& m, const QSize& outer)
 
 }  // namespace
 
-QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& screens)
+QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& screens, bool positionsKnown)
 {
     // 64-bit: stored values are any 32-bit numbers.
     const std::int64_t left = p.left, top = p.top;
     const std::int64_t w = std::int64_t{p.right} - left, h = std::int64_t{p.bottom} - top;
     for (const QRect& s : screens) {
         const std::int64_t sl = s.x(), st = s.y(), sw = s.width(), sh = s.height();
-        if (w >= kMinPlacementWidth && h >= kMinPlacementHeight && w <= sw && h <= sh && left >= sl &&
-            top >= st && left + kMinPlacementWidth <= sl + sw && top + kMinPlacementHeight <= st + sh)
-            return QRect(p.left, p.top, static_cast<int>(w), static_cast<int>(h));
+        const bool placed = left >= sl && top >= st && left + kMinPlacementWidth <= sl + sw &&
+                            top + kMinPlacementHeight <= st + sh;
+        if (w >= kMinPlacementWidth && h >= kMinPlacementHeight && w <= sw && h <= sh && (placed || !positionsKnown))
+            return QRect(placed ? QPoint(p.left, p.top) : s.topLeft(), QSize(static_cast<int>(w), static_cast<int>(h)));
     }
     const WindowPlacement f;
     const QRect factory(f.left, f.top, f.right - f.left, f.bottom - f.top);
@@ -338,7 +339,7 @@ void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
         if (s != QGuiApplication::primaryScreen())
             screens.push_back(s->availableGeometry());
     placementState_ = p.showState;
-    PlaceFrame(PlacementOnScreens(p, screens));
+    PlaceFrame(PlacementOnScreens(p, screens, WindowPositionsKnown()));
     // Setting the placement shows the window in its state.
     ShowMainWindow();
 }
@@ -364,7 +365,9 @@ void CMainFrame::PlaceFrame(const QRect& frame)
     // What the window manager tells later of the frame and the state reaches
     // the normal rectangle even where Qt sees no move.
     frameWatch_ = std::make_unique<WindowFrameWatch>(window, [this] { FrameMoved(); });
-    const QMargins margins = asked.value_or(window->frameMargins());
+    // Where positions are not known the stored size is the window's own:
+    // its decoration is not known before it is shown.
+    const QMargins margins = WindowPositionsKnown() ? asked.value_or(window->frameMargins()) : QMargins();
     setGeometry(frame.marginsRemoved(FrameFits(margins, frame.size()) ? margins : QMargins()));
 }
 
@@ -402,7 +405,14 @@ void CMainFrame::FrameMoved()
                     return;
                 }
             }
-            normalFrame_ = place ? place->rect : frameGeometry();
+            // Where positions are not known, the window's own size is kept
+            // with the position it was placed at.
+            if (place)
+                normalFrame_ = place->rect;
+            else if (WindowPositionsKnown())
+                normalFrame_ = frameGeometry();
+            else
+                normalFrame_.setSize(size());
         },
         Qt::QueuedConnection);
 }

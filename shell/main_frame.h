@@ -51,8 +51,11 @@ inline constexpr int kMinPlacementHeight = 150;
 // The rectangle a stored placement gives on screens with these available
 // areas (the primary first): the stored one when it is no larger than a
 // screen and its top-left corner with at least the smallest window lies on
-// that screen; else the factory rectangle (cut to a smaller screen).
-QRect PlacementOnScreens(const WindowPlacement& placement, const std::vector<QRect>& screens);
+// that screen; else the factory rectangle (cut to a smaller screen). Where
+// window positions are not known (positionsKnown false), the stored position
+// is no reason to refuse it: its size alone must fit a screen.
+QRect PlacementOnScreens(const WindowPlacement& placement, const std::vector<QRect>& screens,
+                         bool positionsKnown = true);
 
 class CMainFrame : public QMainWindow, public FrameHost, public ViewFrame, private AnimationTargets {
 public:

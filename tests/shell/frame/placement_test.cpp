@@ -150,4 +150,10 @@ TEST(PlacementOnScreens, ExtremeValuesAndSecondScreens)
     // No screen known: the factory window; a screen smaller than it: cut to it.
     EXPECT_EQ(PlacementOnScreens({0, 0, 40000, 40000, 1}, {}), factory);
     EXPECT_EQ(PlacementOnScreens({0, 0, 40000, 40000, 1}, {QRect(0, 0, 640, 400)}), QRect(10, 10, 630, 390));
+    // Where window positions are not known, a size that fits is kept
+    // wherever it was said to stand; a size that does not fit is not.
+    EXPECT_EQ(PlacementOnScreens({7, -20, 903, 553, 1}, one, false), QRect(0, 0, 896, 573));
+    EXPECT_EQ(PlacementOnScreens({7, -20, 903, 553, 1}, one, true), factory);
+    EXPECT_EQ(PlacementOnScreens({5000, 5000, 5800, 5500, 1}, one, false), QRect(0, 0, 800, 500));
+    EXPECT_EQ(PlacementOnScreens({0, 0, 1100, 500, 1}, one, false), factory);
 }

@@ -103,13 +103,17 @@ private:
 };
 
 // Where a shot shows the construction's background: its bounding box, the
-// number of its pixels, and the pixels of each axis colour inside the box.
+// number of its pixels, the pixels of each axis colour inside the box, and
+// the coloured pixels of the toolbar above it (none while the main window is
+// disabled, as it is until the start ends).
 struct ViewSeen {
     QRect box;
     int background = 0;
     int red = 0, green = 0, blue = 0;
-    // The view is drawn: a large area of background with the three axes on it.
-    bool Drawn() const { return background > 100000 && red >= 3 && green >= 3 && blue >= 3; }
+    int toolbarColour = 0;
+    // The view is drawn, with the three axes on a large area of background,
+    // in a main window that takes the mouse.
+    bool Drawn() const { return background > 100000 && red >= 3 && green >= 3 && blue >= 3 && toolbarColour >= 50; }
 };
 
 ViewSeen Look(const QImage& shot)
@@ -138,12 +142,18 @@ ViewSeen Look(const QImage& shot)
             else if (c.blue() > 160 && c.red() < 60 && c.green() < 60)
                 ++seen.blue;
         }
+    for (int y = std::max(0, top - 40); y < top - 4; ++y)
+        for (int x = left; x <= right; ++x) {
+            const QColor c(shot.pixel(x, y));
+            seen.toolbarColour += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100;
+        }
     return seen;
 }
 
 QString Describe(const ViewSeen& s)
 {
-    return QStringLiteral("background %1 pixels in %2,%3 %4x%5; axis pixels red %6 green %7 blue %8")
+    return QStringLiteral("background %1 pixels in %2,%3 %4x%5; axis pixels red %6 green %7 blue %8; "
+                          "toolbar colour %9 pixels")
         .arg(s.background)
         .arg(s.box.x())
         .arg(s.box.y())
@@ -151,7 +161,8 @@ QString Describe(const ViewSeen& s)
         .arg(s.box.height())
         .arg(s.red)
         .arg(s.green)
-        .arg(s.blue);
+        .arg(s.blue)
+        .arg(s.toolbarColour);
 }
 
 class WaylandTest : public ProgramTest {
@@ -400,6 +411,67 @@ TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
         ASSERT_EQ(Foreign(shot, was), 0) << "the calculator has gone";
         EXPECT_GE(Foreign(shot, around), 20) << "the number is drawn at the release " << at.x() << "," << at.y();
     }
+}
+
+// The border of the main window's frame as Qt draws it on Wayland.
+constexpr QRgb kFrameBorder = 0xEFEFEF;
+
+// The last pixel of the frame's border met from `from` stepping by `step`
+// once the border is reached.
+QPoint FrameEdge(const QImage& shot, QPoint from, QPoint step)
+{
+    QPoint p = from;
+    while (shot.rect().contains(p + step) && (shot.pixel(p) & 0xFFFFFF) != kFrameBorder)
+        p += step;
+    while (shot.rect().contains(p + step) && (shot.pixel(p + step) & 0xFFFFFF) == kFrameBorder)
+        p += step;
+    return p;
+}
+
+// The main window restored and made larger by its lower right corner comes
+// back at that size at the next start.
+TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    LaunchOn(weston);
+    const ViewSeen maximised = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(maximised.Drawn()) << Describe(maximised).toStdString();
+
+    // The restore button among the three at the right end of the title bar.
+    MouseTo(QPoint(maximised.box.right() - 38, maximised.box.top() - 80));
+    Click();
+    const ViewSeen restored =
+        WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.width() < maximised.box.width() - 100; });
+    ASSERT_TRUE(restored.Drawn() && restored.box.width() < maximised.box.width() - 100)
+        << Describe(restored).toStdString();
+
+    const QImage shot = Screen();
+    const int right = FrameEdge(shot, restored.box.center(), QPoint(1, 0)).x();
+    const int bottom = FrameEdge(shot, QPoint(right - 1, restored.box.center().y()), QPoint(0, 1)).y();
+    const QPoint corner(right - 1, bottom - 1);
+    MouseTo(corner);
+    Button(true);
+    // Wider and higher, within the screen.
+    MouseTo(corner + QPoint(100, 15));
+    MouseTo(corner + QPoint(200, 30));
+    Button(false);
+    const QSize grown = restored.box.size() + QSize(200, 30);
+    const ViewSeen larger = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
+    ASSERT_EQ(larger.box.size(), grown) << "dragged from " << corner.x() << "," << corner.y() << ": "
+                                        << Describe(larger).toStdString();
+
+    // The close button at the right end of the title bar ends the program
+    // as File > Exit does.
+    MouseTo(QPoint(right + 200 - 17, larger.box.top() - 80));
+    Click();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program ended";
+
+    Launch();
+    const ViewSeen again = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
+    EXPECT_EQ(again.box.size(), grown) << Describe(again).toStdString() << "; stored " << StoredRectangle().x() << ","
+                                       << StoredRectangle().y() << " " << StoredRectangle().width() << "x"
+                                       << StoredRectangle().height();
 }
 
 }  // namespace
