@@ -1,0 +1,102 @@
+// The 16 x 16 menu images at 200 %, as X shows the File menu: each pixel
+// doubled, sharp as the toolbar images, not smoothed up.
+#include "program_harness.h"
+
+#include <QDeadlineTimer>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kScale = 2;
+
+// The share of the pairs of neighbouring device columns (and rows), in the
+// phase of the doubling, that are equal where they are not the menu's
+// background; pixels doubled give 1.
+double DoubledShare(const QImage& part)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            ++counts[part.pixel(x, y) & 0xFFFFFF];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most)
+            most = n, background = colour;
+    double best = 0;
+    for (int phase = 0; phase < kScale; ++phase) {
+        int inked = 0, equal = 0;
+        const auto pair = [&](QRgb a, QRgb b) {
+            if (a == background && b == background)
+                return;
+            ++inked;
+            equal += a == b ? 1 : 0;
+        };
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb a = part.pixel(x, y) & 0xFFFFFF;
+                if ((x - phase) % kScale == 0 && x + 1 < part.width())
+                    pair(a, part.pixel(x + 1, y) & 0xFFFFFF);
+                if ((y - phase) % kScale == 0 && y + 1 < part.height())
+                    pair(a, part.pixel(x, y + 1) & 0xFFFFFF);
+            }
+        if (inked >= 100)
+            best = std::max(best, double(equal) / inked);
+    }
+    return best;
+}
+
+class MenuImagesScale : public ProgramTest {};
+
+}  // namespace
+
+TEST_F(MenuImagesScale, AtTwoHundredPercentEachPixelIsDoubled)
+{
+    adjustEnvironment = [](QProcessEnvironment& env) {
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
+    };
+    WriteSettings("mwLeft=0\nmwTop=0\nmwRight=800\nmwBottom=500\nmwState=1\n");
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2550"), QStringLiteral("1430")});
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
+    Activate(main);
+    Keys(QStringLiteral("alt+f"));
+    ASSERT_TRUE(WaitForMenu(true)) << "the File menu opened";
+    QRect menu;
+    for (xcb_window_t w : x.WindowsOf(Pid()))
+        if (x.OverrideRedirect(w) && x.Read(w).viewable)
+            menu = x.Read(w).client;
+    ASSERT_GT(menu.height(), 100);
+
+    // The column of the images, left of the items' texts. Until the menu has
+    // drawn itself X shows there what lay under it, however long the program
+    // waits for a processor; the highlight moved one item down is the menu's
+    // own drawing, after its first. Then two readings agree.
+    const QRect images(menu.x(), menu.y(), 24 * kScale, menu.height());
+    const auto read = [&] {
+        const std::vector<std::uint32_t> pixels = x.Pixels(images);
+        if (pixels.size() != std::size_t(images.width()) * std::size_t(images.height()))
+            return QImage();
+        QImage part(images.size(), QImage::Format_RGB32);
+        for (int y = 0; y < images.height(); ++y)
+            std::memcpy(part.scanLine(y), pixels.data() + std::size_t(y) * std::size_t(images.width()),
+                        std::size_t(images.width()) * 4);
+        return part;
+    };
+    const QImage opened = read();
+    ASSERT_FALSE(opened.isNull());
+    Keys(QStringLiteral("Down"));
+    QImage part, last;
+    bool settled = false;
+    for (QDeadlineTimer deadline(30000); !settled && !deadline.hasExpired(); program.waitForFinished(20)) {
+        part = read();
+        settled = !part.isNull() && part != opened && part == last;
+        last = part;
+    }
+    ASSERT_TRUE(settled) << "the menu drew its highlight one item down";
+    const double share = DoubledShare(part);
+    std::printf("doubled pairs in the File menu's images: %.2f\n", share);
+    EXPECT_GE(share, 0.98) << "the images' pixels doubled";
+}
