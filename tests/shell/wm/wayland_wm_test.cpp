@@ -4,13 +4,20 @@
 // the desktop shows is read from weston's own screenshots or, on the X11
 // backend, from the X server that shows weston's output.
 #include "program_harness.h"
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/elements/point.h"
+#include "model/elements/straight.h"
+#include "model/files/construction_file.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -472,6 +479,225 @@ TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
     EXPECT_EQ(again.box.size(), grown) << Describe(again).toStdString() << "; stored " << StoredRectangle().x() << ","
                                        << StoredRectangle().y() << " " << StoredRectangle().width() << "x"
                                        << StoredRectangle().height();
+}
+
+
+// The windows the program made on the desktop, as its Wayland requests
+// (WAYLAND_DEBUG) tell them: each toplevel's title and its parent's title.
+struct ToplevelSeen {
+    QString title;
+    QString parent;  // empty: none
+    bool destroyed = false;
+};
+
+std::vector<ToplevelSeen> ToplevelsOf(const QString& log)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression created(QStringLiteral(R"(get_toplevel\(new id xdg_toplevel@(\d+)\))"));
+    static const QRegularExpression parented(QStringLiteral(R"(xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\))"));
+    static const QRegularExpression destroyed(QStringLiteral(R"(xdg_toplevel@(\d+)\.destroy\(\))"));
+    static const QRegularExpression titled(QStringLiteral(R"re(xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"));
+    std::map<QString, QString> titleOf, parentOf;
+    std::map<QString, std::size_t> fresh;  // made, not titled yet: its place in the list
+    std::map<QString, std::size_t> placeOf;
+    std::vector<ToplevelSeen> seen;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine());
+        if (const auto m = created.match(line); m.hasMatch()) {
+            fresh[m.captured(1)] = placeOf[m.captured(1)] = seen.size();
+            parentOf.erase(m.captured(1));
+            seen.push_back({});
+        } else if (const auto p = parented.match(line); p.hasMatch()) {
+            parentOf[p.captured(1)] = titleOf[p.captured(2)];
+        } else if (const auto d = destroyed.match(line); d.hasMatch()) {
+            if (const auto it = placeOf.find(d.captured(1)); it != placeOf.end())
+                seen[it->second].destroyed = true;
+        } else if (const auto t = titled.match(line); t.hasMatch()) {
+            const QString id = t.captured(1);
+            titleOf[id] = t.captured(2);
+            if (const auto it = fresh.find(id); it != fresh.end()) {
+                seen[it->second] = {t.captured(2), parentOf[id]};
+                fresh.erase(it);
+            }
+        }
+    }
+    return seen;
+}
+
+// A free point and a line through it and a second point, yellow and
+// magenta, on the tests' background with the axes shown.
+bool Yellowish(QRgb c) { return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) < 90; }
+bool Magentaish(QRgb c) { return qRed(c) > 150 && qBlue(c) > 150 && qGreen(c) < 90; }
+
+QString WritePointAndLine(const QString& path)
+{
+    InstallConstructionFileHandlers();
+    int result = 0;
+    CConstructionDoc doc(1, "x", kBackground, 0, 0, &result);
+    doc.backgroundColour = kBackground;
+    KindDefaultStyle& points = doc.kindDefaults[kKindPoint];
+    points.colour = 0x0000FFFF;
+    points.size = 4;
+    points.shape = 1;
+    doc.kindDefaults[KindOfCode(10015)].colour = 0x00FF00FF;
+    auto* a = new CPointElement(10000, points, 0);
+    a->position = Point3{0.0, -2.0, 0.0};
+    auto* b = new CPointElement(10000, points, 0);
+    b->position = Point3{0.0, 2.0, 1.5};
+    auto* line = new CStraightElement(10015, doc.kindDefaults[KindOfCode(10015)], 0);
+    line->parents[0] = a;
+    line->parents[1] = b;
+    doc.elements->Append(a);
+    doc.elements->Append(b);
+    doc.elements->Append(line);
+    EXPECT_EQ(doc.WriteDocumentFile(path.toStdString()), 1);
+    return path;
+}
+
+// The pixels of a part that differ between two shots, and their bounding box.
+Patch Changed(const QImage& before, const QImage& now, const QRect& part)
+{
+    Patch p;
+    if (before.size() != now.size())
+        return p;
+    int left = part.right() + 1, top = part.bottom() + 1, right = -1, bottom = -1;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x0 = part.left(); x0 <= part.right(); ++x0)
+            if (now.pixel(x0, y) != before.pixel(x0, y)) {
+                ++p.count;
+                left = std::min(left, x0), right = std::max(right, x0);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (p.count > 0)
+        p.box = QRect(QPoint(left, top), QPoint(right, bottom));
+    return p;
+}
+
+// The calculator, the Options sheet and the regular polyhedron's question,
+// each opened three times: the desktop is told each time that the main
+// window owns it, and it shows over the main window.
+TEST_F(WaylandOnXTest, DialogsOpenOverTheMainWindowThatOwnsThem)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    const QString log = dir.filePath(QStringLiteral("wayland.log"));
+    channels = QProcess::SeparateChannels;
+    program.setStandardErrorFile(log);
+    WriteSettings(QByteArray("ndBckCol=" + QByteArray::number(kBackground)).constData());
+    adjustEnvironment = [&weston](QProcessEnvironment& env) {
+        weston.Join(env);
+        env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    };
+    Launch({WritePointAndLine(dir.filePath(QStringLiteral("line.z3d")))});
+    const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+    // The main window, maximised, from its title bar down (weston's panel,
+    // with its clock, above it).
+    const QRect mainWindow(0, view.box.top() - 95, 1024, 600 - (view.box.top() - 95));
+    // Below its title, whose text the decoration may set a few pixels apart.
+    const QRect belowTitle = mainWindow.adjusted(0, 29, 0, 0);
+    const QPoint parked(view.box.center().x(), view.box.bottom() + 12);
+    // The screen once two shots in a row agree.
+    const auto settled = [&] {
+        QImage last = Screen(), now;
+        for (int tries = 0; tries < 600 && Changed(last, now = Screen(), belowTitle).count > 0; ++tries)
+            last = now, QThread::msleep(50);
+        return now;
+    };
+    // A menu of the menu bar, then its item `ups` above its last.
+    const auto fromMenu = [&](int menuX, int ups) {
+        const QImage before = Screen();
+        MouseTo(QPoint(menuX, view.box.top() - 56));
+        Click();
+        for (int tries = 0; tries < 600 && Changed(before, Screen(), mainWindow).count < 2000; ++tries)
+            QThread::msleep(100);
+        // Each key once the menu has shown the one before.
+        const auto key = [&](const char* name) {
+            const QImage shown = Screen();
+            Keys(QString::fromLatin1(name));
+            for (int tries = 0; tries < 600 && Changed(shown, Screen(), mainWindow).count == 0; ++tries)
+                QThread::msleep(50);
+        };
+        // Up from no item is the last item.
+        for (int i = 0; i <= ups; ++i)
+            key("Up");
+        Keys(QStringLiteral("Return"));
+    };
+    const auto clickOn = [&](const QImage& shot, const std::function<bool(QRgb)>& colour, QPoint awayFrom) {
+        const Patch seen = PatchOf(shot, view.box, colour);
+        // The pixel of that colour farthest from `awayFrom`.
+        QPoint best = seen.box.center();
+        int far = -1;
+        for (int y = view.box.top(); y <= view.box.bottom(); ++y)
+            for (int x0 = view.box.left(); x0 <= view.box.right(); ++x0)
+                if (colour(shot.pixel(x0, y)) && (QPoint(x0, y) - awayFrom).manhattanLength() > far)
+                    far = (QPoint(x0, y) - awayFrom).manhattanLength(), best = QPoint(x0, y);
+        MouseTo(best);
+        Click();
+        return seen;
+    };
+    struct Case {
+        std::string title;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Calculator", [&] { Keys(QStringLiteral("shift+ctrl+c")); }},
+        // File > Options..., the item before Exit.
+        {"Options", [&] { fromMenu(38, 1); }},
+        // Construct > Regular polyhedron, then its point and its axis.
+        {"Regular polyhedron",
+         [&] {
+             fromMenu(174, 7);
+             const QImage shot = settled();
+             const Patch point = clickOn(shot, Yellowish, view.box.center());
+             clickOn(shot, Magentaish, point.box.center());
+         }},
+    };
+    for (const Case& c : cases)
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(c.title + ", time " + std::to_string(round + 1));
+            // The view takes the keys once clicked; its background selects nothing.
+            MouseTo(QPoint(view.box.left() + 20, view.box.bottom() - 20));
+            Click();
+            MouseTo(parked);
+            const QImage before = settled();
+            const std::size_t made = ToplevelsOf(log).size();
+            c.open();
+            MouseTo(parked);
+            std::vector<ToplevelSeen> now;
+            for (int tries = 0; tries < 600 && ((now = ToplevelsOf(log)).size() <= made || now.back().title.isEmpty());
+                 ++tries)
+                QThread::msleep(100);
+            ASSERT_GT(now.size(), made) << "a dialog opened";
+            EXPECT_EQ(now[made].title.toStdString(), c.title);
+            for (std::size_t i = made; i < now.size(); ++i)
+                EXPECT_TRUE(now[i].parent.startsWith(QLatin1String("ZEFT 3D")))
+                    << "\"" << now[i].title.toStdString() << "\" has the parent \"" << now[i].parent.toStdString()
+                    << "\"";
+            Patch shown;
+            for (int tries = 0; tries < 600 && (shown = Changed(before, Screen(), mainWindow)).count < 5000; ++tries)
+                QThread::msleep(100);
+            shown = Changed(before, settled(), mainWindow);
+            EXPECT_GE(shown.count, 5000) << "the dialog shows";
+            EXPECT_TRUE(mainWindow.contains(shown.box))
+                << "shown at " << shown.box.x() << "," << shown.box.y() << " " << shown.box.width() << "x"
+                << shown.box.height();
+            // Esc closes it: the desktop is told and the main window shows again.
+            Keys(QStringLiteral("Escape"));
+            const auto closed = [&] {
+                const std::vector<ToplevelSeen> all = ToplevelsOf(log);
+                return std::all_of(all.begin() + std::ptrdiff_t(made), all.end(),
+                                   [](const ToplevelSeen& t) { return t.destroyed; });
+            };
+            for (int tries = 0; tries < 600 && !closed(); ++tries)
+                QThread::msleep(100);
+            ASSERT_TRUE(closed()) << "Esc closed it";
+            for (int tries = 0; tries < 600 && Changed(before, Screen(), shown.box).count > shown.count / 4; ++tries)
+                QThread::msleep(100);
+            ASSERT_LE(Changed(before, Screen(), shown.box).count, shown.count / 4) << "and it has gone";
+        }
 }
 
 }  // namespace
