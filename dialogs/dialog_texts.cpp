@@ -13,19 +13,6 @@ QString DialogText(int id)
     return Win1252ToQString(GetLangText(id));
 }
 
-QWidget* DialogOwner()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    // No window has the keyboard (another program has it): the main window.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("QMainWindow"))
-            return w;
-    return nullptr;
-}
-
 QString ControlName(int id)
 {
     return QStringLiteral("id%1").arg(id);

@@ -1,6 +1,8 @@
 // Interface texts of the dialogs and the small helpers every dialog shares.
 #pragma once
 
+#include "view/dialog_owner.h"
+
 #include <QString>
 
 class QDialog;
@@ -10,9 +12,6 @@ class QPushButton;
 
 // The language text of a number; empty when there is none.
 QString DialogText(int id);
-// The window that owns a dialog: the modal dialog on top, else the active
-// window, else the main window.
-QWidget* DialogOwner();
 // The control of a dialog by its numeric id (objectName "id<n>").
 QString ControlName(int id);
 // OK (id 1, default, keeps its text) and Cancel (id 2, language text 30600).

@@ -8,6 +8,7 @@
 #include "platform/window_manager.h"
 #include "render/projection.h"
 #include "render/text.h"
+#include "view/dialog_owner.h"
 #include "view/dragging.h"
 #include "view/hover_picking.h"
 #include "view/app_state.h"
@@ -139,24 +140,12 @@ private:
 
 }  // namespace
 
-namespace {
-
-// The colour and font dialogs stand over the window they were chosen from.
-QWidget* ChooserOwner()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
-}
-
-}  // namespace
-
 ChildFrameDialogs& ChildDialogs()
 {
     static ChildFrameDialogs dialogs{
         [](COLORREF* colour) {
             const QColor chosen = QColorDialog::getColor(
-                QColor(int(*colour & 0xFF), int((*colour >> 8) & 0xFF), int((*colour >> 16) & 0xFF)), ChooserOwner(),
+                QColor(int(*colour & 0xFF), int((*colour >> 8) & 0xFF), int((*colour >> 16) & 0xFF)), DialogOwner(),
                 QString(), QColorDialog::DontUseNativeDialog);
             if (!chosen.isValid())
                 return false;
@@ -165,7 +154,7 @@ ChildFrameDialogs& ChildDialogs()
         },
         [](CFont* font) {
             bool ok = false;
-            const QFont chosen = QFontDialog::getFont(&ok, LogFontToQFont(*font), ChooserOwner());
+            const QFont chosen = QFontDialog::getFont(&ok, LogFontToQFont(*font), DialogOwner());
             if (ok)
                 *font = QFontToLogFont(chosen);
             return ok;
