@@ -146,6 +146,38 @@ void BM_DragBurstOfTen(benchmark::State& state)
 }
 BENCHMARK(BM_DragBurstOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The view taking the focus, as a press on it from elsewhere gives it: what
+// it draws for that (nothing shows the focus in the picture).
+void BM_ViewTakesFocus(benchmark::State& state)
+{
+    Session& s = S();
+    s.Reset();
+    QWidget* client = s.window->Client();
+    QApplication::setActiveWindow(s.frame.get());
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        client->clearFocus();
+        QApplication::processEvents();
+        const int before = s.window->FramesDrawn();
+        state.ResumeTiming();
+        client->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QGuiApplication::sync();
+        glFinish();
+        state.PauseTiming();
+        frames += s.window->FramesDrawn() - before;
+        state.ResumeTiming();
+        if (!client->hasFocus()) {
+            state.SkipWithError("the view does not take the focus");
+            break;
+        }
+    }
+    state.counters["frames_per_focus"] = frames / double(state.iterations());
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_ViewTakesFocus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -6,7 +6,9 @@ changing).
 Finds the magenta free point of the grid-chain construction on the screen,
 presses on it, makes MOVES moves over SPAN seconds, and prints one JSON line:
 the seconds from the first and from the last move to the last change of the
-picture, and the program's CPU seconds from the press to then.
+picture, and the program's CPU seconds from the press to then (and of that,
+in the half second between the press and the first move) and in all
+(from its start, which opened the file and drew it).
 
 Usage: drag_lag.py PID [MOVES=100] [SPAN=1.3]   (DISPLAY names the X server;
 DRAG_SHOT=PATH also writes the settled picture there, as a PPM)
@@ -137,16 +139,18 @@ def main():
         sys.exit("drag_lag.py: the free point does not show hovered")
     time.sleep(0.5)
     # Moves of 2 px right and 1 px down, one every span/moves seconds.
-    chain = ["mousedown", "1", "sleep", "0.3"]
+    chain = []
     for i in range(1, moves + 1):
         chain += ["mousemove", x0 + 2 * i, y0 + i]
         if i < moves:
             chain += ["sleep", f"{span / moves:.4f}"]
     cpu0 = cpu_seconds(pid)
-    started = time.monotonic()
+    xdotool("mousedown", "1")
+    time.sleep(0.5)
+    cpu1 = cpu_seconds(pid)
+    first_move = time.monotonic()
     xdotool(*chain)
     last_move = time.monotonic()
-    first_move = started + 0.3
     # The picture at each grab; the last change is the first grab that shows
     # the settled picture.
     previous, _ = screen.grab()
@@ -160,7 +164,9 @@ def main():
         elif now - changed > QUIET or now - last_move > CAP:
             break
         time.sleep(POLL_GAP)
-    cpu = cpu_seconds(pid) - cpu0
+    total = cpu_seconds(pid)
+    cpu = total - cpu0
+    press_cpu = cpu1 - cpu0
     if os.environ.get("DRAG_SHOT"):
         # The settled picture, as a PPM.
         data, stride = screen.grab()
@@ -174,7 +180,7 @@ def main():
                       "moves_span_s": round(last_move - first_move, 3),
                       "first_move_to_last_frame_s": round(changed - first_move, 3),
                       "last_move_to_last_frame_s": round(changed - last_move, 3),
-                      "cpu_s": round(cpu, 2)}))
+                      "cpu_s": round(cpu, 2), "press_cpu_s": round(press_cpu, 2), "cpu_total_s": round(total, 2)}))
 
 
 if __name__ == "__main__":

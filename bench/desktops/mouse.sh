@@ -6,7 +6,7 @@
 # moves over 1.3 s; drag_lag.py polls the X server's pixels until the picture
 # settles. Prints, per desktop and size, the median over the runs of the time
 # from the first and from the last move to the last frame, and the program's
-# CPU seconds from the press.
+# CPU seconds from the press and in all.
 # Usage: mouse.sh [BUILD_DIR=build/dev] [RUNS=3]; with SHOTS=DIR each run's
 # settled picture is left there; ZEFT3D=PATH runs that program instead;
 # POINTS="500 5000" are the chain lengths (2 N + 2 elements).
@@ -66,7 +66,7 @@ run() {
     stop
 }
 
-printf '%-8s %9s %22s %21s %8s\n' desktop elements 'first move->last frame' 'last move->last frame' 'CPU s'
+printf '%-8s %9s %22s %21s %10s %11s %10s\n' desktop elements 'first move->last frame' 'last move->last frame' 'drag CPU s' 'press CPU s' 'all CPU s'
 for points in ${POINTS:-500 5000}; do
     for desktop in X Wayland; do
         : >"$work/results"
@@ -79,7 +79,7 @@ rows = [json.loads(line) for line in open(sys.argv[3]) if line.strip()]
 med = lambda k: statistics.median(r[k] for r in rows)
 each = lambda k: "/".join(f"{r[k]:.2f}" for r in rows)
 print(f"{sys.argv[1]:<8} {sys.argv[2]:>9} {med('first_move_to_last_frame_s'):>20.2f} s "
-      f"{med('last_move_to_last_frame_s'):>19.3f} s {med('cpu_s'):>8.2f}"
+      f"{med('last_move_to_last_frame_s'):>19.3f} s {med('cpu_s'):>10.2f} {med('press_cpu_s'):>11.2f} {med('cpu_total_s'):>10.2f}"
       f"   (runs: {each('last_move_to_last_frame_s')} s, CPU {each('cpu_s')})")
 PY
     done
