@@ -1,8 +1,10 @@
 // One drag step at 10,000 elements in a maximised construction window of a
 // main window of the same size on whichever desktop the program runs: under
 // X the frames go to the OpenGL window, on Wayland through the off-screen
-// target and the window's picture. desktops/run.sh runs it on Xvfb and on
-// weston's headless backend and compares the two.
+// target and the window's picture; and the view taking the focus, as the
+// press that starts a drag gives it. desktops/run.sh runs it on Xvfb and on
+// weston's headless backend and compares the two; desktops/mouse.sh drags
+// with the real pointer in the program itself.
 #include "window_bench.h"
 
 #include "view/drag_frame.h"
