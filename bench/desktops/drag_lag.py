@@ -7,10 +7,10 @@ Finds the magenta free point of the grid-chain construction on the screen,
 presses on it, makes MOVES moves over SPAN seconds, and prints one JSON line:
 the seconds from the first and from the last move to the last change of the
 picture, and the program's CPU seconds from the press to then (and of that,
-in the half second between the press and the first move) and in all
+in the gap between the press and the first move) and in all
 (from its start, which opened the file and drew it).
 
-Usage: drag_lag.py PID [MOVES=100] [SPAN=1.3]   (DISPLAY names the X server;
+Usage: drag_lag.py PID [MOVES=100] [SPAN=1.3] [GAP=0.15, press to first move]   (DISPLAY names the X server;
 DRAG_SHOT=PATH also writes the settled picture there, as a PPM)
 """
 import ctypes
@@ -109,6 +109,7 @@ def main():
     pid = int(sys.argv[1])
     moves = int(sys.argv[2]) if len(sys.argv) > 2 else 100
     span = float(sys.argv[3]) if len(sys.argv) > 3 else 1.3
+    gap = float(sys.argv[4]) if len(sys.argv) > 4 else 0.15
     screen = Screen()
     # The free point where it stays (the window may still be placed or
     # resized when it first shows).
@@ -146,7 +147,7 @@ def main():
             chain += ["sleep", f"{span / moves:.4f}"]
     cpu0 = cpu_seconds(pid)
     xdotool("mousedown", "1")
-    time.sleep(0.5)
+    time.sleep(gap)
     cpu1 = cpu_seconds(pid)
     first_move = time.monotonic()
     xdotool(*chain)

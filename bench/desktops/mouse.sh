@@ -2,11 +2,11 @@
 # A drag by the real pointer at 1,000 and 10,000 elements, the program under X
 # (its own Xvfb 1024 x 600 with openbox, QT_QPA_PLATFORM=xcb) and as a native
 # Wayland client (weston's X11 backend at 1024 x 600 on its own Xvfb, no
-# DISPLAY for the program): xdotool presses on the free point and makes 100
-# moves over 1.3 s; drag_lag.py polls the X server's pixels until the picture
+# DISPLAY for the program): xdotool presses on the free point and, 0.15 s
+# later, makes 100 moves over 1.3 s; drag_lag.py polls the X server's pixels until the picture
 # settles. Prints, per desktop and size, the median over the runs of the time
 # from the first and from the last move to the last frame, and the program's
-# CPU seconds from the press and in all.
+# CPU seconds from the press (and of that, before the first move) and in all.
 # Usage: mouse.sh [BUILD_DIR=build/dev] [RUNS=3]; with SHOTS=DIR each run's
 # settled picture is left there; ZEFT3D=PATH runs that program instead;
 # POINTS="500 5000" are the chain lengths (2 N + 2 elements).
@@ -66,7 +66,7 @@ run() {
     stop
 }
 
-printf '%-8s %9s %22s %21s %10s %11s %10s\n' desktop elements 'first move->last frame' 'last move->last frame' 'drag CPU s' 'press CPU s' 'all CPU s'
+printf '%-8s %9s %22s %21s %10s %11s %10s\n' desktop elements 'first move->last frame' 'last move->last frame' 'drag CPU s' 'gap CPU s' 'all CPU s'
 for points in ${POINTS:-500 5000}; do
     for desktop in X Wayland; do
         : >"$work/results"
