@@ -2,7 +2,7 @@
 // open: a free point above a closed chain of N points on a grid 100 wide,
 // joined to the chain's first point (2N + 2 elements). The free point is
 // magenta and large, so that a picture of the screen shows where to press.
-// Usage: bench_grid_chain_file PATH [N=5000]
+// Usage: write_grid_chain PATH [N=5000]
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-$here/../../build/dev}")
 runs=${2:-3}
 program=${ZEFT3D:-$build/app/zeft3d}
-writer=$build/bench/bench_grid_chain_file
+writer=$build/bench/write_grid_chain
 for f in "$program" "$writer"; do
     [ -x "$f" ] || { echo "mouse.sh: $f is not built" >&2; exit 1; }
 done
