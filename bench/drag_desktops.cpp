@@ -1,8 +1,10 @@
 // One drag step at 10,000 elements in a maximised construction window of a
 // main window of the same size on whichever desktop the program runs: under
 // X the frames go to the OpenGL window, on Wayland through the off-screen
-// target and the window's picture. desktops/run.sh runs it on Xvfb and on
-// weston's headless backend and compares the two.
+// target and the window's picture; and the view taking the focus, as the
+// press that starts a drag gives it. desktops/run.sh runs it on Xvfb and on
+// weston's headless backend and compares the two; desktops/mouse.sh drags
+// with the real pointer in the program itself.
 #include "window_bench.h"
 
 #include "view/drag_frame.h"
@@ -145,6 +147,38 @@ void BM_DragBurstOfTen(benchmark::State& state)
     state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 BENCHMARK(BM_DragBurstOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The view taking the focus, as a press on it from elsewhere gives it: what
+// it draws for that (nothing shows the focus in the picture).
+void BM_ViewTakesFocus(benchmark::State& state)
+{
+    Session& s = S();
+    s.Reset();
+    QWidget* client = s.window->Client();
+    QApplication::setActiveWindow(s.frame.get());
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        client->clearFocus();
+        QApplication::processEvents();
+        const int before = s.window->FramesDrawn();
+        state.ResumeTiming();
+        client->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QGuiApplication::sync();
+        glFinish();
+        state.PauseTiming();
+        frames += s.window->FramesDrawn() - before;
+        state.ResumeTiming();
+        if (!client->hasFocus()) {
+            state.SkipWithError("the view does not take the focus");
+            break;
+        }
+    }
+    state.counters["frames_per_focus"] = frames / double(state.iterations());
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_ViewTakesFocus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 }  // namespace
 
