@@ -15,7 +15,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 const std::vector<int>& ToolbarButtons(int resourceId)
 {
@@ -64,6 +66,24 @@ std::vector<QPixmap> FilteredImages(const QImage& strip, ColorRef mask, int cx, 
     return CutMaskedImages(bitmap.Image(), mask, cx, cy);
 }
 
+// An image of an icon, and for each screen above 100 % the image with its
+// pixels repeated the screen's scale rounded up (at most 4) times: whole
+// scales show it sharp, and the icon blends it down to scales between.
+void AddImage(QIcon& icon, const QPixmap& image, QIcon::Mode mode)
+{
+    icon.addPixmap(image, mode);
+    std::set<int> scales;
+    for (const QScreen* screen : QGuiApplication::screens())
+        scales.insert(std::clamp(static_cast<int>(std::ceil(screen->devicePixelRatio())), 1, 4));
+    for (const int scale : scales) {
+        if (scale < 2)
+            continue;
+        QPixmap scaled = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        scaled.setDevicePixelRatio(scale);
+        icon.addPixmap(scaled, mode);
+    }
+}
+
 }  // namespace
 
 std::map<int, QIcon> MenuImages()
@@ -75,21 +95,11 @@ std::map<int, QIcon> MenuImages()
     const std::vector<QPixmap> disabled = FilteredImages(strip, kMask, 16, 16, ImageSet::Disabled);
     std::map<int, QIcon> icons;
     const std::vector<int>& commands = ToolbarButtons(kMenuImages);
-    // Whole scales repeat each pixel, as the toolbars' images do; the icon
-    // blends the nearest of them to scales between.
-    const auto add = [](QIcon& icon, const QPixmap& image, QIcon::Mode mode) {
-        icon.addPixmap(image, mode);
-        for (int scale = 2; scale <= 4; ++scale) {
-            QPixmap scaled = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            scaled.setDevicePixelRatio(scale);
-            icon.addPixmap(scaled, mode);
-        }
-    };
     for (std::size_t i = 0; i < commands.size() && i < images.size(); ++i) {
         QIcon icon;
-        add(icon, images[i], QIcon::Normal);
+        AddImage(icon, images[i], QIcon::Normal);
         if (i < disabled.size())
-            add(icon, disabled[i], QIcon::Disabled);
+            AddImage(icon, disabled[i], QIcon::Disabled);
         icons.emplace(commands[i], icon);
     }
     return icons;
@@ -495,9 +505,9 @@ QIcon CColorToolBar::IconOfImage(int image) const
     QIcon icon;
     if (image < 0 || image >= static_cast<int>(hot_.size()))
         return icon;
-    icon.addPixmap(NormalImage(image), QIcon::Normal);
-    icon.addPixmap(HotImage(image), QIcon::Active);
-    icon.addPixmap(DisabledImage(image), QIcon::Disabled);
+    AddImage(icon, NormalImage(image), QIcon::Normal);
+    AddImage(icon, HotImage(image), QIcon::Active);
+    AddImage(icon, DisabledImage(image), QIcon::Disabled);
     return icon;
 }
 

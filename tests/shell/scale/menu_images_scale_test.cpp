@@ -1,5 +1,5 @@
-// The 16 x 16 menu images at 200 %, as X shows the File menu: each pixel
-// doubled, sharp as the toolbar images, not smoothed up.
+// The 16 x 16 menu images and the toolbars' images at 200 %, as X shows the
+// File menu and the tools toolbar: each pixel doubled, sharp, not smoothed up.
 #include "program_harness.h"
 
 #include <QDeadlineTimer>
@@ -48,7 +48,21 @@ double DoubledShare(const QImage& part)
     return best;
 }
 
-class MenuImagesScale : public ProgramTest {};
+class MenuImagesScale : public ProgramTest {
+protected:
+    // A part of the screen as X shows it; null when X gives nothing.
+    QImage Read(const QRect& part)
+    {
+        const std::vector<std::uint32_t> pixels = x.Pixels(part);
+        if (pixels.size() != std::size_t(part.width()) * std::size_t(part.height()))
+            return QImage();
+        QImage image(part.size(), QImage::Format_RGB32);
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(image.scanLine(y), pixels.data() + std::size_t(y) * std::size_t(part.width()),
+                        std::size_t(part.width()) * 4);
+        return image;
+    }
+};
 
 }  // namespace
 
@@ -75,16 +89,7 @@ TEST_F(MenuImagesScale, AtTwoHundredPercentEachPixelIsDoubled)
     // waits for a processor; the highlight moved one item down is the menu's
     // own drawing, after its first. Then two readings agree.
     const QRect images(menu.x(), menu.y(), 24 * kScale, menu.height());
-    const auto read = [&] {
-        const std::vector<std::uint32_t> pixels = x.Pixels(images);
-        if (pixels.size() != std::size_t(images.width()) * std::size_t(images.height()))
-            return QImage();
-        QImage part(images.size(), QImage::Format_RGB32);
-        for (int y = 0; y < images.height(); ++y)
-            std::memcpy(part.scanLine(y), pixels.data() + std::size_t(y) * std::size_t(images.width()),
-                        std::size_t(images.width()) * 4);
-        return part;
-    };
+    const auto read = [&] { return Read(images); };
     const QImage opened = read();
     ASSERT_FALSE(opened.isNull());
     Keys(QStringLiteral("Down"));
@@ -98,5 +103,34 @@ TEST_F(MenuImagesScale, AtTwoHundredPercentEachPixelIsDoubled)
     ASSERT_TRUE(settled) << "the menu drew its highlight one item down";
     const double share = DoubledShare(part);
     std::printf("doubled pairs in the File menu's images: %.2f\n", share);
+    EXPECT_GE(share, 0.98) << "the images' pixels doubled";
+}
+
+// The toolbars' images too: the tools toolbar at the main window's left,
+// below the main toolbar, from its second row (the first has the pressed
+// Pointer button's frame). Its separators leave a share a little below 1;
+// smoothed up, it is 0.88.
+TEST_F(MenuImagesScale, AtTwoHundredPercentTheToolbarImagesAreDoubled)
+{
+    adjustEnvironment = [](QProcessEnvironment& env) {
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
+    };
+    WriteSettings("mwLeft=0\nmwTop=0\nmwRight=800\nmwBottom=500\nmwState=1\n");
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2550"), QStringLiteral("1430")});
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
+    const QRect client = x.Read(main).client;
+    const QRect tools(client.x(), client.y() + 115 * kScale, 115 * kScale, 180 * kScale);
+    // Drawn once two readings agree and show more than one colour.
+    QImage part, last;
+    bool drawn = false;
+    for (QDeadlineTimer deadline(30000); !drawn && !deadline.hasExpired(); program.waitForFinished(20)) {
+        part = Read(tools);
+        drawn = !part.isNull() && part == last && part.convertToFormat(QImage::Format_Indexed8).colorCount() > 8;
+        last = part;
+    }
+    ASSERT_TRUE(drawn) << "the tools toolbar is drawn";
+    const double share = DoubledShare(part);
+    std::printf("doubled pairs in the tools toolbar's images: %.3f\n", share);
     EXPECT_GE(share, 0.98) << "the images' pixels doubled";
 }
