@@ -172,13 +172,76 @@ QString Describe(const ViewSeen& s)
         .arg(s.toolbarColour);
 }
 
+// The windows the program made on the desktop, as its Wayland requests
+// (WAYLAND_DEBUG) tell them: each toplevel's title and its parent's title.
+struct ToplevelSeen {
+    QString title;
+    QString parent;  // empty: none
+    bool destroyed = false;
+};
+
+std::vector<ToplevelSeen> ToplevelsOf(const QString& log)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression created(QStringLiteral(R"(get_toplevel\(new id xdg_toplevel@(\d+)\))"));
+    static const QRegularExpression parented(QStringLiteral(R"(xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\))"));
+    static const QRegularExpression destroyed(QStringLiteral(R"(xdg_toplevel@(\d+)\.destroy\(\))"));
+    static const QRegularExpression titled(QStringLiteral(R"re(xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"));
+    std::map<QString, QString> titleOf, parentOf;
+    std::map<QString, std::size_t> fresh;  // made, not titled yet: its place in the list
+    std::map<QString, std::size_t> placeOf;
+    std::vector<ToplevelSeen> seen;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine());
+        if (const auto m = created.match(line); m.hasMatch()) {
+            fresh[m.captured(1)] = placeOf[m.captured(1)] = seen.size();
+            parentOf.erase(m.captured(1));
+            seen.push_back({});
+        } else if (const auto p = parented.match(line); p.hasMatch()) {
+            parentOf[p.captured(1)] = titleOf[p.captured(2)];
+        } else if (const auto d = destroyed.match(line); d.hasMatch()) {
+            if (const auto it = placeOf.find(d.captured(1)); it != placeOf.end())
+                seen[it->second].destroyed = true;
+        } else if (const auto t = titled.match(line); t.hasMatch()) {
+            const QString id = t.captured(1);
+            titleOf[id] = t.captured(2);
+            if (const auto it = fresh.find(id); it != fresh.end()) {
+                seen[it->second] = {t.captured(2), parentOf[id]};
+                fresh.erase(it);
+            }
+        }
+    }
+    return seen;
+}
+
 class WaylandTest : public ProgramTest {
 protected:
-    void LaunchOn(const Weston& weston)
+    // The program's Wayland requests go to WaylandLog().
+    void LaunchOn(const Weston& weston, const QStringList& arguments = {})
     {
         WriteSettings(QByteArray("ndBckCol=" + QByteArray::number(kBackground)).constData());
-        adjustEnvironment = [&weston](QProcessEnvironment& env) { weston.Join(env); };
-        Launch();
+        channels = QProcess::SeparateChannels;
+        program.setStandardErrorFile(WaylandLog());
+        adjustEnvironment = [&weston](QProcessEnvironment& env) {
+            weston.Join(env);
+            env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+        };
+        Launch(arguments);
+    }
+    QString WaylandLog() const { return dir.filePath(QStringLiteral("wayland.log")); }
+
+    // Waits until every window titled `title` the program made is destroyed.
+    bool WaitUntilClosed(const QString& title)
+    {
+        const auto closed = [&] {
+            const std::vector<ToplevelSeen> all = ToplevelsOf(WaylandLog());
+            return std::all_of(all.begin(), all.end(), [&](const ToplevelSeen& t) { return t.title != title || t.destroyed; });
+        };
+        for (const QDeadlineTimer cap(90000); !cap.hasExpired() && !closed();)
+            QThread::msleep(20);
+        return closed();
     }
 
     // Shots until `wanted` holds of what they show (a generous cap); the last.
@@ -398,11 +461,14 @@ TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
             QThread::msleep(100);
         ASSERT_GE(shown.count, 10) << "the calculator shows its result";
 
-        // Pressed, the calculator closes (weston fades it out): the view
-        // shows again where its result was, above the pointer.
+        // Pressed, the calculator closes: once the program has told the
+        // desktop, the pointer's moves go to the view; weston fades the
+        // calculator out, and the view shows again where its result was,
+        // above the pointer.
         const QRect was = shown.box.intersected(view.box);
         MouseTo(shown.box.center());
         Button(true);
+        ASSERT_TRUE(WaitUntilClosed(QStringLiteral("Calculator"))) << "the press closed the calculator";
         QImage shot;
         for (int tries = 0; tries < 600 && Foreign(shot = Screen(), was.adjusted(0, 0, 0, -shown.box.height() / 2 - 2)) > 0;
              ++tries)
@@ -482,50 +548,6 @@ TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
 }
 
 
-// The windows the program made on the desktop, as its Wayland requests
-// (WAYLAND_DEBUG) tell them: each toplevel's title and its parent's title.
-struct ToplevelSeen {
-    QString title;
-    QString parent;  // empty: none
-    bool destroyed = false;
-};
-
-std::vector<ToplevelSeen> ToplevelsOf(const QString& log)
-{
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression created(QStringLiteral(R"(get_toplevel\(new id xdg_toplevel@(\d+)\))"));
-    static const QRegularExpression parented(QStringLiteral(R"(xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\))"));
-    static const QRegularExpression destroyed(QStringLiteral(R"(xdg_toplevel@(\d+)\.destroy\(\))"));
-    static const QRegularExpression titled(QStringLiteral(R"re(xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"));
-    std::map<QString, QString> titleOf, parentOf;
-    std::map<QString, std::size_t> fresh;  // made, not titled yet: its place in the list
-    std::map<QString, std::size_t> placeOf;
-    std::vector<ToplevelSeen> seen;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine());
-        if (const auto m = created.match(line); m.hasMatch()) {
-            fresh[m.captured(1)] = placeOf[m.captured(1)] = seen.size();
-            parentOf.erase(m.captured(1));
-            seen.push_back({});
-        } else if (const auto p = parented.match(line); p.hasMatch()) {
-            parentOf[p.captured(1)] = titleOf[p.captured(2)];
-        } else if (const auto d = destroyed.match(line); d.hasMatch()) {
-            if (const auto it = placeOf.find(d.captured(1)); it != placeOf.end())
-                seen[it->second].destroyed = true;
-        } else if (const auto t = titled.match(line); t.hasMatch()) {
-            const QString id = t.captured(1);
-            titleOf[id] = t.captured(2);
-            if (const auto it = fresh.find(id); it != fresh.end()) {
-                seen[it->second] = {t.captured(2), parentOf[id]};
-                fresh.erase(it);
-            }
-        }
-    }
-    return seen;
-}
-
 // A free point and a line through it and a second point, yellow and
 // magenta, on the tests' background with the axes shown.
 bool Yellowish(QRgb c) { return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) < 90; }
@@ -582,15 +604,8 @@ TEST_F(WaylandOnXTest, DialogsOpenOverTheMainWindowThatOwnsThem)
 {
     Weston weston(true);
     ASSERT_TRUE(weston.Runs()) << "weston started";
-    const QString log = dir.filePath(QStringLiteral("wayland.log"));
-    channels = QProcess::SeparateChannels;
-    program.setStandardErrorFile(log);
-    WriteSettings(QByteArray("ndBckCol=" + QByteArray::number(kBackground)).constData());
-    adjustEnvironment = [&weston](QProcessEnvironment& env) {
-        weston.Join(env);
-        env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
-    };
-    Launch({WritePointAndLine(dir.filePath(QStringLiteral("line.z3d")))});
+    const QString log = WaylandLog();
+    LaunchOn(weston, {WritePointAndLine(dir.filePath(QStringLiteral("line.z3d")))});
     const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
     // The main window, maximised, from its title bar down (weston's panel,
