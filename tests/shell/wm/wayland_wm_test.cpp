@@ -18,6 +18,7 @@
 #include <QImage>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -231,6 +232,51 @@ protected:
         Launch(arguments);
     }
     QString WaylandLog() const { return dir.filePath(QStringLiteral("wayland.log")); }
+
+    // The pointer motions the program has received.
+    int PointerMotions() const
+    {
+        QFile f(WaylandLog());
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        static const QRegularExpression motion(QStringLiteral(R"(wl_pointer@\d+\.motion\()"));
+        int n = 0;
+        for (auto it = motion.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext(); it.next())
+            ++n;
+        return n;
+    }
+
+    // The log's length so far.
+    qint64 LogSize() const { return QFileInfo(WaylandLog()).size(); }
+
+    // Waits until every frame the program asked weston for, from the log's
+    // byte `from` on, has been
+    // answered. Qt 6.4's Wayland plugin can fail on a window that hides
+    // while its frame is in flight (an assertion in libwayland ends the
+    // program), so a press that closes a window waits for its redraw to end,
+    // as a hand does.
+    bool WaitForFramesAnswered(qint64 from)
+    {
+        static const QRegularExpression asked(QStringLiteral(R"(\.frame\(new id wl_callback@(\d+)\))"));
+        static const QRegularExpression answered(QStringLiteral(R"(wl_callback@(\d+)\.done\()"));
+        const auto pending = [&] {
+            QFile f(WaylandLog());
+            std::set<QString> open;
+            if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
+                return open;
+            while (!f.atEnd()) {
+                const QString line = QString::fromUtf8(f.readLine());
+                if (const auto m = asked.match(line); m.hasMatch())
+                    open.insert(m.captured(1));
+                else if (const auto d = answered.match(line); d.hasMatch())
+                    open.erase(d.captured(1));
+            }
+            return open;
+        };
+        for (const QDeadlineTimer cap(90000); !cap.hasExpired() && !pending().empty();)
+            QThread::msleep(20);
+        return pending().empty();
+    }
 
     // Waits until every window titled `title` the program made is destroyed.
     bool WaitUntilClosed(const QString& title)
@@ -466,7 +512,16 @@ TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
         // calculator out, and the view shows again where its result was,
         // above the pointer.
         const QRect was = shown.box.intersected(view.box);
+        const int movesBefore = PointerMotions();
+        const qint64 logged = LogSize();
         MouseTo(shown.box.center());
+        for (const QDeadlineTimer cap(90000); !cap.hasExpired() && PointerMotions() == movesBefore;)
+            QThread::msleep(20);
+        // The result's hover drawn and shown.
+        for (QImage last = Screen().copy(shown.box), now;
+             (now = Screen().copy(shown.box)) != last && program.state() == QProcess::Running;)
+            last = now, QThread::msleep(50);
+        ASSERT_TRUE(WaitForFramesAnswered(logged));
         Button(true);
         ASSERT_TRUE(WaitUntilClosed(QStringLiteral("Calculator"))) << "the press closed the calculator";
         QImage shot;
@@ -694,12 +749,14 @@ TEST_F(WaylandOnXTest, DialogsOpenOverTheMainWindowThatOwnsThem)
             Patch shown;
             for (int tries = 0; tries < 600 && (shown = Changed(before, Screen(), mainWindow)).count < 5000; ++tries)
                 QThread::msleep(100);
+            const qint64 shownAt = LogSize();
             shown = Changed(before, settled(), mainWindow);
             EXPECT_GE(shown.count, 5000) << "the dialog shows";
             EXPECT_TRUE(mainWindow.contains(shown.box))
                 << "shown at " << shown.box.x() << "," << shown.box.y() << " " << shown.box.width() << "x"
                 << shown.box.height();
             // Esc closes it: the desktop is told and the main window shows again.
+            ASSERT_TRUE(WaitForFramesAnswered(shownAt));
             Keys(QStringLiteral("Escape"));
             const auto closed = [&] {
                 const std::vector<ToplevelSeen> all = ToplevelsOf(log);
