@@ -584,14 +584,20 @@ TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
     MouseTo(corner + QPoint(100, 15));
     MouseTo(corner + QPoint(200, 30));
     Button(false);
-    const QSize grown = restored.box.size() + QSize(200, 30);
-    const ViewSeen larger = WaitForScreen([&](const ViewSeen& s) { return s.Drawn() && s.box.size() == grown; });
-    ASSERT_EQ(larger.box.size(), grown) << "dragged from " << corner.x() << "," << corner.y() << ": "
-                                        << Describe(larger).toStdString();
+    // Larger, at whatever size weston made of the drag, once two looks agree.
+    const auto grew = [&](const ViewSeen& s) {
+        return s.Drawn() && s.box.width() >= restored.box.width() + 150 && s.box.height() >= restored.box.height() + 10;
+    };
+    ViewSeen larger = WaitForScreen(grew);
+    for (ViewSeen again; grew(larger) && (again = WaitForScreen(grew)).box != larger.box;)
+        larger = again;
+    ASSERT_TRUE(grew(larger)) << "dragged from " << corner.x() << "," << corner.y() << ": "
+                              << Describe(larger).toStdString();
+    const QSize grown = larger.box.size();
 
     // The close button at the right end of the title bar ends the program
     // as File > Exit does.
-    MouseTo(QPoint(right + 200 - 17, larger.box.top() - 80));
+    MouseTo(QPoint(larger.box.right() + (right - restored.box.right()) - 17, larger.box.top() - 80));
     Click();
     ASSERT_TRUE(program.waitForFinished(60000)) << "the program ended";
 
