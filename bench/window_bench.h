@@ -3,6 +3,7 @@
 // replaced by a built one, and mouse events sent straight to the view.
 #pragma once
 
+#include "bench/make_element.h"
 #include "model/document.h"
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
@@ -24,15 +25,6 @@
 #include <functional>
 #include <memory>
 
-// A new element of a code with two parents, in the document's row of its kind.
-template <class T>
-T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
-{
-    auto* e = new T(code, doc->kindDefaults[KindOfCode(code)], 0);
-    e->parents[0] = a;
-    e->parents[1] = b;
-    return e;
-}
 
 // The dragged point at the origin; 250 fixed points on rings around it, each with a
 // segment to the dragged point, their midpoint, a segment from the midpoint

@@ -3,6 +3,7 @@
 // joined to the chain's first point (2N + 2 elements). The free point is
 // magenta and large, so that a picture of the screen shows where to press.
 // Usage: write_grid_chain PATH [N=5000]
+#include "bench/make_element.h"
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/point.h"
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr COLORREF kMagenta = 0x00FF00FF;
-
-template <class T>
-T* Make(CConstructionDoc* doc, int code, CElement* a, CElement* b)
-{
-    auto* e = new T(code, doc->kindDefaults[KindOfCode(code)], 0);
-    e->parents[0] = a;
-    e->parents[1] = b;
-    return e;
-}
 
 }  // namespace
 

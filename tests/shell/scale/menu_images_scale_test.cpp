@@ -62,18 +62,25 @@ protected:
                         std::size_t(part.width()) * 4);
         return image;
     }
+
+    // The program at 200 % in a restored 800 x 500 window, the pointer in
+    // the screen's far corner; its main window.
+    xcb_window_t StartAtTwoHundredPercent()
+    {
+        adjustEnvironment = [](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
+        };
+        WriteSettings("mwLeft=0\nmwTop=0\nmwRight=800\nmwBottom=500\nmwState=1\n");
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2550"), QStringLiteral("1430")});
+        return StartProgram();
+    }
 };
 
 }  // namespace
 
 TEST_F(MenuImagesScale, AtTwoHundredPercentEachPixelIsDoubled)
 {
-    adjustEnvironment = [](QProcessEnvironment& env) {
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
-    };
-    WriteSettings("mwLeft=0\nmwTop=0\nmwRight=800\nmwBottom=500\nmwState=1\n");
-    RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2550"), QStringLiteral("1430")});
-    const xcb_window_t main = StartProgram();
+    const xcb_window_t main = StartAtTwoHundredPercent();
     ASSERT_NE(main, 0u);
     Activate(main);
     Keys(QStringLiteral("alt+f"));
@@ -112,12 +119,7 @@ TEST_F(MenuImagesScale, AtTwoHundredPercentEachPixelIsDoubled)
 // smoothed up, it is 0.88.
 TEST_F(MenuImagesScale, AtTwoHundredPercentTheToolbarImagesAreDoubled)
 {
-    adjustEnvironment = [](QProcessEnvironment& env) {
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
-    };
-    WriteSettings("mwLeft=0\nmwTop=0\nmwRight=800\nmwBottom=500\nmwState=1\n");
-    RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2550"), QStringLiteral("1430")});
-    const xcb_window_t main = StartProgram();
+    const xcb_window_t main = StartAtTwoHundredPercent();
     ASSERT_NE(main, 0u);
     const QRect client = x.Read(main).client;
     const QRect tools(client.x(), client.y() + 115 * kScale, 115 * kScale, 180 * kScale);
