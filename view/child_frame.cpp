@@ -766,11 +766,8 @@ void CChildFrame::OnMouseMove(int flags, int x, int y)
             client_->setCursor(frame_->NumberedCursor(164));
             StepDrag(p);
         } else {
-            FlushDragStep();
             // The release of a press made elsewhere went to no window.
-            FollowPressElsewhere(x, y);
-            mouse_.elementDrag = false;
-            EndPressElsewhere();
+            ReleasePressElsewhere(x, y);
         }
     } else if (!doc.hoverValid && (mouse_.leftDown || mouse_.rightDown) && p != mouse_.dragPoint) {
         bool blocked = false;
@@ -885,7 +882,21 @@ void CChildFrame::OnMouseEnter(int x, int y)
     if (construction_ == nullptr)
         return;
     SetEventPoint(x, y);
+    // Wayland gives this window the pointer at the release of a press made
+    // in a window that has gone since: here.
+    if (!WindowPositionsKnown() && grabbedElsewhere_ && mouse_.elementDrag)
+        ReleasePressElsewhere(x, y);
+    else
+        FollowPressElsewhere(x, y);
+}
+
+void CChildFrame::ReleasePressElsewhere(int x, int y)
+{
+    FlushDragStep();
     FollowPressElsewhere(x, y);
+    mouse_.elementDrag = false;
+    mouse_.leftDown = false;
+    EndPressElsewhere();
 }
 
 void CChildFrame::EndPressElsewhere()

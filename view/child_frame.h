@@ -161,6 +161,8 @@ private:
     void StepDrag(QPoint p);
     void FlushDragStep();
     void FollowPressElsewhere(int x, int y);
+    // The press made elsewhere released at client point (x, y).
+    void ReleasePressElsewhere(int x, int y);
     void EndPressElsewhere();
 
     void SetEventPoint(int x, int y)

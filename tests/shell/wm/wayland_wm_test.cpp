@@ -273,9 +273,11 @@ protected:
             }
             return open;
         };
-        for (const QDeadlineTimer cap(90000); !cap.hasExpired() && !pending().empty();)
-            QThread::msleep(20);
-        return pending().empty();
+        // Once all are answered: the caret's blink asks for new ones.
+        for (const QDeadlineTimer cap(90000); !cap.hasExpired(); QThread::msleep(20))
+            if (pending().empty())
+                return true;
+        return false;
     }
 
     // Waits until every window titled `title` the program made is destroyed.
@@ -465,9 +467,7 @@ int Foreign(const QImage& shot, const QRect& part)
 // A number dropped from the calculator's yellow result, a new parameter's
 // (Shift+Ctrl+P) and a calculated one's (Shift+Ctrl+C), is drawn where the
 // press made on the dialog is released over the view.
-// Off until it holds in full runs: there the number now and then never
-// shows at the release (the cause is not found yet).
-TEST_F(WaylandOnXTest, DISABLED_NumberDroppedFromTheCalculatorLandsUnderTheRelease)
+TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
 {
     Weston weston(true);
     ASSERT_TRUE(weston.Runs()) << "weston started";
@@ -540,6 +540,14 @@ TEST_F(WaylandOnXTest, DISABLED_NumberDroppedFromTheCalculatorLandsUnderTheRelea
             QThread::msleep(100);
         ASSERT_EQ(Foreign(shot, was), 0) << "the calculator has gone";
         EXPECT_GE(Foreign(shot, around), 20) << "the number is drawn at the release " << at.x() << "," << at.y();
+        // It stays there: Edit > Select all (Ctrl+A), handled after the move
+        // off the view, shows it selected where it was released.
+        const QImage released = shot.copy(around);
+        Keys(QStringLiteral("ctrl+a"));
+        for (int tries = 0; tries < 600 && (shot = Screen()).copy(around) == released; ++tries)
+            QThread::msleep(100);
+        EXPECT_GE(Foreign(shot, around), 20) << "the number stays at the release " << at.x() << "," << at.y();
+        Keys(QStringLiteral("Escape"));
     }
 }
 
