@@ -190,6 +190,12 @@ protected:
         owner_->OnPaint(painter);
     }
     void resizeEvent(QResizeEvent*) override { owner_->OnSize(); }
+    // The picture shows no focus: not the base handlers, whose repaint is a
+    // whole frame where the view draws through the off-screen target (a
+    // press that gives the view the focus would draw the construction once
+    // more before its drag begins).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void mousePressEvent(QMouseEvent* e) override
     {
         const int flags = FlagsOf(e->buttons(), e->modifiers());
