@@ -25,7 +25,6 @@
 #include <functional>
 #include <memory>
 
-
 // The dragged point at the origin; 250 fixed points on rings around it, each with a
 // segment to the dragged point, their midpoint, a segment from the midpoint
 // and the midpoint of that: 1,000 dependants.

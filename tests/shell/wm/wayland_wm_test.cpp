@@ -250,11 +250,10 @@ protected:
     qint64 LogSize() const { return QFileInfo(WaylandLog()).size(); }
 
     // Waits until every frame the program asked weston for, from the log's
-    // byte `from` on, has been
-    // answered. Qt 6.4's Wayland plugin can fail on a window that hides
-    // while its frame is in flight (an assertion in libwayland ends the
-    // program), so a press that closes a window waits for its redraw to end,
-    // as a hand does.
+    // byte `from` on, has been answered. Qt 6.4's Wayland plugin can fail on
+    // a window that hides while its frame is in flight (an assertion in
+    // libwayland ends the program), so a press that closes a window waits
+    // for its redraw to end, as a hand does.
     bool WaitForFramesAnswered(qint64 from)
     {
         static const QRegularExpression asked(QStringLiteral(R"(\.frame\(new id wl_callback@(\d+)\))"));
@@ -617,7 +616,6 @@ TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
                                        << StoredRectangle().y() << " " << StoredRectangle().width() << "x"
                                        << StoredRectangle().height();
 }
-
 
 // A free point and a line through it and a second point, yellow and
 // magenta, on the tests' background with the axes shown.
