@@ -1,5 +1,7 @@
 #include "shell/screen_scale.h"
 
+#include "platform/x_resources.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
@@ -16,29 +18,53 @@ void Warn(const QString& text)
     std::fprintf(stderr, "zeft3d: %s\n", text.toLocal8Bit().constData());
 }
 
-// One factor as Qt reads it, bounded; false when it is to be dropped.
-// Texts that are no number are left: Qt ignores them.
-bool BoundFactor(const char* variable, QByteArray& factor)
+enum class Factor { kKept, kBounded, kIgnored };
+
+// One factor as Qt reads it, bounded; kIgnored when Qt is to ignore it (it
+// ignores a text that is no number, and here one that is no scale).
+Factor BoundFactor(const char* variable, QByteArray& factor)
 {
     bool ok = false;
     const double value = factor.trimmed().toDouble(&ok);
     if (!ok)
-        return true;
+        return Factor::kIgnored;
     if (std::isnan(value) || value <= 0) {
         Warn(QStringLiteral("%1=%2 is no scale; it is ignored.")
                  .arg(QLatin1String(variable), QString::fromLocal8Bit(factor)));
-        return false;
+        return Factor::kIgnored;
     }
     const double bounded = std::clamp(value, kMinDesktopScale, kMaxDesktopScale);
-    if (bounded != value) {
-        Warn(QStringLiteral("%1=%2 is outside the scales of a screen (%3 to %4); %5 is used.")
-                 .arg(QLatin1String(variable), QString::fromLocal8Bit(factor))
-                 .arg(kMinDesktopScale)
-                 .arg(kMaxDesktopScale)
-                 .arg(bounded));
-        factor = QByteArray::number(bounded);
-    }
-    return true;
+    if (bounded == value)
+        return Factor::kKept;
+    Warn(QStringLiteral("%1=%2 is outside the scales of a screen (%3 to %4); %5 is used.")
+             .arg(QLatin1String(variable), QString::fromLocal8Bit(factor))
+             .arg(kMinDesktopScale)
+             .arg(kMaxDesktopScale)
+             .arg(bounded));
+    factor = QByteArray::number(bounded);
+    return Factor::kBounded;
+}
+
+// Qt counts every entry of the screen list it takes, by name or not, and
+// gives the n-th screen the n-th factor: an entry it ignores must still count.
+// This one does, for a screen of that name, which no screen has.
+const QByteArray kNoScreenEntry = QByteArrayLiteral("=1");
+
+// A font DPI below the lowest becomes the lowest, set as QT_FONT_DPI, which
+// Qt takes over the X resources.
+void BoundFontDpi(const QString& setting)
+{
+    Warn(QStringLiteral("%1 is below the font resolutions of a screen (%2 dots per inch and more); %2 is used.")
+             .arg(setting)
+             .arg(kMinFontDpi));
+    qputenv("QT_FONT_DPI", QByteArray::number(kMinFontDpi));
+}
+
+// The platform plugin Qt tries first is X's.
+bool StartsOnX()
+{
+    const QByteArray first = qgetenv("QT_QPA_PLATFORM").split(';').front();
+    return first.split(':').front().trimmed() == "xcb";
 }
 
 }  // namespace
@@ -47,25 +73,53 @@ void BoundScaleSettings()
 {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         QByteArray factor = qgetenv("QT_SCALE_FACTOR");
-        const QByteArray before = factor;
-        if (!BoundFactor("QT_SCALE_FACTOR", factor))
-            qunsetenv("QT_SCALE_FACTOR");
-        else if (factor != before)
+        const Factor f = BoundFactor("QT_SCALE_FACTOR", factor);
+        if (f == Factor::kBounded)
             qputenv("QT_SCALE_FACTOR", factor);
+        else if (f == Factor::kIgnored)
+            qunsetenv("QT_SCALE_FACTOR");
     }
     // "factor;factor" or "name=factor;name=factor", one per screen.
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
         const QByteArray before = qgetenv("QT_SCREEN_SCALE_FACTORS");
-        QList<QByteArray> kept;
+        QList<QByteArray> entries;
         for (const QByteArray& spec : before.split(';')) {
             const int equals = spec.lastIndexOf('=');
             QByteArray factor = spec.mid(equals + 1);
-            if (BoundFactor("QT_SCREEN_SCALE_FACTORS", factor))
-                kept << (equals >= 0 ? spec.left(equals + 1) + factor : factor);
+            if (BoundFactor("QT_SCREEN_SCALE_FACTORS", factor) == Factor::kIgnored)
+                entries << kNoScreenEntry;
+            else
+                entries << (equals >= 0 ? spec.left(equals + 1) + factor : factor);
         }
-        const QByteArray after = kept.join(';');
+        // Those ignored at the end hold no other entry's place.
+        while (!entries.isEmpty() && entries.back() == kNoScreenEntry)
+            entries.removeLast();
+        const QByteArray after = entries.join(';');
         if (after != before)
             qputenv("QT_SCREEN_SCALE_FACTORS", after);
+    }
+    // The font DPI: QT_FONT_DPI as Qt reads it (a whole number above 0), else
+    // the X resource Xft.dpi of a screen, as Qt's X plugin reads it.
+    bool ok = false;
+    const int fontDpi = qgetenv("QT_FONT_DPI").trimmed().toInt(&ok, 0);
+    if (ok && fontDpi > 0) {
+        if (fontDpi < kMinFontDpi)
+            BoundFontDpi(QStringLiteral("QT_FONT_DPI=%1").arg(QString::fromLocal8Bit(qgetenv("QT_FONT_DPI"))));
+        return;
+    }
+    if (!StartsOnX())
+        return;
+    const QByteArray key = QByteArrayLiteral("Xft.dpi:\t");
+    for (const QByteArray& resources : XServerResources()) {
+        QByteArray text;  // the last one counts
+        for (const QByteArray& line : resources.split('\n'))
+            if (line.startsWith(key))
+                text = line.mid(key.size());
+        const double dpi = std::floor(text.toDouble(&ok) + 0.5);
+        if (ok && dpi >= 1 && dpi < kMinFontDpi) {
+            BoundFontDpi(QStringLiteral("Xft.dpi: %1").arg(QString::fromLocal8Bit(text)));
+            return;
+        }
     }
 }
 
@@ -74,6 +128,14 @@ QString UnusableScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return {};
+    // The desktop can give a font DPI in other ways than those bounded before
+    // the start (an XSETTINGS daemon's Xft/DPI).
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->logicalDotsPerInch() < kMinFontDpi - 0.01)
+            return QStringLiteral("The desktop's font resolution, %1 dots per inch, is below the %2 of the smallest "
+                                  "desktop scale.")
+                .arg(s->logicalDotsPerInch())
+                .arg(kMinFontDpi);
     const double scale = screen->devicePixelRatio();
     if (!(scale >= kMinDesktopScale && scale <= kMaxDesktopScale))
         return QStringLiteral("The desktop scale %1 is outside the scales of a screen (%2 to %3).")

@@ -8,14 +8,22 @@
 // Device pixels per logical pixel that a screen can have.
 inline constexpr double kMinDesktopScale = 0.5;
 inline constexpr double kMaxDesktopScale = 8.0;
+// The font resolutions, in dots per inch, that a screen can have: Qt takes a
+// DPI d above 96 as the desktop scale d / 96 (bounded above by the scales),
+// and a lower one as fonts d / 96 of their size, which is never below the
+// smallest scale's.
+inline constexpr int kMinFontDpi = 48;
 // The smallest screen, in logical pixels, that the main window fits on.
 inline constexpr int kMinScreenWidth = 400;
 inline constexpr int kMinScreenHeight = 300;
 
 // Brings QT_SCALE_FACTOR and each factor of QT_SCREEN_SCALE_FACTORS within
-// the scales above (a value that is no scale is dropped), with a warning on
-// standard error for each value changed.
+// the scales above (a value that is no scale is ignored; in the list it
+// keeps its place, so that its screen keeps its own scale), and the font DPI
+// (QT_FONT_DPI, or the X resource Xft.dpi) up to kMinFontDpi, with a warning
+// on standard error for each value changed.
 void BoundScaleSettings();
 
-// Why the program cannot work on the primary screen at its scale; empty when it can.
+// Why the program cannot work on the primary screen at its scale, or at the
+// desktop's font DPI; empty when it can.
 QString UnusableScreen();

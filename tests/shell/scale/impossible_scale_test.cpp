@@ -1,7 +1,8 @@
 // Scale settings that no screen can have, each case on an X server of its
 // own under openbox: the program either ends at once with a message and no
 // window, or runs at the nearest scale it works at, with a warning, in a
-// window that fits the screen and answers the keys; never above 1 GB.
+// window that fits the screen and answers the keys; never above 1 GB. In a
+// list of screen factors, one that is ignored keeps its place.
 #include "program_harness.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +15,9 @@ struct ImpossibleScale {
     const char* variable;  // the scale setting
     const char* value;
     bool ends;  // a message and an end; otherwise a usable window
+    // Where the setting is: in the environment, an X resource set with xrdb,
+    // or an XSETTINGS daemon's setting.
+    enum { kVariable, kXResource, kXSettings } where = kVariable;
 };
 
 const ImpossibleScale kCases[] = {
@@ -27,9 +31,17 @@ const ImpossibleScale kCases[] = {
     {"Seven", "1280x800x24", "QT_SCALE_FACTOR", "7", true},
     {"ScreenFactorBillion", "1280x800x24", "QT_SCREEN_SCALE_FACTORS", "1e9", true},
     {"TinyScreenAtTwo", "320x200x24", "QT_SCALE_FACTOR", "2", true},
+    {"FontDpiOne", "1280x800x24", "QT_FONT_DPI", "1", false},
+    {"FontDpiSix", "1280x800x24", "QT_FONT_DPI", "6", false},
+    {"FontDpiTenThousand", "1280x800x24", "QT_FONT_DPI", "10000", true},
+    {"XftDpiOne", "1280x800x24", "Xft.dpi", "1", false, ImpossibleScale::kXResource},
+    {"XSettingsDpiTwo", "1280x800x24", "Xft/DPI", "2", true, ImpossibleScale::kXSettings},
 };
 
-void PrintTo(const ImpossibleScale& c, std::ostream* os) { *os << c.variable << "=" << c.value << " on " << c.screen; }
+void PrintTo(const ImpossibleScale& c, std::ostream* os)
+{
+    *os << c.variable << (c.where == ImpossibleScale::kVariable ? "=" : ": ") << c.value << " on " << c.screen;
+}
 
 constexpr qint64 kMemoryBound = qint64(1) << 30;
 constexpr int kBoundMs = 90000;
@@ -46,7 +58,8 @@ qint64 PeakMemory(qint64 pid)
     return 0;
 }
 
-class ImpossibleScaleTest : public ProgramTest, public ::testing::WithParamInterface<ImpossibleScale> {
+// The program on an X server of the test's own with openbox.
+class OwnServerTest : public ProgramTest {
 protected:
     void TearDown() override
     {
@@ -59,14 +72,20 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // An X server with the case's screen and openbox on it.
-    bool StartServer(const char* screen)
+    // An X server with the case's screen and openbox on it; the screen is
+    // cut into RandR monitors first, when `monitors` names them.
+    bool StartServer(const char* screen, const QList<QStringList>& monitors = {})
     {
         server_ = StartXServer({screen}, &display_);
         if (server_ < 0)
             return false;
         own_ = std::make_unique<XServer>(display_.c_str());
         if (!own_->Connected())
+            return false;
+        for (const QStringList& monitor : monitors)
+            OnDisplay(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + monitor);
+        if (OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
+                .startsWith(QStringLiteral("Monitors: %1\n").arg(std::max<qsizetype>(1, monitors.size()))) == false)
             return false;
         manager_ = SpawnQuiet({"env", "DISPLAY=" + display_, "openbox", "--sm-disable"});
         for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(10))
@@ -82,13 +101,76 @@ protected:
                        QStringList{QStringLiteral("DISPLAY=") + QString::fromStdString(display_), tool} + args);
     }
 
-    bool MenuShown(qint64 pid)
+    // Until the program ends, or its main window shows and the splash has
+    // gone: the main window, or 0.
+    xcb_window_t WaitForStart(qint64 pid, qint64* peak, bool* anyShown)
+    {
+        xcb_window_t main = 0;
+        QDeadlineTimer deadline(kBoundMs);
+        for (; !deadline.hasExpired() && program.state() == QProcess::Running; program.waitForFinished(10)) {
+            *peak = std::max(*peak, PeakMemory(pid));
+            bool splash = false;
+            for (xcb_window_t w : own_->WindowsOf(pid)) {
+                if (!own_->Read(w).viewable)
+                    continue;
+                *anyShown = true;
+                const QString name = own_->Name(w);
+                if (!own_->OverrideRedirect(w) && name.startsWith(QLatin1String("ZEFT 3D")))
+                    main = w;
+                if (own_->HasType(w, "_NET_WM_WINDOW_TYPE_SPLASH"))
+                    splash = true;
+            }
+            if (main != 0 && !splash)
+                return main;
+        }
+        return 0;
+    }
+
+    // What an XSETTINGS daemon does, for one integer setting that counts
+    // 1024ths (Xft/DPI): it owns the selection of the first screen and keeps
+    // the settings on its window, for as long as the connection lives.
+    bool ServeXSettings(const char* name, int value)
+    {
+        xcb_connection_t* c = own_->Connection();
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, own_->Root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        QByteArray settings;
+        const auto card32 = [&settings](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                settings += char((v >> (8 * i)) & 0xFF);
+        };
+        const QByteArray key(name);
+        settings += QByteArray("\0\0\0\0", 4);  // least significant byte first
+        card32(0);  // serial
+        card32(1);  // one setting
+        settings += QByteArray("\0\0", 2);  // an integer
+        settings += char(key.size() & 0xFF);
+        settings += char(key.size() >> 8);
+        settings += key + QByteArray((4 - key.size() % 4) % 4, '\0');
+        card32(0);  // last changed
+        card32(std::uint32_t(value * 1024));
+        const xcb_atom_t property = own_->Atom("_XSETTINGS_SETTINGS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, property, 8, std::uint32_t(settings.size()),
+                            settings.constData());
+        xcb_set_selection_owner(c, w, own_->Atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, own_->Atom("_XSETTINGS_S0")), nullptr),
+            &std::free);
+        return owner && owner->owner == w;
+    }
+
+    // The pop-up menu of the program on the screen, or 0.
+    xcb_window_t ShownMenu(qint64 pid)
     {
         for (xcb_window_t w : own_->WindowsOf(pid))
             if (own_->OverrideRedirect(w) && own_->Read(w).viewable)
-                return true;
-        return false;
+                return w;
+        return 0;
     }
+
+    bool MenuShown(qint64 pid) { return ShownMenu(pid) != 0; }
+
 
     bool WaitForMenu(qint64 pid, bool shown)
     {
@@ -104,41 +186,40 @@ protected:
     std::unique_ptr<XServer> own_;
 };
 
+class ImpossibleScaleTest : public OwnServerTest, public ::testing::WithParamInterface<ImpossibleScale> {};
+
 TEST_P(ImpossibleScaleTest, EndsWithAMessageOrRunsInAWindowThatFits)
 {
     const ImpossibleScale& c = GetParam();
     ASSERT_TRUE(StartServer(c.screen)) << "an X server of " << c.screen << " with openbox";
+    if (c.where == ImpossibleScale::kXSettings) {
+        ASSERT_TRUE(ServeXSettings(c.variable, QByteArray(c.value).toInt())) << "an XSETTINGS daemon's setting";
+    }
+    if (c.where == ImpossibleScale::kXResource) {
+        QFile resources(dir.filePath(QStringLiteral("resources")));
+        ASSERT_TRUE(resources.open(QIODevice::WriteOnly));
+        resources.write(QByteArray(c.variable) + ": " + c.value + "\n");
+        resources.close();
+        OnDisplay(QStringLiteral("xrdb"), {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources.fileName()});
+        ASSERT_TRUE(OnDisplay(QStringLiteral("xrdb"), {QStringLiteral("-query")})
+                        .contains(QString::fromLatin1(c.variable) + QLatin1String(":\t") + QLatin1String(c.value)))
+            << "the resource is set";
+    }
     adjustEnvironment = [&](QProcessEnvironment& env) {
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
         env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
-        env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        if (c.where != ImpossibleScale::kVariable)
+            env.remove(QStringLiteral("QT_FONT_DPI"));
+        else
+            env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
     };
     channels = QProcess::MergedChannels;
     Launch();
     const qint64 pid = Pid();
-
-    // Until it ends, or its main window shows and the splash has gone.
     qint64 peak = 0;
     bool anyShown = false;
-    xcb_window_t main = 0;
-    QDeadlineTimer deadline(kBoundMs);
-    for (; !deadline.hasExpired() && program.state() == QProcess::Running; program.waitForFinished(10)) {
-        peak = std::max(peak, PeakMemory(pid));
-        bool splash = false;
-        for (xcb_window_t w : own_->WindowsOf(pid)) {
-            if (!own_->Read(w).viewable)
-                continue;
-            anyShown = true;
-            const QString name = own_->Name(w);
-            if (!own_->OverrideRedirect(w) && name.startsWith(QLatin1String("ZEFT 3D")))
-                main = w;
-            if (own_->HasType(w, "_NET_WM_WINDOW_TYPE_SPLASH"))
-                splash = true;
-        }
-        if (main != 0 && !splash)
-            break;
-    }
+    const xcb_window_t main = WaitForStart(pid, &peak, &anyShown);
     const QString said = [&] {
         program.waitForReadyRead(0);
         return QString::fromLocal8Bit(program.readAll());
@@ -164,19 +245,120 @@ TEST_P(ImpossibleScaleTest, EndsWithAMessageOrRunsInAWindowThatFits)
     EXPECT_GE(w.client.width(), 200);
     EXPECT_GE(w.client.height(), 150);
 
-    // It answers: its File menu opens and closes with the keys.
+    // It answers: its File menu opens and closes with the keys, twice, and
+    // its main window is still there (X takes the windows of a program that
+    // has ended).
     OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
-    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
-    EXPECT_TRUE(WaitForMenu(pid, true)) << "the File menu opened";
-    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(WaitForMenu(pid, false)) << "the File menu closed";
-    EXPECT_EQ(program.state(), QProcess::Running);
+    for (int round = 0; round < 2; ++round) {
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
+        EXPECT_TRUE(WaitForMenu(pid, true)) << "the File menu opened";
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitForMenu(pid, false)) << "the File menu closed";
+    }
+    EXPECT_TRUE(own_->Read(main).viewable) << "the main window is still shown";
+    EXPECT_EQ(program.state(), QProcess::Running)
+        << "it lives; it ended with " << program.exitCode() << ", saying: "
+        << QString::fromLocal8Bit(program.readAll()).left(1200).toStdString();
     peak = std::max(peak, PeakMemory(pid));
     EXPECT_LT(peak, kMemoryBound) << "the most memory it held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ImpossibleScaleTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ImpossibleScale>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A list of screen factors for a screen cut into two monitors side by side,
+// and the scale the first one runs at: a factor that is ignored keeps its
+// place, and that screen its own scale (100 % here).
+struct ScreenList {
+    const char* name;
+    const char* factors;
+    int firstScale;
+};
+
+const ScreenList kLists[] = {
+    {"BothGiven", "2;1", 2},
+    {"IgnoredZero", "0;2", 1},
+    {"IgnoredNegative", "-1;2", 1},
+    {"NoNumber", "abc;2", 1},
+    {"Empty", ";2", 1},
+    {"IgnoredByName", "elsewhere=0;2", 1},
+};
+
+void PrintTo(const ScreenList& c, std::ostream* os) { *os << "QT_SCREEN_SCALE_FACTORS=" << c.factors; }
+
+class ScreenListTest : public OwnServerTest, public ::testing::WithParamInterface<ScreenList> {
+protected:
+    // The File menu of the program started with the list (none: unset) on
+    // two monitors of 1280 x 1440 each, in device pixels as X shows it.
+    QRect FileMenu(const char* factors)
+    {
+        if (!StartServer("2560x1440x24", {{QStringLiteral("left"), QStringLiteral("1280/339x1440/381+0+0"),
+                                           QStringLiteral("screen")},
+                                          {QStringLiteral("right"), QStringLiteral("1280/339x1440/381+1280+0"),
+                                           QStringLiteral("none")}})) {
+            ADD_FAILURE() << "an X server with two monitors and openbox";
+            return {};
+        }
+        // The window manager puts the main window on the pointer's monitor.
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
+        adjustEnvironment = [&](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+            env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+            env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+            if (factors != nullptr)
+                env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QString::fromLatin1(factors));
+        };
+        channels = QProcess::MergedChannels;
+        Launch();
+        const qint64 pid = Pid();
+        qint64 peak = 0;
+        bool anyShown = false;
+        const xcb_window_t main = WaitForStart(pid, &peak, &anyShown);
+        if (main == 0) {
+            program.waitForReadyRead(0);
+            ADD_FAILURE() << "a main window; it said: " << program.readAll().toStdString();
+            return {};
+        }
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
+        if (!WaitForMenu(pid, true)) {
+            ADD_FAILURE() << "the File menu opened";
+            return {};
+        }
+        const QRect menu = own_->Read(ShownMenu(pid)).client;
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitForMenu(pid, false)) << "the File menu closed";
+        program.kill();
+        program.waitForFinished(60000);
+        StopSpawned(manager_);
+        StopSpawned(server_);
+        manager_ = server_ = -1;
+        own_.reset();
+        return menu;
+    }
+};
+
+TEST_P(ScreenListTest, TheFirstScreenRunsAtItsScale)
+{
+    const ScreenList& c = GetParam();
+    // The File menu at 100 %, where no factor is given.
+    static QRect atOwnScale;
+    if (atOwnScale.isEmpty())
+        atOwnScale = FileMenu(nullptr);
+    ASSERT_FALSE(atOwnScale.isEmpty());
+    const QRect menu = FileMenu(c.factors);
+    ASSERT_FALSE(menu.isEmpty());
+    EXPECT_LT(menu.left(), 1280) << "the menu is on the first monitor";
+    EXPECT_NEAR(menu.width(), atOwnScale.width() * c.firstScale, 2)
+        << "at 100 % the menu is " << atOwnScale.width() << " x " << atOwnScale.height() << ", here "
+        << menu.width() << " x " << menu.height();
+    EXPECT_NEAR(menu.height(), atOwnScale.height() * c.firstScale, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ScreenListTest, ::testing::ValuesIn(kLists),
+                         [](const ::testing::TestParamInfo<ScreenList>& info) {
                              return std::string(info.param.name);
                          });
 
