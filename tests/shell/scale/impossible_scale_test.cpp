@@ -171,7 +171,6 @@ protected:
 
     bool MenuShown(qint64 pid) { return ShownMenu(pid) != 0; }
 
-
     bool WaitForMenu(qint64 pid, bool shown)
     {
         for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(10))
@@ -269,40 +268,44 @@ INSTANTIATE_TEST_SUITE_P(Settings, ImpossibleScaleTest, ::testing::ValuesIn(kCas
                          });
 
 // A list of screen factors for a screen cut into two monitors side by side,
-// and the scale the first one runs at: a factor that is ignored keeps its
-// place, and that screen its own scale (100 % here).
+// and the scales the two run at: a factor that is ignored keeps its place,
+// and that screen its own scale (100 % here).
 struct ScreenList {
     const char* name;
     const char* factors;
     int firstScale;
+    int secondScale;
 };
 
 const ScreenList kLists[] = {
-    {"BothGiven", "2;1", 2},
-    {"IgnoredZero", "0;2", 1},
-    {"IgnoredNegative", "-1;2", 1},
-    {"NoNumber", "abc;2", 1},
-    {"Empty", ";2", 1},
-    {"IgnoredByName", "elsewhere=0;2", 1},
+    {"BothGiven", "2;1", 2, 1},
+    {"IgnoredZero", "0;2", 1, 2},
+    {"IgnoredNegative", "-1;2", 1, 2},
+    {"NoNumber", "abc;2", 1, 2},
+    {"Empty", ";2", 1, 2},
+    {"IgnoredByName", "elsewhere=0;2", 1, 2},
 };
 
 void PrintTo(const ScreenList& c, std::ostream* os) { *os << "QT_SCREEN_SCALE_FACTORS=" << c.factors; }
 
 class ScreenListTest : public OwnServerTest, public ::testing::WithParamInterface<ScreenList> {
 protected:
-    // The File menu of the program started with the list (none: unset) on
-    // two monitors of 1280 x 1440 each, in device pixels as X shows it.
-    QRect FileMenu(const char* factors)
+    static constexpr int kMonitorWidth = 1280;
+
+    // The File menu, in device pixels as X shows it, of the program started
+    // with the list (none: unset) on two monitors of 1280 x 1440 each, its
+    // main window maximised on the second (true) or the first.
+    QRect FileMenu(const char* factors, bool second)
     {
-        if (!StartServer("2560x1440x24", {{QStringLiteral("left"), QStringLiteral("1280/339x1440/381+0+0"),
+        if (!StartServer("2560x1440x24", {{QStringLiteral("first"), QStringLiteral("1280/339x1440/381+0+0"),
                                            QStringLiteral("screen")},
-                                          {QStringLiteral("right"), QStringLiteral("1280/339x1440/381+1280+0"),
+                                          {QStringLiteral("second"), QStringLiteral("1280/339x1440/381+1280+0"),
                                            QStringLiteral("none")}})) {
             ADD_FAILURE() << "an X server with two monitors and openbox";
             return {};
         }
-        // The window manager puts the main window on the pointer's monitor.
-        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
+        WriteSettings(second ? "mwLeft=1400\nmwTop=100\nmwRight=1900\nmwBottom=500\nmwState=3\n"
+                             : "mwLeft=100\nmwTop=100\nmwRight=600\nmwBottom=500\nmwState=3\n");
         adjustEnvironment = [&](QProcessEnvironment& env) {
             env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
             env.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -316,20 +319,19 @@ protected:
         qint64 peak = 0;
         bool anyShown = false;
         const xcb_window_t main = WaitForStart(pid, &peak, &anyShown);
+        QRect menu;
         if (main == 0) {
             program.waitForReadyRead(0);
             ADD_FAILURE() << "a main window; it said: " << program.readAll().toStdString();
-            return {};
+        } else {
+            OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
+            OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
+            if (WaitForMenu(pid, true))
+                menu = own_->Read(ShownMenu(pid)).client;
+            else
+                ADD_FAILURE() << "the File menu opened";
+            EXPECT_EQ(menu.left() >= kMonitorWidth, second) << "the menu is on the monitor of the main window";
         }
-        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
-        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
-        if (!WaitForMenu(pid, true)) {
-            ADD_FAILURE() << "the File menu opened";
-            return {};
-        }
-        const QRect menu = own_->Read(ShownMenu(pid)).client;
-        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        EXPECT_TRUE(WaitForMenu(pid, false)) << "the File menu closed";
         program.kill();
         program.waitForFinished(60000);
         StopSpawned(manager_);
@@ -340,21 +342,24 @@ protected:
     }
 };
 
-TEST_P(ScreenListTest, TheFirstScreenRunsAtItsScale)
+TEST_P(ScreenListTest, EachScreenRunsAtItsScale)
 {
     const ScreenList& c = GetParam();
     // The File menu at 100 %, where no factor is given.
     static QRect atOwnScale;
     if (atOwnScale.isEmpty())
-        atOwnScale = FileMenu(nullptr);
+        atOwnScale = FileMenu(nullptr, false);
     ASSERT_FALSE(atOwnScale.isEmpty());
-    const QRect menu = FileMenu(c.factors);
-    ASSERT_FALSE(menu.isEmpty());
-    EXPECT_LT(menu.left(), 1280) << "the menu is on the first monitor";
-    EXPECT_NEAR(menu.width(), atOwnScale.width() * c.firstScale, 2)
-        << "at 100 % the menu is " << atOwnScale.width() << " x " << atOwnScale.height() << ", here "
-        << menu.width() << " x " << menu.height();
-    EXPECT_NEAR(menu.height(), atOwnScale.height() * c.firstScale, 2);
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "on the second monitor" : "on the first monitor");
+        const int scale = second ? c.secondScale : c.firstScale;
+        const QRect menu = FileMenu(c.factors, second);
+        ASSERT_FALSE(menu.isEmpty());
+        EXPECT_NEAR(menu.width(), atOwnScale.width() * scale, 2)
+            << "at 100 % the menu is " << atOwnScale.width() << " x " << atOwnScale.height() << ", here "
+            << menu.width() << " x " << menu.height();
+        EXPECT_NEAR(menu.height(), atOwnScale.height() * scale, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ScreenListTest, ::testing::ValuesIn(kLists),
