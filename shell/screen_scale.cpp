@@ -133,7 +133,7 @@ QString UnusableScreen()
     for (const QScreen* s : QGuiApplication::screens())
         if (s->logicalDotsPerInch() < kMinFontDpi - 0.01)
             return QStringLiteral("The desktop's font resolution, %1 dots per inch, is below the %2 of the smallest "
-                                  "desktop scale.")
+                                  "desktop scale; QT_FONT_DPI=%2 sets the lowest it works at.")
                 .arg(s->logicalDotsPerInch())
                 .arg(kMinFontDpi);
     const double scale = screen->devicePixelRatio();
