@@ -7,6 +7,13 @@
 // pictures of the screen (width x height x 4 bytes); the summary at the end
 // gives the growth from the smallest screen to the largest.
 // ZEFT3D=PATH runs that program instead of the one built with this benchmark.
+//
+// What grows with the screen: the off-screen target's picture; the canvas
+// the maximised window's frames are drawn on (colour, depth and stencil);
+// during a drag the kept picture of what does not move (the same, and a
+// second one when the frame has a tail); outside the program's hands, the
+// OpenGL window's back and depth buffers, which Mesa makes, and Qt's backing
+// store of the main window.
 #include "tests/shell/wm/x_server.h"
 
 #include <benchmark/benchmark.h>
