@@ -90,7 +90,7 @@ bool FramebufferTarget::readInto(QImage& image, int w, int h, int imageTop)
         return false;
     w = std::min({w, size_.width(), image.width()});
     h = std::min({h, size_.height(), image.height() - imageTop});
-    if (w <= 0 || h <= 0 || imageTop < 0)
+    if (w <= 0 || h <= 0 || imageTop < 0 || image.depth() != 32)
         return false;
     fbo_->bind();
     {
