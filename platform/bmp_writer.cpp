@@ -58,35 +58,50 @@ QByteArray BitmapFileHeader(std::uint32_t imageBytes)
 
 namespace {
 
-// Blue-green-red rows of the picture; null when it cannot be converted.
-QImage BgrRows(const QImage& image)
+// The rows the file is written from: 32-bit rows as they are (converted one at
+// a time, no second picture), others as blue-green-red; null when the
+// picture cannot be converted.
+QImage RowSource(const QImage& image)
 {
     if (image.isNull())
         return {};
-    return image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_BGR888)
+        return image;
+    return image.convertToFormat(QImage::Format_BGR888);
 }
 
 // Padded row y of the file (row 0 is the picture's bottom row) into row.
-void FileRow(const QImage& bgr, int y, QByteArray& row)
+void FileRow(const QImage& source, int y, QByteArray& row)
 {
-    const int src = bgr.height() - 1 - y;
-    std::memcpy(row.data(), bgr.constScanLine(src), static_cast<std::size_t>(bgr.width()) * 3);
+    const int src = source.height() - 1 - y;
+    const auto width = static_cast<std::size_t>(source.width());
+    if (source.format() == QImage::Format_BGR888) {
+        std::memcpy(row.data(), source.constScanLine(src), width * 3);
+        return;
+    }
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(src));
+    auto* out = reinterpret_cast<unsigned char*>(row.data());
+    for (std::size_t x = 0; x < width; ++x, out += 3) {
+        out[0] = static_cast<unsigned char>(qBlue(in[x]));
+        out[1] = static_cast<unsigned char>(qGreen(in[x]));
+        out[2] = static_cast<unsigned char>(qRed(in[x]));
+    }
 }
 
 }  // namespace
 
 QByteArray BmpFileBytes(const QImage& image)
 {
-    const QImage bgr = BgrRows(image);
-    const std::int64_t imageBytes = bgr.isNull() ? -1 : BmpImageBytes(bgr.width(), bgr.height());
+    const QImage rows = RowSource(image);
+    const std::int64_t imageBytes = rows.isNull() ? -1 : BmpImageBytes(rows.width(), rows.height());
     if (imageBytes <= 0 || imageBytes > std::numeric_limits<int>::max() - kBmpPixelOffset)
         return {};
     QByteArray out = BitmapFileHeader(std::uint32_t(imageBytes));
-    out += BitmapInfoHeader(bgr.width(), bgr.height(), std::uint32_t(imageBytes));
-    QByteArray row(int(BmpRowBytes(bgr.width())), '\0');
+    out += BitmapInfoHeader(rows.width(), rows.height(), std::uint32_t(imageBytes));
+    QByteArray row(int(BmpRowBytes(rows.width())), '\0');
     out.reserve(kBmpPixelOffset + int(imageBytes));
-    for (int y = 0; y < bgr.height(); ++y) {
-        FileRow(bgr, y, row);
+    for (int y = 0; y < rows.height(); ++y) {
+        FileRow(rows, y, row);
         out += row;
     }
     return out;
@@ -94,8 +109,8 @@ QByteArray BmpFileBytes(const QImage& image)
 
 bool WriteBmpFile(const QString& path, const QImage& image)
 {
-    const QImage bgr = BgrRows(image);
-    const std::int64_t imageBytes = bgr.isNull() ? -1 : BmpImageBytes(bgr.width(), bgr.height());
+    const QImage rows = RowSource(image);
+    const std::int64_t imageBytes = rows.isNull() ? -1 : BmpImageBytes(rows.width(), rows.height());
     if (imageBytes <= 0)
         return false;
     QSaveFile file(path);
@@ -103,10 +118,10 @@ bool WriteBmpFile(const QString& path, const QImage& image)
         return false;
     const auto put = [&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
     bool ok = put(BitmapFileHeader(std::uint32_t(imageBytes))) &&
-              put(BitmapInfoHeader(bgr.width(), bgr.height(), std::uint32_t(imageBytes)));
-    QByteArray row(int(BmpRowBytes(bgr.width())), '\0');
-    for (int y = 0; ok && y < bgr.height(); ++y) {
-        FileRow(bgr, y, row);
+              put(BitmapInfoHeader(rows.width(), rows.height(), std::uint32_t(imageBytes)));
+    QByteArray row(int(BmpRowBytes(rows.width())), '\0');
+    for (int y = 0; ok && y < rows.height(); ++y) {
+        FileRow(rows, y, row);
         ok = put(row);
     }
     // commit() may report success although its own last flush failed: every

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 int MaxFramebufferSide()
 {
@@ -91,19 +90,23 @@ bool FramebufferTarget::readInto(QImage& image, int w, int h, int imageTop)
         return false;
     w = std::min({w, size_.width(), image.width()});
     h = std::min({h, size_.height(), image.height() - imageTop});
-    if (w <= 0 || h <= 0 || imageTop < 0)
+    if (w <= 0 || h <= 0 || imageTop < 0 || image.depth() != 32)
         return false;
     fbo_->bind();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     {
+        // Straight into the image's rows, bottom row first; turned over below.
         const PixelStoreScope pack(true, 4);
-        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        glPixelStorei(GL_PACK_ROW_LENGTH, GLint(image.bytesPerLine() / 4));
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.scanLine(imageTop));
     }
-    for (int row = 0; row < h; ++row) {
-        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(imageTop + h - 1 - row));
-        const std::uint32_t* src = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(w);
-        for (int x = 0; x < w; ++x)
-            line[x] = src[x] | 0xff000000u;
+    for (int top = imageTop, bottom = imageTop + h - 1; top <= bottom; ++top, --bottom) {
+        auto* a = reinterpret_cast<std::uint32_t*>(image.scanLine(top));
+        auto* b = reinterpret_cast<std::uint32_t*>(image.scanLine(bottom));
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t upper = a[x];
+            a[x] = b[x] | 0xff000000u;
+            b[x] = upper | 0xff000000u;
+        }
     }
     return true;
 }

@@ -32,7 +32,8 @@ public:
 
 protected:
     // Reads the w x h pixels at the framebuffer's lower left corner into image
-    // rows top-down, with the framebuffer's row 0 at image row (imageTop + h - 1).
+    // rows top-down, with the framebuffer's row 0 at image row (imageTop + h - 1);
+    // the image has 32-bit pixels.
     bool readInto(QImage& image, int w, int h, int imageTop);
 
 private:

@@ -23,6 +23,7 @@
 #include "platform/window_manager.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
+#include "view/render_targets.h"
 #include "shell/file_commands.h"
 #include "shell/options_sheet.h"
 #include "tools/interface_tools.h"
@@ -189,12 +190,15 @@ void CMainFrame::RebuildOffscreenBitmap()
     app_->ScreenFactor = static_cast<float>(r.height() / 600.0);
     screenWidth_ = r.width();
     screenHeight_ = r.height();
-    offscreen_ = QImage(screenWidth_, screenHeight_, QImage::Format_RGB888);
-    offscreen_.fill(Qt::black);
     if (releaseContext)
         releaseContext();
     if (ConstructionWindow* w = ActiveWindow())
         w->SelectRenderTarget(0);
+}
+
+const QImage& CMainFrame::OffscreenBitmap()
+{
+    return TargetsOf(*this).Offscreen().image();
 }
 
 void CMainFrame::CreateToolbars()

@@ -171,7 +171,8 @@ public:
     // ---- Off-screen bitmap: screen-sized, made again when the screen
     // changes; the OpenGL set-up releases its context through the hook.
     void RebuildOffscreenBitmap();
-    QImage& OffscreenBitmap() { return offscreen_; }
+    // The picture of the off-screen target, the one screen-sized bitmap.
+    const QImage& OffscreenBitmap();
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
     std::function<void()> releaseContext;
@@ -274,7 +275,6 @@ private:
     std::unique_ptr<FrameQuestion> frameQuestion_;
     std::unique_ptr<WindowFrameWatch> frameWatch_;
     bool frameFitQueued_ = false;
-    QImage offscreen_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     std::vector<std::vector<QString>> groupTexts_;

@@ -60,20 +60,24 @@ void DragFrames::Reset()
     ReleaseGL();
 }
 
-void DragFrames::ReleaseGL()
+void DragFrames::FreePicture(Picture& p)
 {
     // Names of another context (or of one gone) are not this one's to free;
     // a context frees its own when it goes.
     const bool own = context_ != nullptr && QOpenGLContext::currentContext() == context_.data();
-    for (Picture* p : {&whole_, &head_}) {
-        if (p->framebuffer != 0 && own) {
-            QOpenGLExtraFunctions* gl = Gl();
-            gl->glDeleteFramebuffers(1, &p->framebuffer);
-            gl->glDeleteRenderbuffers(1, &p->colour);
-            gl->glDeleteRenderbuffers(1, &p->depth);
-        }
-        *p = Picture{};
+    if (p.framebuffer != 0 && own) {
+        QOpenGLExtraFunctions* gl = Gl();
+        gl->glDeleteFramebuffers(1, &p.framebuffer);
+        gl->glDeleteRenderbuffers(1, &p.colour);
+        gl->glDeleteRenderbuffers(1, &p.depth);
     }
+    p = Picture{};
+}
+
+void DragFrames::ReleaseGL()
+{
+    FreePicture(whole_);
+    FreePicture(head_);
     bufferW_ = bufferH_ = 0;
     context_ = nullptr;
 }
@@ -152,43 +156,52 @@ void DragFrames::DrawItem(CConstructionDoc& doc, const SceneFrame& frame, CEleme
                            &doc.labelFont, int(doc.labelListBase), doc.labelColour);
 }
 
-bool DragFrames::MakeBuffers(int w, int h)
+bool DragFrames::MakePicture(Picture& p, int w, int h)
+{
+    QOpenGLExtraFunctions* gl = Gl();
+    const GLint drawn = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
+    const GLint read = Integer(GL_READ_FRAMEBUFFER_BINDING);
+    const GLint renderbuffer = Integer(GL_RENDERBUFFER_BINDING);
+    gl->glGenFramebuffers(1, &p.framebuffer);
+    gl->glGenRenderbuffers(1, &p.colour);
+    gl->glGenRenderbuffers(1, &p.depth);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, p.colour);
+    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.colour);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+    const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
+bool DragFrames::MakeBuffers(int w, int h, bool withHead)
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     // Depth and stencil must be in the framebuffer's own format to be blitted.
     if (Integer(GL_DEPTH_BITS) != 24 || Integer(GL_STENCIL_BITS) != 8)
         return false;
-    if (whole_.framebuffer != 0 && context_ == context && bufferW_ == w && bufferH_ == h)
-        return true;
-    ReleaseGL();
-    QOpenGLExtraFunctions* gl = Gl();
-    const GLint drawn = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
-    const GLint read = Integer(GL_READ_FRAMEBUFFER_BINDING);
-    const GLint renderbuffer = Integer(GL_RENDERBUFFER_BINDING);
-    context_ = context;
-    bool complete = true;
-    for (Picture* p : {&whole_, &head_}) {
-        gl->glGenFramebuffers(1, &p->framebuffer);
-        gl->glGenRenderbuffers(1, &p->colour);
-        gl->glGenRenderbuffers(1, &p->depth);
-        gl->glBindRenderbuffer(GL_RENDERBUFFER, p->colour);
-        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
-        gl->glBindRenderbuffer(GL_RENDERBUFFER, p->depth);
-        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, p->framebuffer);
-        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p->colour);
-        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, p->depth);
-        complete = complete && gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (whole_.framebuffer == 0 || context_ != context || bufferW_ != w || bufferH_ != h) {
+        ReleaseGL();
+        context_ = context;
+        if (!MakePicture(whole_, w, h)) {
+            ReleaseGL();
+            return false;
+        }
+        bufferW_ = w;
+        bufferH_ = h;
     }
-    gl->glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
-    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
-    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    if (!complete || glGetError() != GL_NO_ERROR) {
+    // The head's own picture only while a tail follows it.
+    if (!withHead) {
+        FreePicture(head_);
+    } else if (head_.framebuffer == 0 && !MakePicture(head_, w, h)) {
         ReleaseGL();
         return false;
     }
-    bufferW_ = w;
-    bufferH_ = h;
     return true;
 }
 
@@ -218,8 +231,6 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
     still_.clear();
     headOrder_.clear();
     headMoving_ = 0;
-    if (!MakeBuffers(frame.w, frame.h))
-        return false;
     const std::size_t n = order.size();
     std::vector<PixelRect> rects;
     std::vector<char> ordered;
@@ -239,6 +250,9 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
         merged += int(moving_.count(order[tail++].element));
     if (merged > kMostMerged)
         tail = first;
+    // An empty head is the axes alone, which a step draws again instead.
+    if (!MakeBuffers(frame.w, frame.h, tail > 0 && tail < n))
+        return false;
     headOrder_.reserve(tail);
     for (std::size_t i = 0; i < tail; ++i)
         headOrder_.push_back(order[i].element);
@@ -263,7 +277,7 @@ bool DragFrames::Keep(CConstructionDoc& doc, const SceneFrame& frame, const std:
     DrawSceneAxes(doc);
     bool done = true;
     for (std::size_t i = 0; i < n && done; ++i) {
-        if (i == tail)
+        if (i == tail && head_.framebuffer != 0)
             done = Blit(drawn, head_.framebuffer);
         CElement* e = order[i].element;
         if (moving_.count(e) != 0) {
@@ -346,9 +360,11 @@ bool DragFrames::DrawFromPicture(CConstructionDoc& doc, const SceneFrame& frame,
         box = PixelRect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
                         std::max(box.y1, r.y1)};
     // The head merged by depth, on its own picture when a tail follows.
-    const bool merge = HeadAsKept(order, movingOrdered);
+    const bool merge = !headOrder_.empty() && HeadAsKept(order, movingOrdered);
     const std::size_t tailFrom = merge ? headOrder_.size() : 0;
     const bool tail = tailFrom < order.size();
+    if (merge && tail && head_.framebuffer == 0)
+        return false;
     if (merge && tail) {
         for (const PixelRect& r : dirty)
             if (!Blit(head_.framebuffer, drawn, &r))

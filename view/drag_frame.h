@@ -93,7 +93,8 @@ private:
     // moving: the moving elements in the frame's order, the head's first.
     void MergeHead(CConstructionDoc& doc, const SceneFrame& frame, const std::vector<CElement*>& moving,
                    const std::vector<PixelRect>& movingRects, const PixelRect& box);
-    bool MakeBuffers(int w, int h);
+    // The picture of the still elements, and that of the head's when withHead.
+    bool MakeBuffers(int w, int h, bool withHead);
     // Colour, depth and stencil between framebuffers, over r when given; the
     // bindings are kept.
     bool Blit(unsigned from, unsigned to, const PixelRect* r = nullptr);
@@ -110,6 +111,8 @@ private:
         unsigned colour = 0;
         unsigned depth = 0;
     };
+    bool MakePicture(Picture& p, int w, int h);
+    void FreePicture(Picture& p);
     Picture whole_;  // the still elements
     Picture head_;   // the still elements of the head
     int bufferW_ = 0;

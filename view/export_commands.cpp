@@ -60,7 +60,8 @@ QImage LastPicture(CChildFrame& window, ViewFrame& frame, int w, int h)
         glReadBuffer(GL_FRONT);
         glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, picture.bits());
         glReadBuffer(GL_BACK);
-        return picture.mirrored();
+        picture.mirror();
+        return picture;
     }
     const QImage& offscreen = targets.Offscreen().image();
     return offscreen.copy(0, offscreen.height() - h, w, h);

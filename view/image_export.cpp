@@ -136,7 +136,9 @@ QImage ClipboardPicture(const QImage& picture)
     const int w = picture.width() - picture.width() % 4;
     if (w <= 0 || picture.height() <= 0)
         return {};
-    return picture.copy(0, 0, w, picture.height()).convertToFormat(QImage::Format_RGB888);
+    // A copy only where rows are cut or converted.
+    const QImage cut = w == picture.width() ? picture : picture.copy(0, 0, w, picture.height());
+    return cut.convertToFormat(QImage::Format_RGB888);
 }
 
 void PutImageOnClipboard(const QImage& picture)

@@ -67,7 +67,8 @@ QImage WindowCanvas::Picture(int w, int h) const
     fbo_->bind();
     glReadPixels(0, fbo_->height() - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, picture.bits());
     QOpenGLFramebufferObject::bindDefault();
-    return picture.mirrored();
+    picture.mirror();
+    return picture;
 }
 
 bool WindowCanvas::Holds(int w, int h) const
