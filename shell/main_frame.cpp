@@ -4,6 +4,7 @@
 #include "view/export_commands.h"
 #include "shell/cursors.h"
 #include "shell/toolbars.h"
+#include "shell/wayland_menus.h"
 
 #include "dialogs/calculator_dialog.h"
 #include "dialogs/animation_dialog.h"
@@ -279,6 +280,7 @@ void CMainFrame::BuildMenus() { BuildFrameMenu(); }
 void CMainFrame::BuildFrameMenu()
 {
     menus_.Build(menuBar(), this, [this](std::uint32_t wParam) { OnCommand(wParam); });
+    WaylandMenus::Install(menuBar());
     // The frame's keys work in its modeless dialogs too; a modal dialog,
     // being another window, keeps them out.
     for (ModelessDialog* dialog : {calculator_, animation_})

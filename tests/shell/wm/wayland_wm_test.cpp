@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -784,6 +785,146 @@ TEST_F(WaylandOnXTest, DialogsOpenOverTheMainWindowThatOwnsThem)
                 QThread::msleep(100);
             ASSERT_LE(Changed(before, Screen(), shown.box).count, shown.count / 4) << "and it has gone";
         }
+}
+
+// The menus the program asked weston for (WAYLAND_DEBUG), from the log's
+// byte `from` on: how many were made, how many weston dismissed and how many
+// are still open.
+struct PopupsSeen {
+    int made = 0;
+    int dismissed = 0;
+    int open = 0;
+};
+
+PopupsSeen PopupsOf(const QString& log, qint64 from)
+{
+    PopupsSeen seen;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
+        return seen;
+    static const QRegularExpression made(QStringLiteral(R"(get_popup\(new id xdg_popup@(\d+))"));
+    static const QRegularExpression done(QStringLiteral(R"(xdg_popup@(\d+)\.popup_done\()"));
+    static const QRegularExpression destroyed(QStringLiteral(R"(xdg_popup@(\d+)\.destroy\()"));
+    std::set<QString> open;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine());
+        if (const auto m = made.match(line); m.hasMatch()) {
+            ++seen.made;
+            open.insert(m.captured(1));
+        } else if (done.match(line).hasMatch()) {
+            ++seen.dismissed;
+        } else if (const auto d = destroyed.match(line); d.hasMatch()) {
+            open.erase(d.captured(1));
+        }
+    }
+    seen.open = int(open.size());
+    return seen;
+}
+
+// A menu of the menu bar opened by its letter with Alt held, as a hand taps
+// the letter, or by a lone Alt and then Down, shows under its title and
+// stays until Esc closes it.
+TEST_F(WaylandOnXTest, MenusOpenByTheirLettersAndCloseByEsc)
+{
+    Weston weston(true);
+    ASSERT_TRUE(weston.Runs()) << "weston started";
+    const QString log = WaylandLog();
+    LaunchOn(weston);
+    const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
+    ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+    const QRect mainWindow(0, view.box.top() - 95, 1024, 600 - (view.box.top() - 95));
+    const QRect belowTitle = mainWindow.adjusted(0, 29, 0, 0);
+    const int menuBarY = view.box.top() - 56;
+    const QPoint parked(view.box.center().x(), view.box.bottom() + 12);
+    const auto settled = [&] {
+        QImage last = Screen(), now;
+        for (int tries = 0; tries < 600 && Changed(last, now = Screen(), belowTitle).count > 0; ++tries)
+            last = now, QThread::msleep(50);
+        return now;
+    };
+    // Each key of a chord pressed and released at once, as a quick hand does.
+    const auto tap = [&](const char* keys) {
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                                            QString::fromLatin1(keys)});
+    };
+    struct Case {
+        const char* name;
+        int titleX;  // the title's centre in the menu bar
+        std::function<void()> open;
+    };
+    const auto withAlt = [&](const char* letter) {
+        return [&tap, letter] {
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("alt")});
+            tap(letter);
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("alt")});
+        };
+    };
+    const Case cases[] = {
+        {"Alt+F, File", 38, withAlt("f")},
+        {"Alt+C, Construct", 174, withAlt("c")},
+        {"Alt+H, Help", 574, withAlt("h")},
+        {"Alt, then Down, File", 38, [&] {
+             tap("alt");
+             tap("Down");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The view takes the keys once clicked; its background selects nothing.
+        MouseTo(QPoint(view.box.left() + 20, view.box.bottom() - 20));
+        Click();
+        MouseTo(parked);
+        const QImage before = settled();
+        const qint64 from = LogSize();
+        c.open();
+        Patch shown;
+        for (int tries = 0; tries < 600 && (shown = Changed(before, Screen(), belowTitle)).count < 5000; ++tries)
+            QThread::msleep(100);
+        // Shown as long as the program draws it.
+        const qint64 shownAt = LogSize();
+        ASSERT_TRUE(WaitForFramesAnswered(shownAt));
+        shown = Changed(before, settled(), belowTitle);
+        const PopupsSeen popups = PopupsOf(log, from);
+        if (shown.count < 5000) {
+            ADD_FAILURE() << "a menu shows: " << shown.count << " pixels changed; the program asked for "
+                          << popups.made << " menus, " << popups.dismissed << " dismissed by the desktop";
+            Keys(QStringLiteral("Escape"));
+            continue;
+        }
+        EXPECT_EQ(popups.open, 1) << "one menu is open";
+        EXPECT_LE(std::abs(shown.box.left() - c.titleX), 40)
+            << "under its title: shown at " << shown.box.x() << "," << shown.box.y();
+        EXPECT_LE(std::abs(shown.box.top() - menuBarY), 15)
+            << "from the menu bar down: shown at " << shown.box.x() << "," << shown.box.y();
+        // Esc closes it; the second leaves the menu bar.
+        ASSERT_TRUE(WaitForFramesAnswered(LogSize()));
+        Keys(QStringLiteral("Escape"));
+        for (int tries = 0; tries < 600 && PopupsOf(log, from).open > 0; ++tries)
+            QThread::msleep(100);
+        EXPECT_EQ(PopupsOf(log, from).open, 0) << "Esc closed the menu";
+        for (int tries = 0; tries < 600 && Changed(before, Screen(), belowTitle).count > 1000; ++tries)
+            QThread::msleep(100);
+        EXPECT_LE(Changed(before, Screen(), belowTitle).count, 1000) << "and it has gone";
+        ASSERT_TRUE(WaitForFramesAnswered(LogSize()));
+        Keys(QStringLiteral("Escape"));
+        ASSERT_EQ(program.state(), QProcess::Running);
+    }
+
+    // The keys choose in the menu: Alt+F, then Return, is File > New.
+    const auto titled = [&](const char* title) {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(".set_title(\"" + QByteArray(title) + "\")");
+    };
+    ASSERT_FALSE(titled("ZEFT 3D - [Construction 2]"));
+    const QImage before = settled();
+    withAlt("f")();
+    for (int tries = 0; tries < 600 && Changed(before, Screen(), belowTitle).count < 5000; ++tries)
+        QThread::msleep(100);
+    ASSERT_TRUE(WaitForFramesAnswered(LogSize()));
+    Keys(QStringLiteral("Return"));
+    for (int tries = 0; tries < 600 && !titled("ZEFT 3D - [Construction 2]"); ++tries)
+        QThread::msleep(100);
+    EXPECT_TRUE(titled("ZEFT 3D - [Construction 2]")) << "a new construction is made";
 }
 
 }  // namespace
