@@ -4,8 +4,6 @@
 // window that fits the screen and answers the keys; never above 1 GB.
 #include "program_harness.h"
 
-#include <QDeadlineTimer>
-
 namespace {
 
 struct ImpossibleScale {
@@ -46,42 +44,8 @@ qint64 PeakMemory(qint64 pid)
     return 0;
 }
 
-class ImpossibleScaleTest : public ProgramTest, public ::testing::WithParamInterface<ImpossibleScale> {
+class ImpossibleScaleTest : public OwnServerTest, public ::testing::WithParamInterface<ImpossibleScale> {
 protected:
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
-        StopSpawned(manager_);
-        StopSpawned(server_);
-        ProgramTest::TearDown();
-    }
-
-    // An X server with the case's screen and openbox on it.
-    bool StartServer(const char* screen)
-    {
-        server_ = StartXServer({screen}, &display_);
-        if (server_ < 0)
-            return false;
-        own_ = std::make_unique<XServer>(display_.c_str());
-        if (!own_->Connected())
-            return false;
-        manager_ = SpawnQuiet({"env", "DISPLAY=" + display_, "openbox", "--sm-disable"});
-        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(10))
-            if (own_->ManagerRuns())
-                return true;
-        return false;
-    }
-
-    // An X tool on the case's display.
-    QString OnDisplay(const QString& tool, const QStringList& args)
-    {
-        return RunTool(QStringLiteral("env"),
-                       QStringList{QStringLiteral("DISPLAY=") + QString::fromStdString(display_), tool} + args);
-    }
-
     bool MenuShown(qint64 pid)
     {
         for (xcb_window_t w : own_->WindowsOf(pid))
@@ -97,11 +61,6 @@ protected:
                 return MenuShown(pid) == shown;
         return false;
     }
-
-    std::string display_;
-    pid_t server_ = -1;
-    pid_t manager_ = -1;
-    std::unique_ptr<XServer> own_;
 };
 
 TEST_P(ImpossibleScaleTest, EndsWithAMessageOrRunsInAWindowThatFits)
