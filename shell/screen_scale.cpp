@@ -1,5 +1,7 @@
 #include "shell/screen_scale.h"
 
+#include "platform/window_manager.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -80,7 +83,11 @@ QString UnusableScreen()
             .arg(scale)
             .arg(kMinDesktopScale)
             .arg(kMaxDesktopScale);
-    const QSize logical = screen->availableGeometry().size();
+    // Qt rounds a logical size to whole pixels (799 pixels at 200 % to 400):
+    // the device pixels where the windowing system tells them.
+    QSizeF logical = screen->availableGeometry().size();
+    if (const std::optional<QSize> device = SoleScreenDeviceArea())
+        logical = QSizeF(*device) / scale;
     if (logical.width() < kMinScreenWidth || logical.height() < kMinScreenHeight)
         return QStringLiteral("At the desktop scale %1 the screen is %2 x %3 pixels; the main window needs at least "
                               "%4 x %5.")
