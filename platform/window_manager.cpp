@@ -443,6 +443,36 @@ void FlushWindowSystem()
         xcb_flush(c);
 }
 
+std::optional<QSize> SoleScreenDeviceArea()
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || QGuiApplication::screens().size() != 1)
+        return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (screen == nullptr)
+        return std::nullopt;
+    // The root's size now: the one in the set-up is that of the connection's start.
+    auto geometry = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    QRect area(0, 0, geometry->width, geometry->height);
+    if (ManagerRuns(c, screen->root)) {
+        const std::vector<std::uint32_t> desktop =
+            Property(c, screen->root, Atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
+        const std::uint32_t d = desktop.size() == 1 ? desktop[0] : 0;
+        const std::vector<std::uint32_t> work =
+            Property(c, screen->root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 4 * (d + 1));
+        if (work.size() >= 4 * (std::size_t{d} + 1)) {
+            const std::uint32_t* r = work.data() + 4 * d;
+            const auto side = [](std::uint32_t v) { return static_cast<int>(std::min<std::uint32_t>(v, 65535)); };
+            const QRect told(side(r[0]), side(r[1]), side(r[2]), side(r[3]));
+            if (told.intersects(area))
+                area &= told;
+        }
+    }
+    return area.size();
+}
+
 #else  // no X11
 
 bool WindowFramesReported(const QWindow*) { return false; }
@@ -457,5 +487,6 @@ FrameQuestion::~FrameQuestion() = default;
 std::optional<QMargins> FrameQuestion::Answer(int) { return std::nullopt; }
 bool SetWindowBackgroundPicture(QWindow*, const QImage&) { return false; }
 void FlushWindowSystem() {}
+std::optional<QSize> SoleScreenDeviceArea() { return std::nullopt; }
 
 #endif

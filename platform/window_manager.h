@@ -82,3 +82,8 @@ void WaitUntilShown(QWindow* window, int timeoutMs);
 
 // Sends what the program has asked of the windowing system so far.
 void FlushWindowSystem();
+
+// The area of the only screen that windows may cover (the work area the
+// window manager tells, else the whole screen), in device pixels; none where
+// the windowing system cannot say or there is more than one screen.
+std::optional<QSize> SoleScreenDeviceArea();

@@ -95,6 +95,7 @@ QString RunFileDialog(const FileDialogRequest& request)
                                                                    : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(request.defaultSuffix);
         KeepFileDialogFromReading(dialog);
+        FitDialogToScreen(dialog);
         if (!request.overwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!request.initialName.isEmpty())

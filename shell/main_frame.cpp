@@ -22,6 +22,7 @@
 #include "platform/offscreen_target.h"
 #include "platform/win1252.h"
 #include "platform/window_manager.h"
+#include "shell/screen_scale.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
 #include "view/render_targets.h"
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -159,8 +161,17 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
     CreateStatusBar();
     CreateListBar();
     RebuildOffscreenBitmap();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QObject::connect(screen, &QScreen::geometryChanged, this, [this] { RebuildOffscreenBitmap(); });
+        const auto fit = [this] {
+            if (screenFitQueued_)
+                return;
+            screenFitQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] { FitToScreen(); }, Qt::QueuedConnection);
+        };
+        QObject::connect(screen, &QScreen::geometryChanged, this, fit);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, this, fit);
+    }
     CreateModelessDialogs();
     CreateHelp();
     toolDialogs_.macroDialog = [this] { RunMacroDialog(MacroHost(*this), this); };
@@ -336,7 +347,10 @@ QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& scr
     return fitted.width() >= kMinPlacementWidth && fitted.height() >= kMinPlacementHeight ? fitted : s;
 }
 
-void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
+namespace {
+
+// The available areas of the screens, the primary first.
+std::vector<QRect> AvailableScreens()
 {
     std::vector<QRect> screens;
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -344,10 +358,80 @@ void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
     for (QScreen* s : QGuiApplication::screens())
         if (s != QGuiApplication::primaryScreen())
             screens.push_back(s->availableGeometry());
+    return screens;
+}
+
+// The placement's rectangle on the screens, and whether it is the factory
+// window cut to a smaller screen.
+QRect FittedPlacement(const WindowPlacement& p, bool* cut)
+{
+    const std::vector<QRect> screens = AvailableScreens();
+    const QRect r = PlacementOnScreens(p, screens, WindowPositionsKnown());
+    const WindowPlacement f;
+    const QRect factory(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    *cut = !screens.empty() && !screens.front().contains(factory) &&
+           (r == factory.intersected(screens.front()) || r == screens.front());
+    return r;
+}
+
+}  // namespace
+
+void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
+{
     placementState_ = p.showState;
-    PlaceFrame(PlacementOnScreens(p, screens, WindowPositionsKnown()));
+    bool cut = false;
+    const QRect frame = FittedPlacement(p, &cut);
+    PlaceFrame(frame, cut);
     // Setting the placement shows the window in its state.
     ShowMainWindow();
+}
+
+QRect CMainFrame::WithLeastSize(const QRect& frame, const QMargins& margins) const
+{
+    const QSize least =
+        QSize(kMainWindowMinWidth, kMainWindowMinHeight).expandedTo(minimumSizeHint()).grownBy(margins);
+    QRect r(frame.topLeft(), frame.size().expandedTo(least));
+    if (r.size() == frame.size() || !WindowPositionsKnown())
+        return r;
+    QRect area;
+    for (const QRect& s : AvailableScreens())
+        if (s.contains(frame.topLeft())) {
+            area = s;
+            break;
+        }
+    if (area.isEmpty())
+        return r;
+    r.moveRight(std::min(r.right(), area.right()));
+    r.moveBottom(std::min(r.bottom(), area.bottom()));
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveTop(std::max(r.top(), area.top()));
+    return r;
+}
+
+void CMainFrame::FitToScreen()
+{
+    screenFitQueued_ = false;
+    const QString unusable = UnusableScreen();
+    if (!unusable.isEmpty())
+        std::fprintf(stderr, "zeft3d: %s\n", unusable.toLocal8Bit().constData());
+    QWindow* window = windowHandle();
+    if (window == nullptr)
+        return;
+    const QMargins margins =
+        WindowPositionsKnown() ? WindowFrameExtents(window).value_or(window->frameMargins()) : QMargins();
+    bool cut = false;
+    QRect fitted = FittedPlacement(GetWindowPlacement(), &cut);
+    if (cut)
+        fitted = WithLeastSize(fitted, margins);
+    // Where positions are not known, only the size is fitted.
+    if (fitted == normalFrame_ || (!WindowPositionsKnown() && fitted.size() == normalFrame_.size()))
+        return;
+    normalFrame_ = fitted;
+    // A maximised or full-screen window is the window manager's to fit; it
+    // comes back to the normal rectangle fitted here.
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        return;
+    setGeometry(fitted.marginsRemoved(FrameFits(margins, fitted.size()) ? margins : QMargins()));
 }
 
 // The rectangle is the window's outer one, frame included. The window manager
@@ -355,7 +439,7 @@ void CMainFrame::SetWindowPlacement(const WindowPlacement& p)
 // created, so that the window appears in its place with its title bar. Where
 // no answer has come in time, the window is fitted once, when the window
 // manager has framed it in the normal state.
-void CMainFrame::PlaceFrame(const QRect& frame)
+void CMainFrame::PlaceFrame(const QRect& frame, bool cut)
 {
     normalFrame_ = frame;
     winId();
@@ -374,7 +458,8 @@ void CMainFrame::PlaceFrame(const QRect& frame)
     // Where positions are not known the stored size is the window's own:
     // its decoration is not known before it is shown.
     const QMargins margins = WindowPositionsKnown() ? asked.value_or(window->frameMargins()) : QMargins();
-    setGeometry(frame.marginsRemoved(FrameFits(margins, frame.size()) ? margins : QMargins()));
+    normalFrame_ = cut ? WithLeastSize(frame, margins) : frame;
+    setGeometry(normalFrame_.marginsRemoved(FrameFits(margins, normalFrame_.size()) ? margins : QMargins()));
 }
 
 bool CMainFrame::ShownNormal() const

@@ -216,8 +216,16 @@ protected:
 
 private:
     // ---- Placement: the normal rectangle is the outer one, frame included.
-    void PlaceFrame(const QRect& frame);
+    // `cut`: the rectangle is a screen's part too small for the factory
+    // window; it grows to the main window's least size where it is smaller.
+    void PlaceFrame(const QRect& frame, bool cut = false);
     void FrameMoved();
+    // The rectangle grown to the main window's least size, frame included,
+    // and moved into its screen as far as it goes.
+    QRect WithLeastSize(const QRect& frame, const QMargins& margins) const;
+    // After a change of the screen: the main window fitted to it as at the
+    // start, with a word on standard error when it cannot fit.
+    void FitToScreen();
     bool ShownNormal() const;
     void SettleLayout();
 
@@ -275,6 +283,7 @@ private:
     std::unique_ptr<FrameQuestion> frameQuestion_;
     std::unique_ptr<WindowFrameWatch> frameWatch_;
     bool frameFitQueued_ = false;
+    bool screenFitQueued_ = false;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     std::vector<std::vector<QString>> groupTexts_;

@@ -1,5 +1,6 @@
 #include "shell/screen_scale.h"
 
+#include "platform/window_manager.h"
 #include "platform/x_resources.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -142,7 +144,11 @@ QString UnusableScreen()
             .arg(scale)
             .arg(kMinDesktopScale)
             .arg(kMaxDesktopScale);
-    const QSize logical = screen->availableGeometry().size();
+    // Qt rounds a logical size to whole pixels (799 pixels at 200 % to 400):
+    // the device pixels where the windowing system tells them.
+    QSizeF logical = screen->availableGeometry().size();
+    if (const std::optional<QSize> device = SoleScreenDeviceArea())
+        logical = QSizeF(*device) / scale;
     if (logical.width() < kMinScreenWidth || logical.height() < kMinScreenHeight)
         return QStringLiteral("At the desktop scale %1 the screen is %2 x %3 pixels; the main window needs at least "
                               "%4 x %5.")

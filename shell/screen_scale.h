@@ -13,9 +13,15 @@ inline constexpr double kMaxDesktopScale = 8.0;
 // and a lower one as fonts d / 96 of their size, which is never below the
 // smallest scale's.
 inline constexpr int kMinFontDpi = 48;
-// The smallest screen, in logical pixels, that the main window fits on.
-inline constexpr int kMinScreenWidth = 400;
-inline constexpr int kMinScreenHeight = 300;
+// The main window's smallest inside, in logical pixels at 96 dots per inch,
+// as its layout gives it: the menu bar, the main toolbar, the tools bar in
+// two bands beside a view of 196 x 339, the status bar.
+inline constexpr int kMainWindowMinWidth = 432;
+inline constexpr int kMainWindowMinHeight = 425;
+// The smallest screen, in logical pixels, that the main window fits on, with
+// room for a window manager's title bar and borders.
+inline constexpr int kMinScreenWidth = kMainWindowMinWidth + 8;
+inline constexpr int kMinScreenHeight = kMainWindowMinHeight + 32;
 
 // Brings QT_SCALE_FACTOR and each factor of QT_SCREEN_SCALE_FACTORS within
 // the scales above (a value that is no scale is ignored; in the list it
@@ -25,5 +31,6 @@ inline constexpr int kMinScreenHeight = 300;
 void BoundScaleSettings();
 
 // Why the program cannot work on the primary screen at its scale, or at the
-// desktop's font DPI; empty when it can.
+// desktop's font DPI; empty when it can. A screen of a fractional logical
+// size counts as that size.
 QString UnusableScreen();

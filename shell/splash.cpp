@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace {
@@ -40,16 +42,31 @@ CSplashDlg::CSplashDlg(CMainFrame* owner, int periodMs)
     setObjectName(QStringLiteral("SplashWindow"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setModal(false);
-    setFixedSize(picture_.size());
+    // A screen smaller than the picture shows it made smaller.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    QSize size = picture_.size();
+    if (area.isValid() && !size.isEmpty() && (size.width() > area.width() || size.height() > area.height()))
+        size.scale(area.size(), Qt::KeepAspectRatio);
+    setFixedSize(size);
     move(0, 0);
-    // Centred on the owner, or on the screen while the owner is hidden.
+    // Centred on the owner, or on the screen while the owner is hidden, and
+    // kept on the screen.
     QRect around;
     if (owner_ != nullptr && owner_->isVisible())
         around = owner_->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    else if (screen != nullptr)
         around = screen->geometry();
-    if (around.isValid())
-        move(around.center() - QPoint(width() / 2, height() / 2));
+    if (around.isValid()) {
+        QRect r(around.center() - QPoint(width() / 2, height() / 2), size);
+        if (area.isValid()) {
+            r.moveRight(std::min(r.right(), area.right()));
+            r.moveBottom(std::min(r.bottom(), area.bottom()));
+            r.moveLeft(std::max(r.left(), area.left()));
+            r.moveTop(std::max(r.top(), area.top()));
+        }
+        move(r.topLeft());
+    }
     if (Hooks().splashTimer)
         Hooks().splashTimer(*this, periodMs);
     else
@@ -65,7 +82,12 @@ CSplashDlg::~CSplashDlg()
 void CSplashDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    if (size() == picture_.size()) {
+        painter.drawPixmap(0, 0, picture_);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), picture_);
+    }
 }
 
 void CSplashDlg::timerEvent(QTimerEvent* event)

@@ -1,7 +1,9 @@
 #include "view/file_dialog.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QScreen>
 
 NameOnlyIconProvider::NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
 
@@ -31,4 +33,21 @@ void KeepFileDialogFromReading(QFileDialog& dialog)
     dialog.setIconProvider(provider);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setOption(QFileDialog::DontResolveSymlinks);
+}
+
+void FitDialogToScreen(QFileDialog& dialog)
+{
+    const QWidget* owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // The dialog's frame is not known before it shows: room for a title bar
+    // and borders, at least the owner's.
+    QSize frame(8, 32);
+    if (owner != nullptr && owner->isVisible())
+        frame = frame.expandedTo(owner->frameGeometry().size() - owner->geometry().size());
+    const QSize room = screen->availableGeometry().size() - frame;
+    const QSize wanted = dialog.sizeHint();
+    if (wanted.width() > room.width() || wanted.height() > room.height())
+        dialog.resize(wanted.boundedTo(room).expandedTo(dialog.minimumSizeHint()));
 }

@@ -19,3 +19,7 @@ public:
 // Gives the dialog the icon provider above and the options that keep it from
 // reading folders' settings files and link files.
 void KeepFileDialogFromReading(QFileDialog& dialog);
+
+// Makes a dialog that would come out larger than its screen's free area, its
+// frame included, as large as that area.
+void FitDialogToScreen(QFileDialog& dialog);

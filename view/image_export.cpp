@@ -60,6 +60,7 @@ ExportDialogs& ExportDialogHooks()
             dialog.setDefaultSuffix(suffix);
             dialog.setOption(QFileDialog::DontUseNativeDialog);
             KeepFileDialogFromReading(dialog);
+            FitDialogToScreen(dialog);
             dialog.selectFile(name);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return QString();

@@ -5,8 +5,6 @@
 // list of screen factors, one that is ignored keeps its place.
 #include "program_harness.h"
 
-#include <QDeadlineTimer>
-
 namespace {
 
 struct ImpossibleScale {
@@ -58,49 +56,10 @@ qint64 PeakMemory(qint64 pid)
     return 0;
 }
 
-// The program on an X server of the test's own with openbox.
-class OwnServerTest : public ProgramTest {
+// The program on an X server of the test's own, with what the scale cases
+// read of it.
+class ScaleProgramTest : public OwnServerTest {
 protected:
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
-        StopSpawned(manager_);
-        StopSpawned(server_);
-        ProgramTest::TearDown();
-    }
-
-    // An X server with the case's screen and openbox on it; the screen is
-    // cut into RandR monitors first, when `monitors` names them.
-    bool StartServer(const char* screen, const QList<QStringList>& monitors = {})
-    {
-        server_ = StartXServer({screen}, &display_);
-        if (server_ < 0)
-            return false;
-        own_ = std::make_unique<XServer>(display_.c_str());
-        if (!own_->Connected())
-            return false;
-        for (const QStringList& monitor : monitors)
-            OnDisplay(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + monitor);
-        if (OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
-                .startsWith(QStringLiteral("Monitors: %1\n").arg(std::max<qsizetype>(1, monitors.size()))) == false)
-            return false;
-        manager_ = SpawnQuiet({"env", "DISPLAY=" + display_, "openbox", "--sm-disable"});
-        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(10))
-            if (own_->ManagerRuns())
-                return true;
-        return false;
-    }
-
-    // An X tool on the case's display.
-    QString OnDisplay(const QString& tool, const QStringList& args)
-    {
-        return RunTool(QStringLiteral("env"),
-                       QStringList{QStringLiteral("DISPLAY=") + QString::fromStdString(display_), tool} + args);
-    }
-
     // Until the program ends, or its main window shows and the splash has
     // gone: the main window, or 0.
     xcb_window_t WaitForStart(qint64 pid, qint64* peak, bool* anyShown)
@@ -178,14 +137,9 @@ protected:
                 return MenuShown(pid) == shown;
         return false;
     }
-
-    std::string display_;
-    pid_t server_ = -1;
-    pid_t manager_ = -1;
-    std::unique_ptr<XServer> own_;
 };
 
-class ImpossibleScaleTest : public OwnServerTest, public ::testing::WithParamInterface<ImpossibleScale> {};
+class ImpossibleScaleTest : public ScaleProgramTest, public ::testing::WithParamInterface<ImpossibleScale> {};
 
 TEST_P(ImpossibleScaleTest, EndsWithAMessageOrRunsInAWindowThatFits)
 {
@@ -288,7 +242,7 @@ const ScreenList kLists[] = {
 
 void PrintTo(const ScreenList& c, std::ostream* os) { *os << "QT_SCREEN_SCALE_FACTORS=" << c.factors; }
 
-class ScreenListTest : public OwnServerTest, public ::testing::WithParamInterface<ScreenList> {
+class ScreenListTest : public ScaleProgramTest, public ::testing::WithParamInterface<ScreenList> {
 protected:
     static constexpr int kMonitorWidth = 1280;
 

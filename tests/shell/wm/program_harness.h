@@ -6,6 +6,7 @@
 
 #include "wm_harness.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -284,3 +285,54 @@ protected:
     // What becomes of the program's output (MergedChannels: the test reads it).
     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
 };
+
+// The program on an X server of the test's own, with a screen of the test's
+// and openbox on it; `own` reads that server.
+class OwnServerTest : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        StopSpawned(manager_);
+        StopSpawned(server_);
+        ProgramTest::TearDown();
+    }
+
+    // An X server with the screen ("1280x800x24") and openbox on it; the
+    // screen is cut into RandR monitors first, when `monitors` names them.
+    bool StartServer(const char* screen, const QList<QStringList>& monitors = {})
+    {
+        server_ = StartXServer({screen}, &display_);
+        if (server_ < 0)
+            return false;
+        own_ = std::make_unique<XServer>(display_.c_str());
+        if (!own_->Connected())
+            return false;
+        for (const QStringList& monitor : monitors)
+            OnDisplay(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + monitor);
+        if (OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
+                .startsWith(QStringLiteral("Monitors: %1\n").arg(std::max<qsizetype>(1, monitors.size()))) == false)
+            return false;
+        manager_ = SpawnQuiet({"env", "DISPLAY=" + display_, "openbox", "--sm-disable"});
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(10))
+            if (own_->ManagerRuns())
+                return true;
+        return false;
+    }
+
+    // An X tool on the test's display.
+    QString OnDisplay(const QString& tool, const QStringList& args)
+    {
+        return RunTool(QStringLiteral("env"),
+                       QStringList{QStringLiteral("DISPLAY=") + QString::fromStdString(display_), tool} + args);
+    }
+
+    std::string display_;
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+    std::unique_ptr<XServer> own_;
+};
+

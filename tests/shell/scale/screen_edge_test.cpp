@@ -1,0 +1,248 @@
+// Screens at the edge of the smallest one the main window fits on, each on an
+// X server of its own under openbox: below it the program ends with a message
+// and shows no window; at it, at 100 % and at 200 %, the splash, the main
+// window and the Save As dialog stay inside the screen and the view is in
+// sight; a screen that shrinks while the program runs gets the main window
+// fitted to it, or a word where it cannot fit.
+#include "program_harness.h"
+
+#include "shell/screen_scale.h"
+
+namespace {
+
+constexpr int kBackground = 0x00A0C020;  // 0x00BBGGRR
+constexpr QRgb kBackgroundRgb = 0x20C0A0;
+constexpr int kBoundMs = 90000;
+
+struct EdgeScreen {
+    const char* name;
+    int width;  // device pixels
+    int height;
+    int scale;
+    bool ends;  // a message and an end; otherwise a main window that fits
+};
+
+const EdgeScreen kScreens[] = {
+    {"NarrowerAt100", kMinScreenWidth - 1, kMinScreenHeight, 1, true},
+    {"LowerAt100", kMinScreenWidth, kMinScreenHeight - 1, 1, true},
+    {"HalfAPixelNarrowerAt200", 2 * kMinScreenWidth - 1, 2 * kMinScreenHeight, 2, true},
+    {"HalfAPixelLowerAt200", 2 * kMinScreenWidth, 2 * kMinScreenHeight - 1, 2, true},
+    {"AtTheLimitAt100", kMinScreenWidth, kMinScreenHeight, 1, false},
+    {"AtTheLimitAt200", 2 * kMinScreenWidth, 2 * kMinScreenHeight, 2, false},
+};
+
+void PrintTo(const EdgeScreen& s, std::ostream* os) { *os << s.width << "x" << s.height << " at " << s.scale * 100 << " %"; }
+
+std::string ScreenSpec(int width, int height) { return std::to_string(width) + "x" + std::to_string(height) + "x24"; }
+
+class ScreenEdgeTest : public OwnServerTest {
+protected:
+    void LaunchOnOwnServer(int scale)
+    {
+        WriteSettings(settings_.constData());
+        adjustEnvironment = [this, scale](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+            env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        };
+        channels = QProcess::MergedChannels;
+        Launch();
+    }
+
+    // What the program has said so far.
+    QString Said()
+    {
+        program.waitForReadyRead(0);
+        said_ += QString::fromLocal8Bit(program.readAll());
+        return said_;
+    }
+
+    bool IsMain(xcb_window_t w)
+    {
+        return !own_->OverrideRedirect(w) && own_->Name(w).startsWith(QLatin1String("ZEFT 3D"));
+    }
+
+    // Until the program ends, or its main window shows and the splash has
+    // gone; every top-level window shown meanwhile is read into `shown`.
+    xcb_window_t WatchStart(std::vector<XWindow>* shown)
+    {
+        for (QDeadlineTimer deadline(kBoundMs); !deadline.hasExpired() && program.state() == QProcess::Running;
+             program.waitForFinished(10)) {
+            xcb_window_t main = 0;
+            bool splash = false;
+            for (xcb_window_t w : own_->WindowsOf(Pid())) {
+                const XWindow read = own_->Read(w);
+                if (!read.viewable)
+                    continue;
+                if (IsMain(w))
+                    main = w;
+                else if (own_->HasType(w, "_NET_WM_WINDOW_TYPE_SPLASH"))
+                    splash = true;
+                else
+                    continue;
+                shown->push_back(read);
+            }
+            if (main != 0 && !splash)
+                return main;
+        }
+        return 0;
+    }
+
+    // The screen as X shows it.
+    QImage Shot(const QRect& screen)
+    {
+        const std::vector<std::uint32_t> pixels = own_->Pixels(screen);
+        QImage image(screen.size(), QImage::Format_RGB32);
+        if (pixels.size() != std::size_t(screen.width()) * std::size_t(screen.height()))
+            return {};
+        for (int y = 0; y < screen.height(); ++y)
+            std::copy_n(pixels.data() + std::size_t(y) * std::size_t(screen.width()), screen.width(),
+                        reinterpret_cast<QRgb*>(image.scanLine(y)));
+        return image;
+    }
+
+    // The view's background on the screen: at least `least` of it, nearly
+    // solid, inside the main window.
+    bool ViewInSight(const QRect& screen, const XWindow& main, const QSize& least, QString* seen)
+    {
+        const QImage shot = Shot(screen);
+        const Patch view = PatchOf(shot, kBackgroundRgb);
+        *seen = QStringLiteral("view background %1 pixels in %2,%3 %4x%5")
+                    .arg(view.count)
+                    .arg(view.box.x())
+                    .arg(view.box.y())
+                    .arg(view.box.width())
+                    .arg(view.box.height());
+        return view.box.width() >= least.width() && view.box.height() >= least.height() &&
+               view.count * 10 >= view.box.width() * view.box.height() * 9 && main.client.contains(view.box);
+    }
+
+    // Waits for the main window to be inside the screen with its view in sight.
+    bool WaitForFit(xcb_window_t main, const QRect& screen, const QSize& least, QString* seen)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(20)) {
+            const XWindow w = own_->Read(main);
+            QString view;
+            const bool fits = screen.contains(w.Frame()) && ViewInSight(screen, w, least, &view);
+            *seen = Describe(w) + QStringLiteral("; ") + view;
+            if (fits)
+                return true;
+        }
+        return false;
+    }
+
+    // Sets the running screen to the size, as a display settings tool does.
+    void SetScreenSize(int width, int height)
+    {
+        const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+        const QString w = QString::number(width), h = QString::number(height);
+        QString output;
+        for (const QString& line : OnDisplay(QStringLiteral("xrandr"), {}).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String(" connected")))
+                output = line.section(QLatin1Char(' '), 0, 0);
+        ASSERT_FALSE(output.isEmpty()) << "an output that RandR names";
+        OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--newmode"), size, QStringLiteral("0"), w, w, w, w, h, h, h, h});
+        OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), output, size});
+        OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--output"), output, QStringLiteral("--mode"), size});
+        const QString now = OnDisplay(QStringLiteral("xrandr"), {});
+        ASSERT_TRUE(now.contains(QStringLiteral("current %1 x %2").arg(width).arg(height))) << now.toStdString();
+    }
+
+    QByteArray settings_ = "ndBckCol=" + QByteArray::number(kBackground);
+    QString said_;
+};
+
+class ScreenEdgeStartTest : public ScreenEdgeTest, public ::testing::WithParamInterface<EdgeScreen> {};
+
+TEST_P(ScreenEdgeStartTest, EndsWithAMessageOrFitsWithItsViewInSight)
+{
+    const EdgeScreen& c = GetParam();
+    ASSERT_TRUE(StartServer(ScreenSpec(c.width, c.height).c_str())) << "an X server with openbox";
+    LaunchOnOwnServer(c.scale);
+    std::vector<XWindow> shown;
+    const xcb_window_t main = WatchStart(&shown);
+    SCOPED_TRACE("it said: " + Said().toStdString());
+
+    if (c.ends) {
+        ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(kBoundMs))
+            << "the program ended";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "a clean end";
+        EXPECT_NE(program.exitCode(), 0);
+        EXPECT_TRUE(shown.empty()) << "no window showed";
+        EXPECT_TRUE(Said().contains(QStringLiteral("needs at least %1 x %2").arg(kMinScreenWidth).arg(kMinScreenHeight)))
+            << "a message with the size the main window needs";
+        return;
+    }
+
+    ASSERT_NE(main, 0u) << "a main window within " << kBoundMs << " ms";
+    const QRect screen(0, 0, c.width, c.height);
+    for (const XWindow& w : shown)
+        EXPECT_TRUE(screen.contains(w.Frame())) << "a window of the start inside the screen: " << Describe(w).toStdString();
+    QString seen;
+    EXPECT_TRUE(WaitForFit(main, screen, QSize(150, 150) * c.scale, &seen))
+        << "the main window inside the screen with its view in sight: " << seen.toStdString();
+
+    // Save As: the file dialog inside the screen too.
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    xcb_window_t dialog = 0;
+    for (QDeadlineTimer deadline(30000); dialog == 0 && !deadline.hasExpired(); program.waitForFinished(20))
+        for (xcb_window_t w : own_->WindowsOf(Pid()))
+            if (!IsMain(w) && !own_->OverrideRedirect(w) && own_->Read(w).viewable &&
+                !own_->HasType(w, "_NET_WM_WINDOW_TYPE_SPLASH") && own_->Read(w).extents.top() > 0)
+                dialog = w;
+    ASSERT_NE(dialog, 0u) << "the Save As dialog opened";
+    // Its frame as the window manager settles it.
+    XWindow d;
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); program.waitForFinished(20))
+        if (d = own_->Read(dialog); screen.contains(d.Frame()))
+            break;
+    EXPECT_TRUE(screen.contains(d.Frame())) << "the Save As dialog inside the screen: " << Describe(d).toStdString();
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenEdgeStartTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<EdgeScreen>& info) { return std::string(info.param.name); });
+
+// The screen shrinks while the program runs, with the main window in either
+// state: to the smallest screen, where the window is fitted inside it with its
+// view in sight, then below it, where the program says the screen is too
+// small and goes on.
+class ScreenShrinkTest : public ScreenEdgeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScreenShrinkTest, FitsTheMainWindowAgainOrSaysItCannot)
+{
+    const bool maximised = GetParam();
+    ASSERT_TRUE(StartServer("1024x768x24")) << "an X server with openbox";
+    settings_ += QByteArray("\nmwState=") + (maximised ? "3" : "1");
+    LaunchOnOwnServer(1);
+    std::vector<XWindow> shown;
+    const xcb_window_t main = WatchStart(&shown);
+    ASSERT_NE(main, 0u) << "a main window within " << kBoundMs << " ms";
+    QString seen;
+    ASSERT_TRUE(WaitForFit(main, QRect(0, 0, 1024, 768), QSize(150, 150), &seen)) << seen.toStdString();
+    ASSERT_EQ(own_->Read(main).Maximised(), maximised) << Describe(own_->Read(main)).toStdString();
+
+    SetScreenSize(kMinScreenWidth, kMinScreenHeight);
+    EXPECT_TRUE(WaitForFit(main, QRect(0, 0, kMinScreenWidth, kMinScreenHeight), QSize(150, 150), &seen))
+        << "the main window fitted inside the smaller screen with its view in sight: " << seen.toStdString();
+    EXPECT_FALSE(Said().contains(QLatin1String("needs at least"))) << Said().toStdString();
+
+    SetScreenSize(320, 200);
+    bool told = false;
+    for (QDeadlineTimer deadline(30000); !told && !deadline.hasExpired(); program.waitForReadyRead(20))
+        told = Said().contains(QStringLiteral("the screen is 320 x 200 pixels; the main window needs at least %1 x %2")
+                                   .arg(kMinScreenWidth)
+                                   .arg(kMinScreenHeight));
+    EXPECT_TRUE(told) << "a word that the screen is too small; it said: " << Said().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ScreenShrinkTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Maximised" : "Normal");
+                         });
+
+}  // namespace
