@@ -576,8 +576,12 @@ void CMainFrame::UpdateMainWindow() { update(); }
 void CMainFrame::SetMainWindowEnabled(bool enabled)
 {
     setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
+        // Disabled, the view lost the keyboard; the active one takes it back.
+        if (ConstructionWindow* w = ActiveWindow())
+            w->TakeFocus();
         return;
+    }
     for (QWidget* w : findChildren<QWidget*>())
         if (w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled))
             w->setEnabled(true);
@@ -728,6 +732,7 @@ void CMainFrame::ActivateConstruction(ConstructionWindow* window, bool replacedO
     RebuildList();
     app.ActiveConstruction->dragSnapshot = 0;
     window->OnActivated();
+    window->TakeFocus();
     if (m_bViewerMode)
         PlaceViewerToolbar();
     if (RotatesAutomatically() || AnimationRuns())

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
@@ -84,6 +85,71 @@ void AddImage(QIcon& icon, const QPixmap& image, QIcon::Mode mode)
     }
 }
 
+// A toolbar button shows its hover frame only while the mouse is over it.
+// Qt loses the widget under the mouse when a menu item runs a modal dialog:
+// once the dialog has closed it counts the menu as that widget, so a button
+// that the pointer was over when the dialog closed never gets its leave.
+// The next enter or leave anywhere takes the hover from such a button.
+class HoverGuard : public QObject {
+public:
+    static void Install()
+    {
+        static QPointer<HoverGuard> guard;
+        if (guard == nullptr && qApp != nullptr) {
+            guard = new HoverGuard(qApp);
+            qApp->installEventFilter(guard);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Enter && type != QEvent::Leave)
+            return false;
+        if (hovered_ != nullptr && watched != hovered_)
+            DropIfLeft();
+        if (type == QEvent::Enter)
+            if (QToolButton* b = ToolbarButton(watched))
+                hovered_ = b;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    static QToolButton* ToolbarButton(QObject* o)
+    {
+        auto* b = qobject_cast<QToolButton*>(o);
+        for (QWidget* w = b; w != nullptr; w = w->parentWidget())
+            if (dynamic_cast<CColorToolBar*>(w) != nullptr)
+                return b;
+        return nullptr;
+    }
+
+    void DropIfLeft()
+    {
+        QToolButton* b = hovered_;
+        if (!b->underMouse()) {
+            hovered_ = nullptr;
+            return;
+        }
+        const QPoint at = b->mapFromGlobal(QCursor::pos());
+        if (b->rect().contains(at))
+            return;
+        hovered_ = nullptr;
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(b, &leave);
+        if (b->testAttribute(Qt::WA_Hover)) {
+            QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
+            QCoreApplication::sendEvent(b, &hoverLeave);
+        }
+    }
+
+    QPointer<QToolButton> hovered_;
+};
+
 }  // namespace
 
 std::map<int, QIcon> MenuImages()
@@ -109,6 +175,7 @@ std::map<int, QIcon> MenuImages()
 
 CColorToolBar::CColorToolBar(int resourceId, QWidget* parent, Sender send) : QToolBar(parent), send_(std::move(send))
 {
+    HoverGuard::Install();
     setObjectName(QStringLiteral("id%1").arg(resourceId));
     setIconSize(QSize(30, 30));
     setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -45,6 +45,15 @@ void ConstructionWindow::UpdateCaption()
 
 void ConstructionWindow::Redraw() { update(); }
 
+void ConstructionWindow::TakeFocus()
+{
+    QWidget* view = widget();
+    if (view != nullptr && view->focusPolicy() != Qt::NoFocus)
+        view->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
 void ConstructionWindow::StepAutoRotation(std::uint32_t) {}
 
 void ConstructionWindow::ToggleAutoRotation()

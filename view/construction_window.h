@@ -38,6 +38,9 @@ public:
     virtual void SelectRenderTarget(int /*target*/) {}
     // After this window became the active one.
     virtual void OnActivated() {}
+    // The view takes the keyboard (Shift and Ctrl for the 3D cursor, the
+    // arrows, plus and minus); a window without one takes it itself.
+    void TakeFocus();
     // While held, the frames asked for are drawn once by the last release.
     virtual void HoldFrames() {}
     virtual void ReleaseFrames() {}
