@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -26,6 +27,11 @@ bool PreferX()
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A write past the file-size limit fails with an error that each writer
+    // reports; the signal would end the program and lose the unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const bool preferredX = PreferX();
     BoundScaleSettings();
     QApplication qt(argc, argv);

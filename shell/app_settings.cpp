@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -231,6 +232,7 @@ int CGeometryApp::SaveSettings()
     for (int i = 0; i < RecentFiles.size() && i < kRecentFileCount; ++i)
         s.setValue(kRecentFiles + QStringLiteral("/File") + QString::number(i), RecentFiles[i]);
     // A store that cannot be written keeps the previous run's values.
-    s.sync();
+    if (!SyncKeepingOldFile(s))
+        std::fprintf(stderr, "zeft3d: the settings cannot be written; the stored ones are kept\n");
     return 1;
 }

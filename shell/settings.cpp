@@ -2,10 +2,19 @@
 
 #include "platform/binary_io.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -236,3 +245,69 @@ void WriteDoubleValue(QSettings& settings, const QString& name, double value)
     w.writeF64(value);
     settings.setValue(name, bytes);
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+
+namespace {
+
+// The store's file as written holds every key of the store and ends with
+// its last line: a file cut short lacks the one or the other. It is read
+// under a name of its own, so that no cached copy of the store answers.
+bool WrittenWhole(const QSettings& settings, const QByteArray& file)
+{
+    QFile written(QFile::decodeName(file));
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    if (written.size() == 0)
+        return settings.allKeys().isEmpty();
+    if (!written.seek(written.size() - 1) || written.read(1) != "\n")
+        return false;
+    written.close();
+    const QByteArray alias = file + ".read." + QByteArray::number(QCoreApplication::applicationPid());
+    ::unlink(alias.constData());
+    if (::link(file.constData(), alias.constData()) != 0)
+        return true;
+    bool whole = true;
+    {
+        QSettings back(QFile::decodeName(alias), QSettings::IniFormat);
+        const QStringList keys = settings.allKeys();
+        whole = back.status() == QSettings::NoError &&
+                std::all_of(keys.begin(), keys.end(), [&back](const QString& k) { return back.contains(k); });
+    }
+    ::unlink(alias.constData());
+    return whole;
+}
+
+}  // namespace
+
+bool SyncKeepingOldFile(QSettings& settings)
+{
+    // QSettings writes its file through QSaveFile, whose commit puts a file
+    // cut short by a failed last write in place of the old one. The old file
+    // is kept under a second name until the new one is known to be whole.
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    const QByteArray kept = file + ".kept." + QByteArray::number(QCoreApplication::applicationPid());
+    ::unlink(kept.constData());
+    const bool existed = QFileInfo(settings.fileName()).isFile();
+    const bool keeping = existed && ::link(file.constData(), kept.constData()) == 0;
+    settings.sync();
+    const bool whole = settings.status() == QSettings::NoError && WrittenWhole(settings, file);
+    if (!whole) {
+        if (keeping)
+            ::rename(kept.constData(), file.constData());
+        else if (!existed)
+            ::unlink(file.constData());
+    }
+    ::unlink(kept.constData());
+    return whole;
+}
+
+#else
+
+bool SyncKeepingOldFile(QSettings& settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+#endif

@@ -103,3 +103,8 @@ bool ReadDoubleValue(QSettings& settings, const QString& name, double* out);
 bool ReadStringValue(QSettings& settings, const QString& name, int maxBytes, QString* out);
 void WriteDwordValue(QSettings& settings, const QString& name, std::int32_t value);
 void WriteDoubleValue(QSettings& settings, const QString& name, double value);
+
+// Writes the store's changes; false when they could not all be written. A
+// store kept in a file that cannot be written whole (full disk, file-size
+// limit) keeps the file it had.
+bool SyncKeepingOldFile(QSettings& settings);

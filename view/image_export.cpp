@@ -3,6 +3,7 @@
 #include "model/element.h"
 #include "model/element_list.h"
 #include "model/elements/number.h"
+#include "model/files/construction_file.h"
 #include "platform/bmp_writer.h"
 #include "platform/gl_context.h"
 #include "platform/message_hook.h"
@@ -13,12 +14,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -202,7 +205,9 @@ PrintPlacement PlacePrintedPicture(int pageWidth, QSize picture)
     return p;
 }
 
-bool PrintPicture(QPrinter& printer, const QImage& picture, const QString& title)
+namespace {
+
+bool PaintPicture(QPrinter& printer, const QImage& picture, const QString& title)
 {
     printer.setDocName(title);
     QPainter painter;
@@ -214,4 +219,44 @@ bool PrintPicture(QPrinter& printer, const QImage& picture, const QString& title
     // The title's top at its place, in the printer's default font.
     painter.drawText(place.title + QPoint(0, painter.fontMetrics().ascent()), title);
     return painter.end();
+}
+
+// A PDF file written to its end: its last cross-reference offset, before the
+// end mark, points at the cross-reference table.
+bool WholePdf(const QByteArray& bytes)
+{
+    const QByteArray tail = bytes.right(64).trimmed();
+    if (!tail.endsWith("%%EOF"))
+        return false;
+    const qsizetype at = bytes.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    const QList<QByteArray> words = bytes.mid(at).simplified().split(' ');
+    bool ok = false;
+    const qlonglong offset = words.size() >= 2 ? words[1].toLongLong(&ok) : -1;
+    return ok && offset >= 0 && offset < at && bytes.mid(offset, 4) == "xref";
+}
+
+}  // namespace
+
+bool PrintPicture(QPrinter& printer, const QImage& picture, const QString& title)
+{
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return PaintPicture(printer, picture, title);
+    // The PDF engine empties the file first and reports no failed write: the
+    // page is printed into a file beside it and saved in its place once whole.
+    QTemporaryFile part(target + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        return false;
+    part.close();
+    printer.setOutputFileName(part.fileName());
+    const bool painted = PaintPicture(printer, picture, title);
+    printer.setOutputFileName(target);
+    QFile printed(part.fileName());
+    if (!painted || !printed.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = printed.readAll();
+    printed.close();
+    return WholePdf(bytes) && SaveFileAtomically(target.toStdString(), bytes);
 }

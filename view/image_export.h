@@ -99,5 +99,6 @@ struct PrintPlacement {
 // the height from the picture's proportions; the title 20 units below.
 PrintPlacement PlacePrintedPicture(int pageWidth, QSize picture);
 // One page with the picture stretched to its place and the title under it;
-// false when the printer cannot start.
+// false when the printer cannot start or its file cannot be written whole
+// (an old file of that name then stays as it was).
 bool PrintPicture(QPrinter& printer, const QImage& picture, const QString& title);

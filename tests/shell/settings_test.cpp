@@ -5,6 +5,7 @@
 
 #include "platform/binary_io.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -295,26 +296,35 @@ TEST_F(Settings, AStoreThatCannotBeWrittenLosesNothingElse)
     before.close();
     ASSERT_FALSE(old.isEmpty());
 
-    // Every write of the store fails: files may grow to a few bytes only.
-    app->ndec_nn.current = 6;
-    app->RecentFiles = QStringList{"/kept/in/memory.z3d"};
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = app->SaveSettings();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    // Every write of the store fails: files may grow to a part of the store
+    // only, or to a few bytes.
+    ASSERT_GT(old.size(), 1024);
+    for (const rlim_t bytes : {rlim_t{1024}, rlim_t{16}}) {
+        app->ndec_nn.current = 6;
+        app->RecentFiles = QStringList{"/kept/in/memory.z3d"};
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int result = app->SaveSettings();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(app->ndec_nn.current, 6);
-    EXPECT_EQ(app->RecentFiles, QStringList{"/kept/in/memory.z3d"});
-    QFile after(file);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), old);
-    after.close();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(app->ndec_nn.current, 6);
+        EXPECT_EQ(app->RecentFiles, QStringList{"/kept/in/memory.z3d"});
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        const QByteArray now = after.readAll();
+        EXPECT_TRUE(now == old) << bytes << " bytes allowed: " << now.size() << " bytes stored, " << old.size()
+                                << " before";
+        after.close();
+        EXPECT_EQ(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  QFileInfo(file).fileName().toStdString())
+            << "files beside the store";
+    }
 }
 
 TEST(SettingValues, KindRowsAreSevenLittleEndianWords)

@@ -114,6 +114,8 @@ protected:
         if (adjustEnvironment)
             adjustEnvironment(env);
         program.setProcessEnvironment(env);
+        if (childSetup)
+            program.setChildProcessModifier(childSetup);
         program.setWorkingDirectory(dir.path());
         program.setProgram(QStringLiteral(ZEFT3D_PROGRAM));
         program.setArguments(arguments);
@@ -282,6 +284,9 @@ protected:
     // Changes the program's environment before each launch (a desktop
     // scale, another windowing system).
     std::function<void(QProcessEnvironment&)> adjustEnvironment;
+    // Runs in the child between fork and exec (a limit, a signal's
+    // disposition): async-signal-safe calls only.
+    std::function<void()> childSetup;
     // What becomes of the program's output (MergedChannels: the test reads it).
     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
 };
