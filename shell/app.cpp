@@ -113,7 +113,10 @@ void InstallWidgetMessageBoxes()
     SetMessageHook([](const MessageRequest& request) {
         // A message stands over the window that shows it: the modal dialog
         // on top, else the active window (a modeless dialog as well).
+        // Never the splash: it goes away by itself, and its children with it.
         QWidget* parent = DialogOwner();
+        if (parent != nullptr && parent->windowType() == Qt::SplashScreen)
+            parent = nullptr;
         if (parent == nullptr)
             if (CGeometryApp* app = GeometryApp(); app != nullptr && app->frameHost != nullptr)
                 parent = app->frameHost->MainWindow();
