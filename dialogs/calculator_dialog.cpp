@@ -247,7 +247,9 @@ void CCalculatorDlg::PlaceOverView()
     QWidget* client = view->Client();
     const QPoint centre = client->mapToGlobal(client->rect().center());
     const int down = client->height() / 2 - height() / 2;
-    move(centre.x() - width() / 2, centre.y() - height() / 2 + down);
+    // The window itself is placed, not its frame: the frame is known only
+    // once the window manager has framed it, after the first showing.
+    setGeometry(QRect(QPoint(centre.x() - width() / 2, centre.y() - height() / 2 + down), size()));
 }
 
 CConstructionDoc* CCalculatorDlg::Construction() const

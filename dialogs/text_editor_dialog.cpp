@@ -6,6 +6,7 @@
 #include "model/elements/text.h"
 #include "dialogs/controls/colorref.h"
 #include "platform/message_hook.h"
+#include "platform/window_manager.h"
 #include "view/rich_edit.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr int kEditorId = 1026;
+// How long the window manager's answer about the frame is waited for.
+constexpr int kFrameAnswerMs = 150;
 constexpr int kCommands[6] = {32813, 32814, 32815, 32837, 32816, 32817};
 
 // The button faces, drawn on the mask colour: B, I, U, the Greek sigma of the
@@ -167,13 +170,11 @@ CTextEditDlg::CTextEditDlg(CConstructionDoc& construction, COLORREF background, 
     if (text_ != nullptr) {
         wasMaximised_ = text_->editorMaximised != 0;
         const auto& r = text_->editorRect;
-        outerSize_ = QSize(std::max(120, r[2] - r[0]), std::max(100, r[3] - r[1]));
-        move(r[0], r[1]);
+        storedFrame_ = QRect(r[0], r[1], std::max(120, r[2] - r[0]), std::max(100, r[3] - r[1]));
     } else {
-        outerSize_ = QSize(325, 250);
-        move(0, 0);
+        storedFrame_ = QRect(0, 0, 325, 250);
     }
-    resize(outerSize_);
+    resize(storedFrame_.size());
 
     // The background and the construction's text font for what is typed.
     QPalette pal = edit_->palette();
@@ -189,7 +190,15 @@ CTextEditDlg::CTextEditDlg(CConstructionDoc& construction, COLORREF background, 
     }
     LayoutControls();
     UpdateStyleButtons();
+    // The window manager is asked now for the frame it will put around the
+    // window, so that the window is placed with it when it is shown.
+    if (WindowPositionsKnown()) {
+        winId();
+        frameQuestion_ = std::make_unique<FrameQuestion>(windowHandle());
+    }
 }
+
+CTextEditDlg::~CTextEditDlg() = default;
 
 StyleToolButton* CTextEditDlg::ToolButton(int command) const
 {
@@ -204,25 +213,36 @@ void CTextEditDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!placing_)
         return;
-    // The frame takes its part of the stored size: the window manager's
-    // frame around this window, or before it has one, around the owner's.
-    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    QSize around = frameGeometry().size() - size();
-    if (around.isEmpty() && owner != nullptr)
-        around = owner->frameGeometry().size() - owner->size();
-    programSize_ = outerSize_ - around.expandedTo(QSize(0, 0));
-    resize(programSize_);
-    // Centred over the owner (the size stays), or maximised as last time over
-    // the stored rectangle, which Restore gives back.
-    if (wasMaximised_) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-        const QRect area = owner != nullptr ? owner->frameGeometry()
-                                            : (screen() != nullptr ? screen()->availableGeometry() : QRect());
-        QRect own = frameGeometry();
-        own.moveCenter(area.center());
-        move(own.topLeft());
+    std::optional<QMargins> frame;
+    if (frameQuestion_ != nullptr)
+        frame = frameQuestion_->Answer(kFrameAnswerMs);
+    frameQuestion_.reset();
+    // A frame no smaller than the window cannot be true.
+    if (frame && (frame->left() + frame->right() >= storedFrame_.width() ||
+                  frame->top() + frame->bottom() >= storedFrame_.height()))
+        frame.reset();
+    frameKnown_ = frame.has_value();
+    // Maximised as last time over the stored rectangle, which Restore gives
+    // back; else centred over the owner, the size kept.
+    QRect outer = storedFrame_;
+    if (!wasMaximised_) {
+        QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        QScreen* on = owner != nullptr && owner->screen() != nullptr ? owner->screen() : screen();
+        const QRect available = on != nullptr ? on->availableGeometry() : QRect();
+        const QRect area = owner != nullptr ? owner->frameGeometry() : available;
+        outer.moveCenter(area.center());
+        // Kept on the screen, the title bar first.
+        if (available.isValid()) {
+            outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
+            outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
+        }
     }
+    wantedFrame_ = outer;
+    // The window itself is placed: it stands inside the frame to come.
+    setGeometry(outer.marginsRemoved(frame.value_or(QMargins())));
+    programSize_ = size();
+    if (wasMaximised_)
+        setWindowState(windowState() | Qt::WindowMaximized);
     if (text_ != nullptr)
         cancel_->setFocus(Qt::OtherFocusReason);
     else
@@ -245,21 +265,22 @@ bool CTextEditDlg::event(QEvent* event)
 
 void CTextEditDlg::FitFrame()
 {
-    if (fitted_ || placing_ || resized_ || !isVisible() || isMaximized() || windowHandle() == nullptr)
+    if (frameKnown_ || fitted_ || placing_ || resized_ || !isVisible() || isMaximized() || windowHandle() == nullptr)
         return;
-    const QMargins m = windowHandle()->frameMargins();
-    const QSize around(m.left() + m.right(), m.top() + m.bottom());
-    if (around.isEmpty()) {
+    const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
+    if (!told)
+        return;
+    if (told->isNull()) {
         // The window manager has not framed it yet: look again soon.
-        if (++fitTries_ < 100)
+        if (WindowFramesReported(windowHandle()) && ++fitTries_ < 100)
             QTimer::singleShot(20, this, [this] { FitFrame(); });
         return;
     }
     fitted_ = true;
-    const QSize inner = (outerSize_ - around).expandedTo(minimumSize());
-    if (inner != size()) {
-        programSize_ = inner;
-        resize(inner);
+    const QRect inner = wantedFrame_.marginsRemoved(*told);
+    if (inner != geometry()) {
+        programSize_ = inner.size();
+        setGeometry(inner);
     }
 }
 
@@ -342,7 +363,9 @@ void CTextEditDlg::accept()
     // The window's rectangle with the frame as the window system tells it
     // now: the widget's own idea of its frame can lag behind.
     QRect window = geometry();
-    if (windowHandle() != nullptr)
+    if (const std::optional<OuterPlace> place = WindowOuterPlace(windowHandle()); place && place->normal)
+        window = place->rect;
+    else if (windowHandle() != nullptr)
         window = window.marginsAdded(windowHandle()->frameMargins());
     const bool maximised = isMaximized();
     const std::string rtf = edit_->GetRtf();

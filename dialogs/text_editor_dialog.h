@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 class CConstructionDoc;
 class CElement;
 class CFormatRichEdit;
 class CTextElement;
+class FrameQuestion;
 class QPushButton;
 class QToolBar;
 
@@ -39,6 +41,7 @@ public:
     // view's client pixels.
     CTextEditDlg(CConstructionDoc& construction, COLORREF background, CTextElement* text, int x, int y,
                  QWidget* parent);
+    ~CTextEditDlg() override;
 
     CFormatRichEdit* Editor() const { return edit_; }
     QToolBar* ToolBar() const { return toolbar_; }
@@ -55,8 +58,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Once the window manager's frame is known, the window with its frame
-    // takes the stored size.
+    // Where the window manager's frame came too late for the placing, the
+    // window with its frame takes the wanted rectangle once it is known.
     void FitFrame();
     void LayoutControls();
     void OnMenuCommand(int id);
@@ -70,8 +73,11 @@ private:
     bool resized_ = false;
     bool placing_ = true;
     bool wasMaximised_ = false;
-    QSize outerSize_;  // the window's size with its frame
+    QRect storedFrame_;  // the window's rectangle with its frame, as stored
+    QRect wantedFrame_;  // where the window with its frame stands when shown
     QSize programSize_;  // the last size the program gave it
+    std::unique_ptr<FrameQuestion> frameQuestion_;
+    bool frameKnown_ = false;  // the frame was known when it was placed
     bool fitted_ = false;
     int fitTries_ = 0;
     CFormatRichEdit* edit_ = nullptr;

@@ -13,6 +13,7 @@
 #include "model/files/construction_file.h"
 #include "platform/message_hook.h"
 #include "platform/win1252.h"
+#include "view/dialog_owner.h"
 #include "view/file_dialog.h"
 
 #include <QApplication>
@@ -111,8 +112,12 @@ QString RunFileDialog(const FileDialogRequest& request)
 void InstallWidgetMessageBoxes()
 {
     SetMessageHook([](const MessageRequest& request) {
-        // A message stands over the dialog that shows it.
-        QWidget* parent = QApplication::activeModalWidget();
+        // A message stands over the window that shows it: the modal dialog
+        // on top, else the active window (a modeless dialog as well).
+        // Never the splash: it goes away by itself, and its children with it.
+        QWidget* parent = DialogOwner();
+        if (parent != nullptr && parent->windowType() == Qt::SplashScreen)
+            parent = nullptr;
         if (parent == nullptr)
             if (CGeometryApp* app = GeometryApp(); app != nullptr && app->frameHost != nullptr)
                 parent = app->frameHost->MainWindow();

@@ -181,44 +181,9 @@ namespace {
 
 // An X server of the test's own with two screens; DISPLAY names its second
 // screen while the object lives, until Leave.
-class TwoScreens {
+class TwoScreens : public OwnXServer {
 public:
-    TwoScreens()
-    {
-        server_ = StartXServer({"1024x600x24", "1024x600x24"}, &display_);
-        if (const char* d = std::getenv("DISPLAY"))
-            saved_ = d;
-        if (server_ > 0)
-            setenv("DISPLAY", (display_ + ".1").c_str(), 1);
-    }
-    ~TwoScreens()
-    {
-        Leave();
-        StopSpawned(manager_);
-        StopSpawned(server_);
-    }
-
-    void Leave() { setenv("DISPLAY", saved_.c_str(), 1); }
-
-    // openbox on one screen; true once it has announced itself there.
-    bool StartOpenboxOn(int screen)
-    {
-        const std::string name = display_ + "." + std::to_string(screen);
-        manager_ = SpawnQuiet({"env", "DISPLAY=" + name, "openbox", "--sm-disable"});
-        XServer there(name.c_str());
-        for (int waited = 0; waited < 30000; waited += 20) {
-            if (there.ManagerRuns())
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-
-private:
-    pid_t server_ = -1;
-    pid_t manager_ = -1;
-    std::string display_;
-    std::string saved_;
+    TwoScreens() : OwnXServer({"1024x600x24", "1024x600x24"}, 1) {}
 };
 
 struct ScreenCase {

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <csignal>
 
@@ -53,6 +55,50 @@ inline Patch PatchOf(const QImage& picture, QRgb colour)
 {
     return PatchOf(picture, picture.rect(), [colour](QRgb c) { return (c & 0xFFFFFF) == (colour & 0xFFFFFF); });
 }
+
+// An X server of the test's own with the given screens ("1280x800x24"
+// each); DISPLAY names one of them while the object lives, until Leave.
+class OwnXServer {
+public:
+    OwnXServer(const std::vector<std::string>& screens, int used)
+    {
+        server_ = StartXServer(screens, &display_);
+        if (const char* d = std::getenv("DISPLAY"))
+            saved_ = d;
+        if (server_ > 0)
+            setenv("DISPLAY", (display_ + "." + std::to_string(used)).c_str(), 1);
+    }
+    ~OwnXServer()
+    {
+        Leave();
+        StopSpawned(manager_);
+        StopSpawned(server_);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    void Leave() { setenv("DISPLAY", saved_.c_str(), 1); }
+
+    // openbox on one screen; true once it has announced itself there.
+    bool StartOpenboxOn(int screen)
+    {
+        const std::string name = display_ + "." + std::to_string(screen);
+        manager_ = SpawnQuiet({"env", "DISPLAY=" + name, "openbox", "--sm-disable"});
+        XServer there(name.c_str());
+        for (int waited = 0; waited < 30000; waited += 20) {
+            if (there.ManagerRuns())
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+private:
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+    std::string display_;
+    std::string saved_;
+};
 
 // The name of a case run under openbox (true) or without a window manager.
 inline std::string ManagerCaseName(const ::testing::TestParamInfo<bool>& info)

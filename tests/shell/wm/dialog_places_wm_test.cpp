@@ -1,0 +1,272 @@
+// Where the program's dialogs stand under openbox on a screen of 1280 x 800,
+// driven with the mouse and the keys and read from X: the text editor over
+// rounds of maximise, Restore and resize, the calculator over its showings,
+// and the calculator's message.
+#include "program_harness.h"
+
+#include <cstdlib>
+
+namespace {
+
+QString Number(int v) { return QString::number(v); }
+
+// The rectangle lies wholly inside the other.
+bool Inside(const QRect& inner, const QRect& outer) { return outer.contains(inner); }
+
+// The two rectangles share their centre (within a pixel).
+bool SameCentre(const QRect& a, const QRect& b)
+{
+    return std::abs((2 * a.left() + a.width()) - (2 * b.left() + b.width())) <= 2 &&
+           std::abs((2 * a.top() + a.height()) - (2 * b.top() + b.height())) <= 2;
+}
+
+std::string Text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class DialogPlaces : public OwnXServer, public ProgramTest {
+protected:
+    DialogPlaces() : OwnXServer({"1280x800x24"}, 0) {}
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(StartOpenboxOn(0));
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        Leave();
+        ProgramTest::TearDown();
+    }
+
+    const QRect screen{0, 0, 1280, 800};
+
+    // A window of the program with this title on the screen, framed by the
+    // window manager; 0 when none comes.
+    xcb_window_t Shown(const QString& title)
+    {
+        return WaitForWindow(
+            [&](xcb_window_t w) {
+                if (x.OverrideRedirect(w) || x.Name(w) != title)
+                    return false;
+                const XWindow r = x.Read(w);
+                return r.viewable && !r.extents.isNull();
+            },
+            20000);
+    }
+
+    // The program's windows on the screen, for a failure's message.
+    std::string Windows()
+    {
+        QStringList all;
+        for (xcb_window_t w : x.WindowsOf(Pid()))
+            if (const XWindow r = x.Read(w); r.viewable)
+                all << QStringLiteral("\"%1\" %2").arg(x.Name(w), Describe(r));
+        return all.join(QStringLiteral("; ")).toStdString();
+    }
+
+    // No window with this title is on the screen.
+    bool Gone(const QString& title)
+    {
+        for (int waited = 0; waited < 30000; waited += 10) {
+            bool shown = false;
+            for (xcb_window_t w : x.WindowsOf(Pid()))
+                shown = shown || (x.Name(w) == title && x.Read(w).viewable);
+            if (!shown)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+    // Keys one after the other ("q plus Return").
+    void KeysInTurn(const QString& keys)
+    {
+        RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' ')));
+    }
+
+    void MoveTo(const QPoint& p) { RunTool(QStringLiteral("xdotool"), {"mousemove", Number(p.x()), Number(p.y())}); }
+
+    void Click(const QPoint& p, int button = 1)
+    {
+        MoveTo(p);
+        RunTool(QStringLiteral("xdotool"), {"click", Number(button)});
+    }
+
+    // A drag with the left button from one point by an offset, in steps.
+    void Drag(const QPoint& from, const QPoint& by)
+    {
+        MoveTo(from);
+        RunTool(QStringLiteral("xdotool"), {"mousedown", "1"});
+        for (int step = 1; step <= 5; ++step)
+            MoveTo(from + by * step / 5);
+        RunTool(QStringLiteral("xdotool"), {"mouseup", "1"});
+    }
+
+    void WindowManagerMaximises(xcb_window_t w, bool on)
+    {
+        RunTool(QStringLiteral("wmctrl"), {"-i", "-r", Hex(w), "-b",
+                                           on ? "add,maximized_vert,maximized_horz"
+                                              : "remove,maximized_vert,maximized_horz"});
+    }
+};
+
+// ---- The text editor
+
+class TextEditor : public DialogPlaces {
+protected:
+    const QString title = QStringLiteral("Text");
+
+    // The editor's OK button, from the window's lower right corner.
+    static QPoint OkOf(const XWindow& w) { return w.client.bottomRight() + QPoint(-135, -15); }
+
+    // A letter typed into the editor's text, then OK; the editor is gone.
+    void TypeAndOk(xcb_window_t editor)
+    {
+        const XWindow w = x.Read(editor);
+        Click(w.client.topLeft() + QPoint(30, 30));
+        Keys(QStringLiteral("x"));
+        Click(OkOf(w));
+        ASSERT_TRUE(Gone(title)) << "OK closed the editor";
+    }
+
+    // The text's editor opened with a right-click on it.
+    xcb_window_t Reopen(const QPoint& text)
+    {
+        Click(text, 3);
+        return Shown(title);
+    }
+};
+
+}  // namespace
+
+TEST_F(TextEditor, EveryReopenStandsOnTheScreenAndRestoreGivesTheStoredRectangle)
+{
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
+    Settle(main);
+    const QRect mainFrame = x.Read(main).Frame();
+    // Text tool (the Edit menu's last item), a click in the view, a word, OK.
+    Activate(main);
+    Keys(QStringLiteral("alt+e"));
+    ASSERT_TRUE(WaitForMenu(true)) << "the Edit menu opened";
+    Keys(QStringLiteral("Up"));
+    Keys(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForMenu(false));
+    const QPoint text = x.Read(main).client.topLeft() + QPoint(300, 200);
+    Click(text);
+    xcb_window_t editor = Shown(title);
+    ASSERT_NE(editor, 0u) << "the text tool opened the editor";
+    QRect stored = x.Read(editor).Frame();
+    EXPECT_EQ(stored.size(), QSize(325, 250));
+    EXPECT_TRUE(SameCentre(stored, mainFrame)) << Text(stored) << " over " << Text(mainFrame);
+    KeysInTurn(QStringLiteral("W W W W"));
+    Click(OkOf(x.Read(editor)));
+    ASSERT_TRUE(Gone(title));
+    // The pointer tool: a right-click edits the text.
+    Activate(main);
+    Keys(QStringLiteral("Escape"));
+    const QPoint onText = text + QPoint(8, 6);
+
+    // A normal reopen: its frame on the screen, centred over the main window,
+    // the stored size.
+    auto expectCentred = [&](xcb_window_t w, const char* when, int round) {
+        XWindow shown;
+        WaitForX(w, [&](const XWindow& r) {
+            shown = r;
+            return !r.Maximised() && r.Frame().size() == stored.size() && SameCentre(r.Frame(), mainFrame);
+        }, 10000);
+        const QRect f = shown.Frame();
+        EXPECT_TRUE(Inside(f, screen)) << when << ", round " << round << ": " << Text(f);
+        EXPECT_EQ(f.size(), stored.size()) << when << ", round " << round;
+        EXPECT_TRUE(SameCentre(f, mainFrame))
+            << when << ", round " << round << ": " << Text(f) << " over " << Text(mainFrame);
+    };
+
+    for (int round = 0; round < 3; ++round) {
+        // Maximised, a letter, OK: the stored rectangle stays.
+        editor = Reopen(onText);
+        ASSERT_NE(editor, 0u) << "a right-click on the text opened its editor; " << Windows();
+        expectCentred(editor, "reopened", round);
+        WindowManagerMaximises(editor, true);
+        ASSERT_TRUE(WaitForX(editor, [](const XWindow& r) { return r.Maximised(); }));
+        TypeAndOk(editor);
+
+        // It opens maximised; Restore gives the stored rectangle; OK.
+        editor = Reopen(onText);
+        ASSERT_NE(editor, 0u);
+        EXPECT_TRUE(WaitForX(editor, [](const XWindow& r) { return r.Maximised(); })) << "round " << round;
+        WindowManagerMaximises(editor, false);
+        XWindow restored;
+        WaitForX(editor, [&](const XWindow& r) {
+            restored = r;
+            return !r.Maximised() && !r.extents.isNull() && r.Frame() == stored;
+        }, 10000);
+        EXPECT_EQ(restored.Frame(), stored) << "Restore, round " << round << ": " << Describe(restored).toStdString();
+        stored = restored.Frame();
+        Click(OkOf(restored));
+        ASSERT_TRUE(Gone(title));
+
+        // The frame's lower right corner dragged by +50,+50; OK.
+        editor = Reopen(onText);
+        ASSERT_NE(editor, 0u);
+        expectCentred(editor, "reopened after Restore", round);
+        const QRect before = x.Read(editor).Frame();
+        Drag(before.bottomRight(), QPoint(50, 50));
+        XWindow sized;
+        WaitForX(editor, [&](const XWindow& r) {
+            sized = r;
+            return r.Frame().size() == before.size() + QSize(50, 50);
+        });
+        ASSERT_EQ(sized.Frame().size(), before.size() + QSize(50, 50)) << "the corner's drag resized the editor";
+        stored = sized.Frame();
+        Click(OkOf(sized));
+        ASSERT_TRUE(Gone(title));
+    }
+    editor = Reopen(onText);
+    ASSERT_NE(editor, 0u);
+    expectCentred(editor, "reopened after the resize", 3);
+}
+
+// ---- The calculator
+
+TEST_F(DialogPlaces, TheCalculatorStandsWhereItsFirstShowingDoesAndItsMessageOverIt)
+{
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
+    Settle(main);
+    const QString title = QStringLiteral("Calculator");
+    std::vector<QRect> shows;
+    for (int i = 0; i < 3; ++i) {
+        Activate(main);
+        Keys(QStringLiteral("shift+ctrl+c"));
+        const xcb_window_t calculator = Shown(title);
+        ASSERT_NE(calculator, 0u) << "showing " << i;
+        shows.push_back(x.Read(calculator).Frame());
+        if (i < 2) {
+            Keys(QStringLiteral("Escape"));
+            ASSERT_TRUE(Gone(title));
+        }
+    }
+    EXPECT_TRUE(Inside(shows[0], screen)) << Text(shows[0]);
+    EXPECT_EQ(shows[1], shows[0]) << "second showing";
+    EXPECT_EQ(shows[2], shows[0]) << "third showing";
+
+    // A letter that names no number: the message stands over the calculator.
+    Activate(Shown(title));
+    KeysInTurn(QStringLiteral("q plus Return"));
+    const xcb_window_t message = Shown(QStringLiteral("ZEFT 3D 7"));
+    ASSERT_NE(message, 0u) << "the message came; " << Windows();
+    const QRect box = x.Read(message).Frame();
+    const QRect calculator = x.Read(Shown(title)).Frame();
+    EXPECT_TRUE(calculator.contains(box.center()))
+        << "message " << Text(box) << ", calculator " << Text(calculator);
+    Keys(QStringLiteral("Return"));
+    EXPECT_TRUE(Gone(QStringLiteral("ZEFT 3D 7")));
+}
