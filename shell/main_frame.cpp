@@ -446,18 +446,21 @@ void CMainFrame::PlaceFrame(const QRect& frame, bool cut)
     QWindow* window = windowHandle();
     if (!frameQuestion_)
         frameQuestion_ = std::make_unique<FrameQuestion>(window);
-    std::optional<QMargins> asked = frameQuestion_->Answer(kFrameAnswerMs);
+    const std::optional<QMargins> answer = frameQuestion_->Answer(kFrameAnswerMs);
     frameQuestion_.reset();
-    // A frame no smaller than the window cannot be true: no answer.
-    if (asked && !FrameFits(*asked, frame.size()))
-        asked.reset();
-    frameFitPending_ = !asked.has_value() && WindowFramesReported(window);
+    // A frame no smaller than the window cannot be true: no answer. (The
+    // optional is only read, never reset: GCC 12 at -O3 takes a reset one's
+    // margins for uninitialised.)
+    const bool answered = answer.has_value() && FrameFits(*answer, frame.size());
+    frameFitPending_ = !answered && WindowFramesReported(window);
     // What the window manager tells later of the frame and the state reaches
     // the normal rectangle even where Qt sees no move.
     frameWatch_ = std::make_unique<WindowFrameWatch>(window, [this] { FrameMoved(); });
     // Where positions are not known the stored size is the window's own:
     // its decoration is not known before it is shown.
-    const QMargins margins = WindowPositionsKnown() ? asked.value_or(window->frameMargins()) : QMargins();
+    QMargins margins;
+    if (WindowPositionsKnown())
+        margins = answered ? *answer : window->frameMargins();
     normalFrame_ = cut ? WithLeastSize(frame, margins) : frame;
     setGeometry(normalFrame_.marginsRemoved(FrameFits(margins, normalFrame_.size()) ? margins : QMargins()));
 }
