@@ -14,5 +14,5 @@ fi
 # linking short.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
-      -DZEFT_FUZZ=ON -DZEFT_SANITIZE=ON -DZEFT_BUILD_TESTS=OFF -DZEFT_BUILD_BENCH=OFF \
+      -DZEFT_FUZZ=ON -DZEFT_SANITIZE=ON -DZEFT_WERROR=ON -DZEFT_BUILD_TESTS=OFF -DZEFT_BUILD_BENCH=OFF \
       -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only" >/dev/null
