@@ -16,10 +16,24 @@ SECONDS=0
 # and compiling and linking take half the time of full debug information.
 # The headers every source of a target shares are precompiled once a target.
 # The tests' own sources are compiled at -Og, the libraries they test at -O1.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEFT_SANITIZE=ON -DZEFT_PCH=ON -DZEFT_TEST_DISPLAYS=ON \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEFT_SANITIZE=ON -DZEFT_WERROR=ON -DZEFT_PCH=ON -DZEFT_TEST_DISPLAYS=ON \
       -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DZEFT_TEST_CXX_FLAGS="-Og" >/dev/null
 cmake --build "$build" -j "$jobs"
 build_seconds=$SECONDS
+
+# The run command's own build (Release, no tests, no benchmarks) with
+# warnings as errors, started as a user starts it and ended by File > Exit:
+# a commit after which the run command cannot build or start the program
+# never passes.
+run_build="$root/build/run-check"
+SECONDS=0
+bash scripts/configure-run.sh "$run_build" -DZEFT_WERROR=ON
+if ! cmake --build "$run_build" --target zeft3d -j "$jobs" || ! bash scripts/check-run.sh "$run_build/app/zeft3d"; then
+  echo "The run command's build did not build or start."
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+run_seconds=$SECONDS
 
 # The libraries and the program built with clang too, so that code GCC
 # accepts but clang warns about (a build for macOS would use clang) cannot
@@ -87,6 +101,6 @@ rc=${PIPESTATUS[0]}
 set -e
 tests_seconds=$SECONDS
 # The phases' times, then CTest's summary line last.
-echo "Phases on $jobs cores: build ${build_seconds} s, clang ${clang_seconds} s, fuzz ${fuzz_seconds} s, tests ${tests_seconds} s"
+echo "Phases on $jobs cores: build ${build_seconds} s, run ${run_seconds} s, clang ${clang_seconds} s, fuzz ${fuzz_seconds} s, tests ${tests_seconds} s"
 grep -E '^[0-9]+% tests passed' "$log" | tail -n 1 || echo "0 passed, 1 failed"
 exit "$rc"

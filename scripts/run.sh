@@ -10,8 +10,7 @@ bash scripts/ensure-deps.sh
 
 build=build/run
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DZEFT_BUILD_TESTS=OFF -DZEFT_BUILD_BENCH=OFF >/dev/null
+  bash scripts/configure-run.sh "$build"
 fi
 cmake --build "$build" --target zeft3d -j "$(nproc)"
 
