@@ -1,6 +1,7 @@
 // zeft3d: the main window and its message loop.
 #include "shell/app.h"
 #include "shell/main_frame.h"
+#include "shell/program_icon.h"
 #include "shell/screen_scale.h"
 #include "shell/splash.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     const bool preferredX = PreferX();
     BoundScaleSettings();
     QApplication qt(argc, argv);
+    // Every window takes the program's icon: the main window, the splash,
+    // the dialogs, and the desktop's task list through them.
+    QApplication::setWindowIcon(ProgramIcon());
     // A screen the main window cannot fit on ends the program before any window shows.
     const QString unusable = UnusableScreen();
     if (!unusable.isEmpty()) {

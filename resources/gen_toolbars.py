@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Draws the toolbar strips: one glyph per command from points, segments,
 circles, polygons and arrows, on the magenta mask colour, written as 24-bit
-BMP strips; and the 32 x 32 cursors of the tool modes with their hot spots;
-plus the resource list that rcc compiles in."""
+BMP strips; the 32 x 32 cursors of the tool modes with their hot spots; the
+program's icon as PNG files of every size a desktop asks for; plus the
+resource list that rcc compiles in."""
 import math
 import os
 import struct
 import sys
+import zlib
 
 MASK = (255, 0, 255)
 BLUE, RED, GREEN, BLACK = (20, 60, 200), (200, 30, 30), (20, 140, 40), (0, 0, 0)
@@ -308,6 +310,98 @@ def cursor(number):
     return cv.px
 
 
+# The program's icon: a shaded cube and a ball in a 32 x 32 box, drawn over a
+# transparent ground with smooth edges, one PNG file per size.
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+class IconCanvas:
+    def __init__(self, size):
+        self.size = size
+        self.s = size / 32.0
+        self.n = 4 if size < 64 else 3  # samples per pixel and axis
+        self.px = [[(0.0, 0.0, 0.0, 0.0)] * size for _ in range(size)]
+
+    def fill(self, shade, box):
+        """Paints over what is there; shade(u, v) gives a colour where the
+        shape is and None elsewhere; box bounds the shape."""
+        n, s = self.n, self.s
+        x0, y0, x1, y1 = box
+        for y in range(max(0, int(y0 * s) - 1), min(self.size, int(y1 * s) + 2)):
+            for x in range(max(0, int(x0 * s) - 1), min(self.size, int(x1 * s) + 2)):
+                acc = [0.0, 0.0, 0.0]
+                hits = 0
+                for j in range(n):
+                    for i in range(n):
+                        c = shade((x + (i + 0.5) / n) / s, (y + (j + 0.5) / n) / s)
+                        if c is not None:
+                            hits += 1
+                            for k in range(3):
+                                acc[k] += c[k]
+                if hits == 0:
+                    continue
+                a = hits / (n * n)
+                under = self.px[y][x]
+                out_a = a + under[3] * (1 - a)
+                rgb = [(acc[k] / hits * a + under[k] * under[3] * (1 - a)) / out_a for k in range(3)]
+                self.px[y][x] = (rgb[0], rgb[1], rgb[2], out_a)
+
+    def polygon(self, pts, colour):
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        self.fill(lambda u, v: colour if inside(u, v, pts) else None, (min(xs), min(ys), max(xs), max(ys)))
+
+    def stroke(self, p, q, half, colour):
+        self.fill(lambda u, v: colour if seg_dist(u, v, p[0], p[1], q[0], q[1]) <= half else None,
+                  (min(p[0], q[0]) - half, min(p[1], q[1]) - half, max(p[0], q[0]) + half, max(p[1], q[1]) + half))
+
+    def ball(self, cx, cy, r, colour, rim, half):
+        light = (-0.5, -0.6, 0.62)
+
+        def shade(u, v):
+            d = math.hypot(u - cx, v - cy)
+            if d > r:
+                return None
+            if d > r - 1.6 * half:
+                return rim
+            dx, dy = (u - cx) / r, (v - cy) / r
+            dz = math.sqrt(max(0.0, 1 - dx * dx - dy * dy))
+            lum = max(0.0, dx * light[0] + dy * light[1] + dz * light[2])
+            return tuple(min(255.0, colour[k] * (0.3 + 0.7 * lum) + 255 * lum ** 20) for k in range(3))
+        self.fill(shade, (cx - r, cy - r, cx + r, cy + r))
+
+    def write_png(self, path):
+        raw = bytearray()
+        for row in self.px:
+            raw.append(0)  # no filter
+            for r, g, b, a in row:
+                raw += bytes((int(round(r)), int(round(g)), int(round(b)), int(round(a * 255))))
+
+        def chunk(tag, data):
+            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+                    chunk(b"IEND", b""))
+
+
+def program_icon(size):
+    cv = IconCanvas(size)
+    half = max(0.55 / cv.s, 0.5)  # outlines at least a pixel wide
+    ink = (40, 30, 10)
+    # The cube's vertical edges fall on pixel centres at 16 x 16.
+    cx, cy, a = 13.0, 13.0, 10.0 / math.cos(math.radians(30))
+    dx = a * math.cos(math.radians(30))
+    top, ur, lr = (cx, cy - a), (cx + dx, cy - a / 2), (cx + dx, cy + a / 2)
+    bottom, ll, ul, c = (cx, cy + a), (cx - dx, cy + a / 2), (cx - dx, cy - a / 2), (cx, cy)
+    cv.polygon([top, ur, c, ul], (255, 236, 140))
+    cv.polygon([ul, c, bottom, ll], (235, 185, 50))
+    cv.polygon([c, ur, lr, bottom], (185, 130, 25))
+    for p, q in ((top, ur), (ur, lr), (lr, bottom), (bottom, ll), (ll, ul), (ul, top), (c, ul), (c, ur), (c, bottom)):
+        cv.stroke(p, q, half, ink)
+    cv.ball(24.0, 24.0, 7.2, (60, 200, 90), (15, 75, 30), half)
+    return cv
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -330,6 +424,11 @@ def main():
         for number in sorted(CURSORS):
             f.write("%d %d %d\n" % (number, CURSORS[number][0], CURSORS[number][1]))
     cursor_names.append("cursors/hotspots.txt")
+    os.makedirs(os.path.join(out, "icon"), exist_ok=True)
+    for size in ICON_SIZES:
+        name = "icon/%d.png" % size
+        program_icon(size).write_png(os.path.join(out, name))
+        cursor_names.append(name)
     with open(os.path.join(out, "toolbars.qrc"), "w") as f:
         f.write('<RCC>\n  <qresource prefix="/toolbars">\n')
         for n in names:

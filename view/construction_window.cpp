@@ -7,6 +7,7 @@
 #include "view/app_state.h"
 #include "view/view_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include <utility>
@@ -26,6 +27,9 @@ ConstructionWindow::ConstructionWindow(ViewFrame* frame, CConstructionDoc* const
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ConstructionWindow"));
+    // Without an icon of its own the title bar shows the style's standard one.
+    if (!QApplication::windowIcon().isNull())
+        setWindowIcon(QApplication::windowIcon());
     construction_->view = this;
     UpdateCaption();
     commands_.Add(kCmdClose, [this](std::uint32_t) { close(); });

@@ -50,6 +50,9 @@ Patch PatchOf(const QImage& picture, const QRect& part, Wanted wanted)
     return p;
 }
 
+// A COLORREF (0x00BBGGRR) as the screen shows it.
+inline QRgb Rgb(COLORREF c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
 // The pixels of one colour in the whole picture.
 inline Patch PatchOf(const QImage& picture, QRgb colour)
 {

@@ -19,8 +19,6 @@ const QRect kStoredNormalFrame(100, 50, 800, 500);
 // The construction's background shows where its view is drawn.
 constexpr COLORREF kBackground = kFirstBackground;
 
-QRgb Rgb(COLORREF c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
 QString WriteConstruction(const QTemporaryDir& dir)
 {
     InstallConstructionFileHandlers();

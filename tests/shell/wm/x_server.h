@@ -61,9 +61,11 @@ public:
         return atom;
     }
 
-    std::vector<std::uint32_t> Longs(xcb_window_t w, const char* property, xcb_atom_t type)
+    // A property of 32-bit values, at most `most` of them.
+    std::vector<std::uint32_t> Longs(xcb_window_t w, const char* property, xcb_atom_t type,
+                                     std::uint32_t most = 1024)
     {
-        auto reply = Take(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 1024),
+        auto reply = Take(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, most),
                                                  nullptr));
         if (!reply || reply->format != 32 || reply->type != type)
             return {};
