@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libdxflib-dev
   python3 xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-symbola locales
   libxcb1-dev libx11-dev libxfixes-dev openbox x11-utils x11-xserver-utils wmctrl xdotool weston qt6-wayland
+  fusefat dosfstools
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "platform/binary_io.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -12,7 +13,11 @@
 #include <limits>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -250,6 +255,107 @@ void WriteDoubleValue(QSettings& settings, const QString& name, double value)
 
 namespace {
 
+// The file a save under this name replaces: QSaveFile follows a chain of
+// symbolic links to its end and writes the file found there.
+QByteArray WrittenFile(const QString& name)
+{
+    QFileInfo info(name);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return QFile::encodeName(info.isSymLink() ? name : info.filePath());
+}
+
+bool WriteAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Gives the file's bytes a second name: a second link, or on a filesystem
+// without hard links a copy with the file's permissions. False when
+// neither can be made whole (a full disk, the file-size limit).
+bool KeepUnder(const QByteArray& file, const QByteArray& second)
+{
+    if (::link(file.constData(), second.constData()) == 0)
+        return true;
+    const int in = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    int out = -1;
+    if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
+        out = ::open(second.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool whole = out >= 0;
+    off_t copied = 0;
+    char buffer[16384];
+    while (whole) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0 && copied == st.st_size;
+            break;
+        }
+        whole = WriteAll(out, buffer, n);
+        copied += n;
+    }
+    ::close(in);
+    if (out >= 0) {
+        (void)::fchmod(out, st.st_mode & 07777);
+        whole = ::close(out) == 0 && whole;
+        if (!whole)
+            ::unlink(second.constData());
+    }
+    return whole;
+}
+
+// Names the store's file gets beside it while it is written: the old file
+// kept, and the new one read back. Each ends with the writer's process id.
+const char* const kSecondNames[] = {".kept.", ".read."};
+
+QByteArray SecondName(const QByteArray& file, const char* what)
+{
+    return file + what + QByteArray::number(QCoreApplication::applicationPid());
+}
+
+// Removes what runs that were killed while they wrote the store left
+// beside it; a running writer's files stay. An old file kept by a run
+// that had moved the store aside is put back when the store is missing.
+void RemoveLeftovers(const QByteArray& file)
+{
+    const QFileInfo info(QFile::decodeName(file));
+    const QDir dir = info.dir();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const char* what : kSecondNames) {
+        const QString prefix = info.fileName() + QLatin1String(what);
+        for (const QString& name : names) {
+            if (!name.startsWith(prefix))
+                continue;
+            bool number = false;
+            const qint64 pid = QStringView(name).mid(prefix.size()).toLongLong(&number);
+            if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
+                QString::number(pid) != QStringView(name).mid(prefix.size()))
+                continue;
+            if (pid != QCoreApplication::applicationPid() &&
+                (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+                continue;
+            const QByteArray leftover = QFile::encodeName(dir.filePath(name));
+            if (what == kSecondNames[0] && !QFileInfo::exists(info.filePath()) &&
+                ::rename(leftover.constData(), file.constData()) == 0)
+                continue;
+            ::unlink(leftover.constData());
+        }
+    }
+}
+
 // The store's file as written holds every key of the store and ends with
 // its last line: a file cut short lacks the one or the other. It is read
 // under a name of its own, so that no cached copy of the store answers.
@@ -263,9 +369,9 @@ bool WrittenWhole(const QSettings& settings, const QByteArray& file)
     if (!written.seek(written.size() - 1) || written.read(1) != "\n")
         return false;
     written.close();
-    const QByteArray alias = file + ".read." + QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray alias = SecondName(file, kSecondNames[1]);
     ::unlink(alias.constData());
-    if (::link(file.constData(), alias.constData()) != 0)
+    if (!KeepUnder(file, alias))
         return true;
     bool whole = true;
     {
@@ -285,11 +391,22 @@ bool SyncKeepingOldFile(QSettings& settings)
     // QSettings writes its file through QSaveFile, whose commit puts a file
     // cut short by a failed last write in place of the old one. The old file
     // is kept under a second name until the new one is known to be whole.
-    const QByteArray file = QFile::encodeName(settings.fileName());
-    const QByteArray kept = file + ".kept." + QByteArray::number(QCoreApplication::applicationPid());
+    // A symbolic link to the store stays: the file it leads to is written.
+    const QByteArray file = WrittenFile(settings.fileName());
+    const QByteArray kept = SecondName(file, kSecondNames[0]);
+    RemoveLeftovers(file);
     ::unlink(kept.constData());
-    const bool existed = QFileInfo(settings.fileName()).isFile();
-    const bool keeping = existed && ::link(file.constData(), kept.constData()) == 0;
+    const bool existed = QFileInfo(QFile::decodeName(file)).isFile();
+    bool keeping = existed && KeepUnder(file, kept);
+    if (existed && !keeping) {
+        // No second link and no copy can be made: the old file itself moves
+        // aside, and the store, missing then, is written whole from every
+        // value it holds.
+        const QStringList keys = settings.allKeys();
+        for (const QString& k : keys)
+            settings.setValue(k, settings.value(k));
+        keeping = ::rename(file.constData(), kept.constData()) == 0;
+    }
     settings.sync();
     const bool whole = settings.status() == QSettings::NoError && WrittenWhole(settings, file);
     if (!whole) {

@@ -106,5 +106,6 @@ void WriteDoubleValue(QSettings& settings, const QString& name, double value);
 
 // Writes the store's changes; false when they could not all be written. A
 // store kept in a file that cannot be written whole (full disk, file-size
-// limit) keeps the file it had.
+// limit) keeps the file it had, also behind a symbolic link and on a
+// filesystem without hard links.
 bool SyncKeepingOldFile(QSettings& settings);

@@ -2,6 +2,7 @@
 // the wrong size or type, ranges, the side data and a store that cannot be
 // written.
 #include "shell_fakes.h"
+#include "shell/vfat_mount.h"
 
 #include "platform/binary_io.h"
 
@@ -10,10 +11,14 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using shellfakes::ShellTest;
 using shellfakes::Store;
+using shellfakes::WriteBytes;
 
 namespace {
 
@@ -284,47 +289,215 @@ TEST_F(Settings, OutOfRangeNumbersAreClampedToTheOptionRanges)
     }
 }
 
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(cannot be read)");
+}
+
+QString FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ');
+}
+
+// Where the store lives: a file, a symbolic link to a file elsewhere (as
+// dotfile managers make them), or a folder on a filesystem without hard
+// links. The store's own place comes back when the object dies.
+class StorePlace {
+public:
+    enum Kind { File, Link, Vfat };
+
+    StorePlace(Kind kind, const QString& elsewhere) : kind_(kind), store_(Store().fileName()), target_(store_)
+    {
+        const QString folder = QFileInfo(store_).path();
+        QFile::remove(store_);
+        QDir().mkpath(folder);
+        if (kind == Link) {
+            target_ = elsewhere + QStringLiteral("/dotfiles/zeft.conf");
+            ready_ = QDir().mkpath(QFileInfo(target_).path()) && QFile::link(target_, store_);
+        } else if (kind == Vfat) {
+            fat_ = std::make_unique<VfatMount>(elsewhere);
+            if (!fat_->Mounted())
+                return;
+            ready_ = QDir().mkpath(fat_->Path() + QStringLiteral("/ZEFT")) && QDir().rename(folder, folder + ".plain") &&
+                     QFile::link(fat_->Path() + QStringLiteral("/ZEFT"), folder);
+            moved_ = ready_;
+        } else {
+            ready_ = true;
+        }
+    }
+    ~StorePlace()
+    {
+        QFile::remove(store_);
+        if (moved_) {
+            const QString folder = QFileInfo(store_).path();
+            QFile::remove(folder);
+            QDir().rename(folder + ".plain", folder);
+        }
+    }
+
+    bool Ready() const { return ready_; }
+    const char* WhyNot() const { return fat_ && !fat_->Mounted() ? fat_->WhyNot() : "the store cannot be placed"; }
+    // The file the store's bytes are in.
+    QString Target() const { return target_; }
+    // The store is where it was placed, and nothing else is beside it.
+    void ExpectInPlace() const
+    {
+        if (kind_ == Link) {
+            EXPECT_EQ(QFileInfo(store_).symLinkTarget(), target_) << "the store is a link to its file";
+        }
+        EXPECT_EQ(FilesIn(QFileInfo(store_).path()).toStdString(), QFileInfo(store_).fileName().toStdString())
+            << "files beside the store";
+        EXPECT_EQ(FilesIn(QFileInfo(target_).path()).toStdString(), QFileInfo(target_).fileName().toStdString())
+            << "files beside the store's file";
+    }
+
+private:
+    Kind kind_;
+    QString store_, target_;
+    std::unique_ptr<VfatMount> fat_;
+    bool ready_ = false, moved_ = false;
+};
+
+// Files may grow to this many bytes while the store is written.
+int SaveSettingsUnderLimit(CGeometryApp& app, rlim_t bytes)
+{
+    struct rlimit saved {};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = app.SaveSettings();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return result;
+}
+
+}  // namespace
+
 TEST_F(Settings, AStoreThatCannotBeWrittenLosesNothingElse)
 {
+    for (const StorePlace::Kind kind : {StorePlace::File, StorePlace::Link, StorePlace::Vfat}) {
+        SCOPED_TRACE("store kind " + std::to_string(kind));
+        QTemporaryDir elsewhere;
+        const StorePlace place(kind, elsewhere.path());
+        if (!place.Ready()) {
+            ADD_FAILURE() << place.WhyNot();
+            continue;
+        }
+        // An old store smaller than the limit (it could be copied), and
+        // one larger, as the program writes it.
+        for (const bool full : {false, true}) {
+            {
+                QSettings s = Store();
+                s.clear();
+                s.setValue("Settings/ndec_nn", 3);
+                s.sync();
+            }
+            app->LoadSettings();
+            if (full)
+                app->SaveSettings();
+            const QByteArray old = Bytes(place.Target());
+            ASSERT_TRUE(old.contains("ndec_nn=3"));
+            ASSERT_EQ(old.size() > 1024, full) << old.size() << " bytes";
+
+            // Every write of the store fails: files may grow to a part of
+            // the store only, or to a few bytes.
+            for (const rlim_t bytes : {rlim_t{1024}, rlim_t{16}}) {
+                SCOPED_TRACE(std::to_string(bytes) + " bytes allowed, old store of " + std::to_string(old.size()));
+                app->ndec_nn.current = 6;
+                app->RecentFiles = QStringList{"/kept/in/memory.z3d"};
+                EXPECT_EQ(SaveSettingsUnderLimit(*app, bytes), 1);
+
+                EXPECT_EQ(app->ndec_nn.current, 6);
+                EXPECT_EQ(app->RecentFiles, QStringList{"/kept/in/memory.z3d"});
+                const QByteArray now = Bytes(place.Target());
+                EXPECT_TRUE(now == old) << now.size() << " bytes stored, " << old.size() << " before";
+                place.ExpectInPlace();
+            }
+        }
+        // Without the limit the whole new store is written, in its place.
+        app->SaveSettings();
+        QSettings back(place.Target(), QSettings::IniFormat);
+        EXPECT_EQ(back.value("Settings/ndec_nn").toInt(), 6);
+        EXPECT_EQ(back.value("Recent Files/File0").toString(), QStringLiteral("/kept/in/memory.z3d"));
+        EXPECT_GT(back.allKeys().size(), 40);
+        EXPECT_TRUE(Bytes(place.Target()).endsWith('\n'));
+        place.ExpectInPlace();
+    }
+}
+
+TEST_F(Settings, AStoreTooLargeToCopyWithoutHardLinksIsWrittenWithEveryKey)
+{
+    QTemporaryDir elsewhere;
+    const StorePlace place(StorePlace::Vfat, elsewhere.path());
+    ASSERT_TRUE(place.Ready()) << place.WhyNot();
     app->LoadSettings();
-    app->ndec_nn.current = 4;
+    for (int i = 0; i < 4; ++i)
+        app->RecentFiles << QStringLiteral("/%1/%2.z3d").arg(QString(400, QLatin1Char('r'))).arg(i);
+    app->SaveSettings();
+    {
+        QSettings s = Store();
+        s.setValue("Other/kept", 7);
+        s.sync();
+    }
+    const qsizetype old = Bytes(place.Target()).size();
+
+    // The new store fits under the limit, a copy of the old one does not.
+    app->RecentFiles = QStringList{"/short.z3d"};
+    app->ndec_nn.current = 5;
+    EXPECT_EQ(SaveSettingsUnderLimit(*app, rlim_t(old - 200)), 1);
+    EXPECT_LT(Bytes(place.Target()).size(), old - 200);
+    QSettings back(place.Target(), QSettings::IniFormat);
+    EXPECT_EQ(back.value("Other/kept").toInt(), 7);
+    EXPECT_EQ(back.value("Settings/ndec_nn").toInt(), 5);
+    EXPECT_EQ(back.value("Recent Files/File0").toString(), QStringLiteral("/short.z3d"));
+    EXPECT_FALSE(back.contains("Recent Files/File1"));
+    EXPECT_GT(back.allKeys().size(), 40);
+    place.ExpectInPlace();
+}
+
+TEST_F(Settings, WhatAKilledWriteLeftBesideTheStoreGoesAndARunningOnesStays)
+{
+    app->LoadSettings();
     app->SaveSettings();
     const QString file = Store().fileName();
-    QFile before(file);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray old = before.readAll();
-    before.close();
-    ASSERT_FALSE(old.isEmpty());
+    // A process that has ended, and one that runs.
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const QString dead = QString::number(ended), running = QString::number(getppid());
+    const QStringList leftovers = {".kept." + dead, ".read." + dead};
+    const QStringList kept = {".kept." + running, ".read." + running, ".kept." + dead + "x"};
+    for (const QString& name : leftovers + kept)
+        WriteBytes(file + name, "[Settings]\nleft=1\n");
 
-    // Every write of the store fails: files may grow to a part of the store
-    // only, or to a few bytes.
-    ASSERT_GT(old.size(), 1024);
-    for (const rlim_t bytes : {rlim_t{1024}, rlim_t{16}}) {
-        app->ndec_nn.current = 6;
-        app->RecentFiles = QStringList{"/kept/in/memory.z3d"};
-        struct rlimit saved {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = bytes;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const int result = app->SaveSettings();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+    app->ndec_nn.current = 5;
+    app->SaveSettings();
+    QStringList want = {QFileInfo(file).fileName()};
+    for (const QString& name : kept)
+        want << QFileInfo(file).fileName() + name;
+    want.sort();
+    EXPECT_EQ(FilesIn(QFileInfo(file).path()).toStdString(), want.join(' ').toStdString());
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/ndec_nn").toInt(), 5);
 
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(app->ndec_nn.current, 6);
-        EXPECT_EQ(app->RecentFiles, QStringList{"/kept/in/memory.z3d"});
-        QFile after(file);
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        const QByteArray now = after.readAll();
-        EXPECT_TRUE(now == old) << bytes << " bytes allowed: " << now.size() << " bytes stored, " << old.size()
-                                << " before";
-        after.close();
-        EXPECT_EQ(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
-                  QFileInfo(file).fileName().toStdString())
-            << "files beside the store";
-    }
+    // The old store a killed write had moved aside comes back when the store
+    // is missing, and gets the new values.
+    for (const QString& name : kept)
+        QFile::remove(file + name);
+    ASSERT_TRUE(QFile::remove(file));
+    WriteBytes(file + ".kept." + dead, "[Kept]\nmark=1\n\n[Settings]\nndec_nn=3\n");
+    app->ndec_nn.current = 4;
+    app->SaveSettings();
+    EXPECT_EQ(FilesIn(QFileInfo(file).path()).toStdString(), QFileInfo(file).fileName().toStdString());
+    QSettings back(file, QSettings::IniFormat);
+    EXPECT_EQ(back.value("Kept/mark").toInt(), 1);
+    EXPECT_EQ(back.value("Settings/ndec_nn").toInt(), 4);
 }
 
 TEST(SettingValues, KindRowsAreSevenLittleEndianWords)

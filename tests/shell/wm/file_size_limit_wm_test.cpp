@@ -4,6 +4,7 @@
 // program runs on and the construction stays unsaved; the settings it cannot
 // write at exit leave the stored ones as they were.
 #include "program_harness.h"
+#include "shell/vfat_mount.h"
 
 #include "model/elements/point.h"
 #include "model/elements/straight.h"
@@ -82,7 +83,8 @@ const WriterCase kWriters[] = {
     {"SettingsAtExit", "lesson.z3d", Route::None, "", QMessageBox::NoIcon, QString()},
 };
 
-class FileSizeLimit : public ProgramTest, public ::testing::WithParamInterface<WriterCase> {
+// The program started under the limit, and what it shows.
+class LimitedProgramTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -184,6 +186,8 @@ protected:
     }
 };
 
+class FileSizeLimit : public LimitedProgramTest, public ::testing::WithParamInterface<WriterCase> {};
+
 }  // namespace
 
 TEST_P(FileSizeLimit, TheWriteFailsWithAMessageAndTheOldFileAndTheUnsavedConstructionStay)
@@ -261,3 +265,70 @@ TEST_P(FileSizeLimit, TheWriteFailsWithAMessageAndTheOldFileAndTheUnsavedConstru
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileSizeLimit, ::testing::ValuesIn(kWriters),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the store is: a symbolic link to a file elsewhere (as dotfile
+// managers make them), or a file in a folder on a filesystem without hard
+// links (a USB stick).
+enum class StorePlace { SymbolicLink, FolderWithoutHardLinks };
+
+class StoreUnderLimit : public LimitedProgramTest, public ::testing::WithParamInterface<StorePlace> {
+protected:
+    std::unique_ptr<VfatMount> fat;
+};
+
+TEST_P(StoreUnderLimit, TheSettingsAtExitLeaveTheStoredOnesInTheirPlace)
+{
+    const QString store = StorePath();
+    QString target = store;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("dotfiles"))));
+    if (GetParam() == StorePlace::SymbolicLink) {
+        target = dir.filePath(QStringLiteral("dotfiles/zeft.conf"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+        ASSERT_TRUE(QFile::link(target, store));
+    } else {
+        fat = std::make_unique<VfatMount>(dir.filePath(QStringLiteral("dotfiles")));
+        ASSERT_TRUE(fat->Mounted()) << fat->WhyNot();
+        ASSERT_TRUE(QDir().mkpath(fat->Path() + QStringLiteral("/ZEFT")));
+        ASSERT_TRUE(QFile::link(fat->Path() + QStringLiteral("/ZEFT"), QFileInfo(store).path()));
+    }
+    // A store larger than the limit: the program's own values and those of
+    // no one it knows.
+    WriteSettings(kStored);
+    {
+        QSettings more(store, QSettings::IniFormat);
+        for (int i = 0; i < 30; ++i)
+            more.setValue(QStringLiteral("Kept/key%1").arg(i), QString(80, QLatin1Char('a' + i % 26)));
+    }
+    const QByteArray storeBytes = Bytes(target);
+    ASSERT_GT(storeBytes.size(), qsizetype(kLimit));
+    const int storeKeys = int(QSettings(target, QSettings::IniFormat).allKeys().size());
+
+    channels = QProcess::MergedChannels;
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
+    Settle(main);
+    KeysTo(main, QStringLiteral("alt+f x"));
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program ended";
+    EXPECT_EQ(HowItEnded(), "the program ended with code 0");
+    EXPECT_TRUE(program.readAll().contains("the settings cannot be written; the stored ones are kept"));
+
+    const QByteArray now = Bytes(target);
+    EXPECT_TRUE(now == storeBytes) << "the stored settings' bytes: " << now.size() << " now, " << storeBytes.size()
+                                   << " before";
+    EXPECT_EQ(QSettings(target, QSettings::IniFormat).allKeys().size(), storeKeys);
+    if (GetParam() == StorePlace::SymbolicLink) {
+        EXPECT_EQ(QFileInfo(store).symLinkTarget(), target) << "the store is a link to its file";
+    }
+    const auto files = [](const QString& path) {
+        return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString();
+    };
+    EXPECT_EQ(files(store), "ZEFT 3D 7.conf") << "the files beside the store";
+    EXPECT_EQ(files(target), QFileInfo(target).fileName().toStdString()) << "the files beside the store's file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StoreUnderLimit,
+                         ::testing::Values(StorePlace::SymbolicLink, StorePlace::FolderWithoutHardLinks),
+                         [](const auto& info) {
+                             return std::string(info.param == StorePlace::SymbolicLink ? "SymbolicLink"
+                                                                                       : "FolderWithoutHardLinks");
+                         });
