@@ -25,9 +25,7 @@ void Build(CConstructionDoc* doc, CElementList* list) { BuildClosedChain(doc, li
 struct Session : WindowSession {
     Session() : WindowSession(Build)
     {
-        ExportDialogHooks().saveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
-            return path;
-        };
+        ExportDialogHooks().saveFile = [this](const FileDialogRequest&) { return path; };
     }
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("view.bmp"));

@@ -18,8 +18,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -39,17 +37,6 @@ int CountMacroSlots(const CConstructionDoc* c)
     while (n < kMacroSlots - 1 && c->macros[n].body != nullptr)
         ++n;
     return n;
-}
-
-// "name|*.z3d|name|*.*|" as a Qt filter list.
-QString QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i + 1].isEmpty())
-            out << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return out.join(QStringLiteral(";;"));
 }
 
 QMessageBox::Icon QtIcon(MessageIcon icon)
@@ -81,33 +68,7 @@ QString DefaultProgramDirectory()
     return dir;
 }
 
-QString RunFileDialog(const FileDialogRequest& request)
-{
-    QString path;
-    if (Hooks().fileDialog) {
-        path = Hooks().fileDialog(request);
-    } else {
-        QFileDialog dialog(request.parent, request.caption,
-                           request.directory.isEmpty() ? QDir::currentPath() : request.directory,
-                           QtFilter(request.filter));
-        dialog.setAcceptMode(request.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave
-                                                                     : QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.kind == FileDialogRequest::Save ? QFileDialog::AnyFile
-                                                                   : QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(request.defaultSuffix);
-        KeepFileDialogFromReading(dialog);
-        FitDialogToScreen(dialog);
-        if (!request.overwritePrompt)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (!request.initialName.isEmpty())
-            dialog.selectFile(request.initialName);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().first();
-    }
-    if (!path.isEmpty())
-        QDir::setCurrent(QFileInfo(path).absolutePath());
-    return path;
-}
+QString RunFileDialog(const FileDialogRequest& request) { return RunFileDialog(request, Hooks().fileDialog); }
 
 void InstallWidgetMessageBoxes()
 {

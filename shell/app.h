@@ -13,6 +13,7 @@
 #include "shell/language.h"
 #include "shell/settings.h"
 #include "view/app_state.h"
+#include "view/file_dialog.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -44,17 +45,6 @@ extern int StartupFailure;
 
 // ---- Hooks that tests script.
 
-struct FileDialogRequest {
-    enum Kind { Open, Save } kind = Open;
-    QWidget* parent = nullptr;
-    QString caption;
-    QString filter;          // "name|*.z3d|name|*.*|", as the file commands build it
-    QString defaultSuffix;   // appended when the user types none
-    QString initialName;
-    QString directory;       // empty: the current directory
-    bool overwritePrompt = false;
-};
-
 struct ShellHooks {
     // The folder of the executable, ending with '/'.
     std::function<QString()> programDirectory;
@@ -62,7 +52,7 @@ struct ShellHooks {
     std::function<std::int64_t()> currentTime;
     // The chosen path, or empty when cancelled. After a choice the current
     // directory becomes the chosen file's folder.
-    std::function<QString(const FileDialogRequest&)> fileDialog;
+    FileDialogHook fileDialog;
     // Starts the splash's timer of periodMs; the hook's owner then calls
     // CSplashDlg::OnTimer for each tick. Empty: a timer of the window's own.
     std::function<void(CSplashDlg& splash, int periodMs)> splashTimer;
@@ -70,7 +60,7 @@ struct ShellHooks {
 // The installed hooks; an empty one gives the real behaviour.
 ShellHooks& Hooks();
 QString DefaultProgramDirectory();
-// Runs the file dialog hook (or a QFileDialog) and moves the current directory.
+// The file dialogs of the shell: RunFileDialog with the hook above.
 QString RunFileDialog(const FileDialogRequest& request);
 // Message boxes of the platform library shown as QMessageBox (owned by the
 // main window when there is one).

@@ -22,11 +22,10 @@ QString PathOf(const CConstructionDoc* c) { return QString::fromStdString(c->pat
 
 void ErrorMessage(int textId) { ShowMessage(LangText(textId), MessageIcon::Error); }
 
-// "name|pattern|" with the pattern matching in any letter case.
+// "name|pattern|". The dialog matches the pattern in any letter case.
 QString FilterPart(int nameId, const char* pattern)
 {
-    return LangText(nameId) + QLatin1Char('|') + CaseInsensitivePattern(QString::fromLatin1(pattern)) +
-           QLatin1Char('|');
+    return LangText(nameId) + QLatin1Char('|') + QString::fromLatin1(pattern) + QLatin1Char('|');
 }
 
 // The first four bytes of a regular file; false when it cannot be read.
@@ -57,18 +56,6 @@ MacroProbe ProbeMacroFile(const QString& path)
 }
 
 }  // namespace
-
-QString CaseInsensitivePattern(const QString& pattern)
-{
-    QString out;
-    for (QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        else
-            out += c;
-    }
-    return out;
-}
 
 void FileNew(CMainFrame& frame) { frame.App().CreateConstruction(1, QString()); }
 

@@ -7,10 +7,6 @@
 class CConstructionDoc;
 class CMainFrame;
 
-// The pattern of a file-dialog filter that matches the extension in any
-// letter case ("*.z3d" gives "*.[zZ]3[dD]").
-QString CaseInsensitivePattern(const QString& pattern);
-
 void FileNew(CMainFrame& frame);
 void FileOpen(CMainFrame& frame);
 // 1 opened or already open; 0 not opened (a message was shown).

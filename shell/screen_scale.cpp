@@ -23,23 +23,21 @@ void Warn(const QString& text)
 enum class Factor { kKept, kBounded, kIgnored };
 
 // One factor as Qt reads it, bounded; kIgnored when Qt is to ignore it (it
-// ignores a text that is no number, and here one that is no scale).
-Factor BoundFactor(const char* variable, QByteArray& factor)
+// ignores a text that is no number, and here one that is no scale). Each
+// factor ignored or changed is told of, the setting named as given.
+Factor BoundFactor(const QString& setting, QByteArray& factor)
 {
     bool ok = false;
     const double value = factor.trimmed().toDouble(&ok);
-    if (!ok)
-        return Factor::kIgnored;
-    if (std::isnan(value) || value <= 0) {
-        Warn(QStringLiteral("%1=%2 is no scale; it is ignored.")
-                 .arg(QLatin1String(variable), QString::fromLocal8Bit(factor)));
+    if (!ok || std::isnan(value) || value <= 0) {
+        Warn(QStringLiteral("%1 is no scale; it is ignored.").arg(setting));
         return Factor::kIgnored;
     }
     const double bounded = std::clamp(value, kMinDesktopScale, kMaxDesktopScale);
     if (bounded == value)
         return Factor::kKept;
-    Warn(QStringLiteral("%1=%2 is outside the scales of a screen (%3 to %4); %5 is used.")
-             .arg(QLatin1String(variable), QString::fromLocal8Bit(factor))
+    Warn(QStringLiteral("%1 is outside the scales of a screen (%2 to %3); %4 is used.")
+             .arg(setting)
              .arg(kMinDesktopScale)
              .arg(kMaxDesktopScale)
              .arg(bounded));
@@ -75,7 +73,8 @@ void BoundScaleSettings()
 {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         QByteArray factor = qgetenv("QT_SCALE_FACTOR");
-        const Factor f = BoundFactor("QT_SCALE_FACTOR", factor);
+        const Factor f =
+            BoundFactor(QStringLiteral("QT_SCALE_FACTOR=%1").arg(QString::fromLocal8Bit(factor)), factor);
         if (f == Factor::kBounded)
             qputenv("QT_SCALE_FACTOR", factor);
         else if (f == Factor::kIgnored)
@@ -88,7 +87,9 @@ void BoundScaleSettings()
         for (const QByteArray& spec : before.split(';')) {
             const int equals = spec.lastIndexOf('=');
             QByteArray factor = spec.mid(equals + 1);
-            if (BoundFactor("QT_SCREEN_SCALE_FACTORS", factor) == Factor::kIgnored)
+            const QString setting = QStringLiteral("the entry \"%1\" of QT_SCREEN_SCALE_FACTORS")
+                                        .arg(QString::fromLocal8Bit(spec));
+            if (BoundFactor(setting, factor) == Factor::kIgnored)
                 entries << kNoScreenEntry;
             else
                 entries << (equals >= 0 ? spec.left(equals + 1) + factor : factor);

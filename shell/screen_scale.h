@@ -27,7 +27,7 @@ inline constexpr int kMinScreenHeight = kMainWindowMinHeight + 32;
 // the scales above (a value that is no scale is ignored; in the list it
 // keeps its place, so that its screen keeps its own scale), and the font DPI
 // (QT_FONT_DPI, or the X resource Xft.dpi) up to kMinFontDpi, with a warning
-// on standard error for each value changed.
+// on standard error for each value changed or ignored.
 void BoundScaleSettings();
 
 // Why the program cannot work on the primary screen at its scale, or at the

@@ -69,6 +69,20 @@ QImage LastPicture(CChildFrame& window, ViewFrame& frame, int w, int h)
 
 QString TitleOf(CChildFrame& window) { return Win1252ToQString(window.Construction()->title); }
 
+// The path of an export file, chosen as every file is: the dialog starts in
+// the current directory and moves it to the chosen file's folder.
+QString ChooseExportFile(CChildFrame& window, ViewFrame& frame, const QString& filter, const QString& suffix)
+{
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.parent = frame.FrameWidget();
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.initialName = TitleOf(window);
+    request.overwritePrompt = true;
+    return RunFileDialog(request, ExportDialogHooks().saveFile);
+}
+
 }  // namespace
 
 void CopyImageToClipboard(CChildFrame& window, ViewFrame& frame)
@@ -86,9 +100,8 @@ void SaveImageAsBitmap(CChildFrame& window, ViewFrame& frame)
 {
     CConstructionDoc& doc = *window.Construction();
     const int scale = std::max(1, frame.State().ExportScale());
-    const QString path = ExportDialogHooks().saveFile(frame.FrameWidget(),
-                                                      frame.State().GetLangText(20011) + QStringLiteral("|*.bmp|"),
-                                                      QStringLiteral("BMP"), TitleOf(window));
+    const QString path = ChooseExportFile(window, frame, frame.State().GetLangText(20011) + QStringLiteral("|*.bmp|"),
+                                          QStringLiteral("BMP"));
     if (path.isEmpty())
         return;
     WaitCursor wait;
@@ -110,9 +123,8 @@ void SaveImageAsBitmap(CChildFrame& window, ViewFrame& frame)
 
 void SaveAsDxf(CChildFrame& window, ViewFrame& frame)
 {
-    const QString path = ExportDialogHooks().saveFile(frame.FrameWidget(),
-                                                      frame.State().GetLangText(20012) + QStringLiteral("|*.dxf|"),
-                                                      QStringLiteral("DXF"), TitleOf(window));
+    const QString path = ChooseExportFile(window, frame, frame.State().GetLangText(20012) + QStringLiteral("|*.dxf|"),
+                                          QStringLiteral("DXF"));
     if (path.isEmpty())
         return;
     WaitCursor wait;

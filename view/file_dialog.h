@@ -5,8 +5,12 @@
 #pragma once
 
 #include <QFileIconProvider>
+#include <QString>
+
+#include <functional>
 
 class QFileDialog;
+class QWidget;
 
 class NameOnlyIconProvider : public QFileIconProvider {
 public:
@@ -23,3 +27,23 @@ void KeepFileDialogFromReading(QFileDialog& dialog);
 // Makes a dialog that would come out larger than its screen's free area, its
 // frame included, as large as that area.
 void FitDialogToScreen(QFileDialog& dialog);
+
+// A file dialog as a command asks for it.
+struct FileDialogRequest {
+    enum Kind { Open, Save } kind = Open;
+    QWidget* parent = nullptr;
+    QString caption;
+    QString filter;          // "name|*.z3d|name|*.*|", as the commands build it
+    QString defaultSuffix;   // appended when the user types none
+    QString initialName;
+    QString directory;       // empty: the current directory
+    bool overwritePrompt = false;
+};
+// The chosen path, or empty when cancelled.
+using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
+
+// Every file dialog of the program: the hook's answer (a test's script), or
+// without one Qt's own widget dialog, whose file view matches the filter's
+// patterns in any letter case ("*.z3d" lists "FIGURE.Z3D"), as on Windows.
+// After a choice the current directory becomes the chosen file's folder.
+QString RunFileDialog(const FileDialogRequest& request, const FileDialogHook& hook);

@@ -9,13 +9,11 @@
 #include "platform/message_hook.h"
 #include "platform/offscreen_target.h"
 #include "render/text.h"
-#include "view/file_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -24,16 +22,6 @@
 #include <QTemporaryFile>
 
 namespace {
-
-// "name|*.ext|" as a Qt filter.
-QString QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return out.join(QStringLiteral(";;"));
-}
 
 int NumberDecimals(const CElement* e) { return static_cast<const CNumber*>(e)->decimals; }
 
@@ -56,19 +44,7 @@ QString CannotPrintText()
 ExportDialogs& ExportDialogHooks()
 {
     static ExportDialogs hooks{
-        [](QWidget* parent, const QString& filter, const QString& suffix, const QString& name) {
-            QFileDialog dialog(parent);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setNameFilter(QtFilter(filter));
-            dialog.setDefaultSuffix(suffix);
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            KeepFileDialogFromReading(dialog);
-            FitDialogToScreen(dialog);
-            dialog.selectFile(name);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return QString();
-            return dialog.selectedFiles().first();
-        },
+        FileDialogHook(),
         [](QPrinter& printer, QWidget* parent, bool setup) {
             QPrintDialog dialog(&printer, parent);
             // No selection and no page numbers. Printing to a PDF file stays

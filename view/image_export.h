@@ -6,6 +6,7 @@
 
 #include "model/font.h"
 #include "platform/render_target.h"
+#include "view/file_dialog.h"
 
 #include <QImage>
 #include <QPoint>
@@ -39,10 +40,8 @@ QString CannotPrintText();        // a printer that does not start
 // The save-file and print dialogs of the exports (Qt's unless a test
 // scripts them).
 struct ExportDialogs {
-    // The chosen path, or empty when cancelled. filter is "name|*.ext|".
-    std::function<QString(QWidget* parent, const QString& filter, const QString& defaultSuffix,
-                          const QString& initialName)>
-        saveFile;
+    // The save-file dialogs' hook for RunFileDialog (empty: Qt's dialog).
+    FileDialogHook saveFile;
     // The print dialog (setup false) or the printer set-up (setup true) on
     // the shared printer; true on OK.
     std::function<bool(QPrinter& printer, QWidget* parent, bool setup)> print;

@@ -90,12 +90,6 @@ protected:
 
 }  // namespace
 
-TEST(FilterPattern, ExtensionsMatchInAnyCase)
-{
-    EXPECT_EQ(CaseInsensitivePattern("*.z3d"), "*.[zZ]3[dD]");
-    EXPECT_EQ(CaseInsensitivePattern("*.m3d"), "*.[mM]3[dD]");
-}
-
 TEST_F(FileTest, OpenReadsAConstructionIntoANewWindowAndTheRecentList)
 {
     const QString path = Path("first.z3d");
@@ -107,7 +101,7 @@ TEST_F(FileTest, OpenReadsAConstructionIntoANewWindowAndTheRecentList)
     EXPECT_EQ(app->RecentFiles, QStringList{path});
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, FileDialogRequest::Open);
-    EXPECT_EQ(dialogs[0].filter, "A20009|*.[zZ]3[dD]|A20010|*.[mM]3[dD]|A20008|*|");
+    EXPECT_EQ(dialogs[0].filter, "A20009|*.z3d|A20010|*.m3d|A20008|*|");
     EXPECT_EQ(dialogs[0].defaultSuffix.toLower(), "z3d");
     EXPECT_TRUE(messages.empty());
     // The current directory follows the chosen file.

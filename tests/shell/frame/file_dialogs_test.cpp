@@ -9,6 +9,8 @@
 #include "view/commands.h"
 #include "view/image_export.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -278,6 +280,112 @@ TEST_F(FileDialogsTest, TheMacroFileDialogNeverReadsAFileNorBlocks)
     });
     ChooseMenuItem(kMenuMacros, kCmdMacros);
     EXPECT_TRUE(shown);
+    ExpectNothingLost();
+}
+
+// The filters as the user sees them in the dialog's file types, with the
+// patterns as the user knows them; the file view still lists a construction
+// in either letter case, and no other file.
+TEST_F(FileDialogsTest, FiltersShowThePlainPatternsAndMatchEitherLetterCase)
+{
+    const QString cases = quiet.filePath("cases");
+    ASSERT_TRUE(QDir().mkpath(cases));
+    for (const char* name : {"a.z3d", "B.Z3D", "notes.txt"}) {
+        QFile f(cases + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        int command;
+        const char* name;
+        QStringList filters;
+    } commands[] = {
+        {kCmdOpen, "Open", {"A20009 (*.z3d)", "A20010 (*.m3d)", "A20008 (*)"}},
+        {kCmdSaveAs, "Save as", {"A20009 (*.z3d)"}},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        WhenDialog<QFileDialog>([&](QFileDialog* d) {
+            shown = true;
+            auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            QStringList filters;
+            for (int i = 0; i < types->count(); ++i)
+                filters << types->itemText(i);
+            EXPECT_EQ(filters.join(" | ").toStdString(), c.filters.join(" | ").toStdString());
+            // The names the shown file view lists in the folder.
+            QAbstractItemView* view = nullptr;
+            for (auto* v : d->findChildren<QAbstractItemView*>())
+                if ((v->objectName() == "listView" || v->objectName() == "treeView") && v->isVisible())
+                    view = v;
+            ASSERT_NE(view, nullptr);
+            const auto listed = [view] {
+                QStringList names;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    names << view->model()->index(row, 0, root).data().toString();
+                names.sort();
+                return names;
+            };
+            EXPECT_TRUE(Spin([&] { return listed() == QStringList{"B.Z3D", "a.z3d"}; }))
+                << "listed: " << listed().join(", ").toStdString();
+            d->reject();
+        });
+        QDir::setCurrent(cases);
+        ChooseMenuItem(kMenuFile, c.command);
+        ASSERT_TRUE(Spin([&shown] { return shown && QApplication::activeModalWidget() == nullptr; }, 100));
+    }
+}
+
+// Save as DXF and Save image as bitmap start in the current directory, as
+// Open and Save as do, and the file chosen moves it to its folder. A
+// construction is saved into one folder and saved as into another first.
+TEST_F(FileDialogsTest, ExportDialogsStartInTheCurrentDirectoryAndMoveIt)
+{
+    QStringList folders;
+    for (const char* name : {"w", "w2", "w3", "w4"}) {
+        ASSERT_TRUE(QDir().mkpath(quiet.filePath(name)));
+        folders << QDir(quiet.filePath(name)).canonicalPath();
+    }
+    // Each dialog in turn: the folder it starts in, then a path typed and Enter.
+    QStringList started;
+    const auto choose = [&](const QString& path) {
+        WhenDialog<QFileDialog>([&started, path](QFileDialog* d) {
+            started << d->directory().canonicalPath();
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            TypeInto(edit, path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    };
+    const auto wait = [] { return Spin([] { return QApplication::activeModalWidget() == nullptr; }, 100); };
+    const auto current = [] { return QDir::current().canonicalPath().toStdString(); };
+
+    choose(folders[0] + "/a.z3d");
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(wait());
+    ASSERT_TRUE(QFile::exists(folders[0] + "/a.z3d"));
+    choose(folders[1] + "/b.z3d");
+    ChooseMenuItem(kMenuFile, kCmdSaveAs);
+    ASSERT_TRUE(wait());
+    ASSERT_TRUE(QFile::exists(folders[1] + "/b.z3d"));
+    ASSERT_EQ(current(), folders[1].toStdString());
+
+    choose(folders[2] + "/picture.bmp");
+    ChooseMenuItem(kMenuFile, kCmdSaveBitmap);
+    ASSERT_TRUE(wait());
+    EXPECT_TRUE(QFile::exists(folders[2] + "/picture.bmp"));
+    EXPECT_EQ(current(), folders[2].toStdString()) << "after Save image as bitmap";
+
+    choose(folders[3] + "/drawing.dxf");
+    ChooseMenuItem(kMenuFile, kCmdSaveDxf);
+    ASSERT_TRUE(wait());
+    EXPECT_TRUE(QFile::exists(folders[3] + "/drawing.dxf"));
+    EXPECT_EQ(current(), folders[3].toStdString()) << "after Save as DXF";
+
+    const QStringList expected{QDir(quiet.path()).canonicalPath(), folders[0], folders[1], folders[2]};
+    EXPECT_EQ(started.join(" | ").toStdString(), expected.join(" | ").toStdString())
+        << "the folders the dialogs started in: Save, Save as, bitmap, DXF";
     ExpectNothingLost();
 }
 

@@ -2,8 +2,17 @@
 // own under openbox: the program either ends at once with a message and no
 // window, or runs at the nearest scale it works at, with a warning, in a
 // window that fits the screen and answers the keys; never above 1 GB. In a
-// list of screen factors, one that is ignored keeps its place.
+// list of screen factors, one that is ignored keeps its place, and every
+// entry ignored or changed is told of.
 #include "program_harness.h"
+
+#include "shell/screen_scale.h"
+
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +37,7 @@ const ImpossibleScale kCases[] = {
     {"Fifty", "1280x800x24", "QT_SCALE_FACTOR", "50", true},
     {"Seven", "1280x800x24", "QT_SCALE_FACTOR", "7", true},
     {"ScreenFactorBillion", "1280x800x24", "QT_SCREEN_SCALE_FACTORS", "1e9", true},
+    {"ScreenFactorNoNumber", "1280x800x24", "QT_SCREEN_SCALE_FACTORS", "a", false},
     {"TinyScreenAtTwo", "320x200x24", "QT_SCALE_FACTOR", "2", true},
     {"FontDpiOne", "1280x800x24", "QT_FONT_DPI", "1", false},
     {"FontDpiSix", "1280x800x24", "QT_FONT_DPI", "6", false},
@@ -220,6 +230,77 @@ INSTANTIATE_TEST_SUITE_P(Settings, ImpossibleScaleTest, ::testing::ValuesIn(kCas
                          [](const ::testing::TestParamInfo<ImpossibleScale>& info) {
                              return std::string(info.param.name);
                          });
+
+// A scale setting as the start bounds it: the warnings on standard error,
+// one line for each entry ignored or changed, and the setting Qt then reads.
+struct BoundSetting {
+    const char* variable;
+    const char* value;
+    QStringList warnings;
+    const char* after;  // nullptr: unset
+};
+
+void PrintTo(const BoundSetting& c, std::ostream* os) { *os << c.variable << "=" << c.value; }
+
+QString Ignored(const char* entry)
+{
+    return QStringLiteral("zeft3d: the entry \"%1\" of QT_SCREEN_SCALE_FACTORS is no scale; it is ignored.")
+        .arg(QLatin1String(entry));
+}
+
+const BoundSetting kBoundSettings[] = {
+    {"QT_SCREEN_SCALE_FACTORS", "1;2", {}, "1;2"},
+    {"QT_SCREEN_SCALE_FACTORS", "1;0", {Ignored("0")}, "1"},
+    {"QT_SCREEN_SCALE_FACTORS", "a;2", {Ignored("a")}, "=1;2"},
+    {"QT_SCREEN_SCALE_FACTORS", ";2", {Ignored("")}, "=1;2"},
+    {"QT_SCREEN_SCALE_FACTORS", "2;", {Ignored("")}, "2"},
+    {"QT_SCREEN_SCALE_FACTORS", "-1;nan;2", {Ignored("-1"), Ignored("nan")}, "=1;=1;2"},
+    {"QT_SCREEN_SCALE_FACTORS", "HDMI-1=abc;DP-1=2", {Ignored("HDMI-1=abc")}, "=1;DP-1=2"},
+    {"QT_SCREEN_SCALE_FACTORS",
+     "0.1;2",
+     {QStringLiteral("zeft3d: the entry \"0.1\" of QT_SCREEN_SCALE_FACTORS is outside the scales of a screen (0.5 "
+                     "to 8); 0.5 is used.")},
+     "0.5;2"},
+    {"QT_SCALE_FACTOR", "a", {QStringLiteral("zeft3d: QT_SCALE_FACTOR=a is no scale; it is ignored.")}, nullptr},
+    {"QT_SCALE_FACTOR", "0", {QStringLiteral("zeft3d: QT_SCALE_FACTOR=0 is no scale; it is ignored.")}, nullptr},
+};
+
+TEST(ScaleSettings, EveryEntryIgnoredOrChangedIsToldOfAndKeepsItsPlace)
+{
+    const bool fontDpiSet = qEnvironmentVariableIsSet("QT_FONT_DPI");
+    const QByteArray fontDpi = qgetenv("QT_FONT_DPI");
+    qputenv("QT_FONT_DPI", "96");  // no X resources are read
+    for (const BoundSetting& c : kBoundSettings) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        qputenv(c.variable, c.value);
+        // Standard error into a file while the settings are bounded.
+        QTemporaryFile said;
+        ASSERT_TRUE(said.open());
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        ASSERT_GE(saved, 0);
+        dup2(said.handle(), STDERR_FILENO);
+        BoundScaleSettings();
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        said.seek(0);
+        const QStringList lines = QString::fromLocal8Bit(said.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), c.warnings.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(qEnvironmentVariableIsSet(c.variable), c.after != nullptr);
+        if (c.after != nullptr) {
+            EXPECT_EQ(qgetenv(c.variable), QByteArray(c.after));
+        }
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    if (fontDpiSet)
+        qputenv("QT_FONT_DPI", fontDpi);
+    else
+        qunsetenv("QT_FONT_DPI");
+}
 
 // A list of screen factors for a screen cut into two monitors side by side,
 // and the scales the two run at: a factor that is ignored keeps its place,

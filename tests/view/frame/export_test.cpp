@@ -32,9 +32,8 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        ExportDialogHooks().saveFile = [this](QWidget*, const QString& filter, const QString& suffix,
-                                              const QString& name) {
-            saveRequests.push_back(filter + "/" + suffix + "/" + name);
+        ExportDialogHooks().saveFile = [this](const FileDialogRequest& r) {
+            saveRequests.push_back(r.filter + "/" + r.defaultSuffix + "/" + r.initialName);
             return savePath;
         };
         ExportDialogHooks().print = [this](QPrinter& printer, QWidget*, bool setup) {
