@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
         const FileLimit& c = GetParam();
         limit_ = rlimit{c.soft, c.hard != 0 ? c.hard : own.rlim_max};
-        if (c.hard == 0 && own.rlim_max != RLIM_INFINITY && own.rlim_max < kRaisedOpenFiles)
+        if (c.hard == 0 && own.rlim_max != RLIM_INFINITY && own.rlim_max < kNeed)
             GTEST_SKIP() << "this test's hard limit on open files is " << own.rlim_max;
         const rlimit limit = limit_;
         childSetup = [limit] { setrlimit(RLIMIT_NOFILE, &limit); };
