@@ -1,4 +1,5 @@
 // zeft3d: the main window and its message loop.
+#include "platform/open_files.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
 #include "shell/program_icon.h"
@@ -24,6 +25,13 @@ bool PreferX()
     return true;
 }
 
+// The end of a start the program cannot work in, before any window shows.
+int Refuse(const QString& why)
+{
+    std::fprintf(stderr, "zeft3d: %s\n", why.toLocal8Bit().constData());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -33,6 +41,11 @@ int main(int argc, char** argv)
     // reports; the signal would end the program and lose the unsaved work.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // GLib makes its pipes with the application object and ends the program
+    // when it cannot: too few open files end it here, with the reason.
+    const QString files = RaiseOpenFileLimit();
+    if (!files.isEmpty())
+        return Refuse(files);
     const bool preferredX = PreferX();
     BoundScaleSettings();
     QApplication qt(argc, argv);
@@ -41,10 +54,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(ProgramIcon());
     // A screen the main window cannot fit on ends the program before any window shows.
     const QString unusable = UnusableScreen();
-    if (!unusable.isEmpty()) {
-        std::fprintf(stderr, "zeft3d: %s\n", unusable.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!unusable.isEmpty())
+        return Refuse(unusable);
     // Programs started from here choose their own way.
     if (preferredX)
         qunsetenv("QT_QPA_PLATFORM");

@@ -101,55 +101,6 @@ protected:
         adjustEnvironment = [this](QProcessEnvironment& env) { env.insert(QStringLiteral("HOME"), dir.path()); };
     }
 
-    bool IsBox(xcb_window_t w, const QString& name, const std::vector<xcb_window_t>& besides)
-    {
-        return std::find(besides.begin(), besides.end(), w) == besides.end() && x.Name(w) == name &&
-               !x.OverrideRedirect(w) && x.Read(w).viewable;
-    }
-
-    // The program has ended (its end is noticed here, with no event loop).
-    bool Ended() { return program.state() == QProcess::NotRunning || program.waitForFinished(0); }
-
-    std::string HowItEnded()
-    {
-        if (!Ended())
-            return "the program runs";
-        return program.exitStatus() == QProcess::CrashExit
-                   ? "the program was ended by signal " + std::to_string(program.exitCode())
-                   : "the program ended with code " + std::to_string(program.exitCode());
-    }
-
-    // Waits for a shown top-level window of the program with this title; 0
-    // when none comes or the program ends.
-    xcb_window_t WaitForBox(const QString& name, const std::vector<xcb_window_t>& besides = {})
-    {
-        for (int waited = 0; waited < 60000 && !Ended(); waited += 10) {
-            for (xcb_window_t w : x.WindowsOf(Pid()))
-                if (IsBox(w, name, besides))
-                    return w;
-            QThread::msleep(10);
-        }
-        return 0;
-    }
-
-    bool WaitUntilGone(xcb_window_t box)
-    {
-        for (int waited = 0; waited < 30000; waited += 10) {
-            const std::vector<xcb_window_t> all = x.WindowsOf(Pid());
-            if (std::find(all.begin(), all.end(), box) == all.end() || !x.Read(box).viewable)
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-
-    void KeysTo(xcb_window_t w, const QString& keys)
-    {
-        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(w)});
-        for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            Keys(k);
-    }
-
     // The box X shows against a message box of the same text made here.
     void ExpectMessage(xcb_window_t box, QMessageBox::Icon icon, const QString& text,
                        QMessageBox::StandardButtons buttons = QMessageBox::Ok)
