@@ -250,6 +250,23 @@ protected:
     // The log's length so far.
     qint64 LogSize() const { return QFileInfo(WaylandLog()).size(); }
 
+    // Waits until the log, from its byte `from` on, has a line `pattern`
+    // matches; that match, or no match when none comes or the program ends.
+    QRegularExpressionMatch WaitForLogged(const QRegularExpression& pattern, qint64 from)
+    {
+        const auto look = [&] {
+            QFile f(WaylandLog());
+            if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
+                return QRegularExpressionMatch();
+            return pattern.match(QString::fromUtf8(f.readAll()));
+        };
+        QRegularExpressionMatch m;
+        for (const QDeadlineTimer cap(90000);
+             !(m = look()).hasMatch() && !cap.hasExpired() && program.state() == QProcess::Running;)
+            QThread::msleep(20);
+        return m;
+    }
+
     // Waits until every frame the program asked weston for, from the log's
     // byte `from` on, has been answered. Qt 6.4's Wayland plugin can fail on
     // a window that hides while its frame is in flight (an assertion in
@@ -377,6 +394,33 @@ protected:
         return shot;
     }
 
+    // Weston's X11 backend moves its pointer by the steps of X's and takes
+    // X's place only when the pointer enters its window, which it may miss
+    // for a window mapped under the pointer. Its window covers the screen
+    // here: a window of the test's own, shown and taken away under the
+    // pointer over weston's panel, brings the pointer in from outside. Then
+    // it goes below the view; true once weston has told the program it
+    // entered there (the maximised window starts at the screen's left edge).
+    bool PointerBroughtIn(const ViewSeen& view)
+    {
+        MouseTo(QPoint(512, 10));
+        xcb_connection_t* c = x.Connection();
+        const xcb_window_t cover = xcb_generate_id(c);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(c, 0, cover, x.Root(), 0, 0, 1024, 600, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_map_window(c, cover);
+        xcb_destroy_window(c, cover);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        const qint64 from = LogSize();
+        const QPoint parked(view.box.center().x(), view.box.bottom() + 12);
+        MouseTo(parked);
+        static const QRegularExpression entered(
+            QStringLiteral(R"(wl_pointer@\d+\.enter\(\d+, wl_surface@\d+, ([-\d.]+), )"));
+        const QRegularExpressionMatch m = WaitForLogged(entered, from);
+        return m.hasMatch() && m.captured(1).toDouble() == parked.x();
+    }
+
     void MouseTo(QPoint p)
     {
         RunTool(QStringLiteral("xdotool"),
@@ -402,6 +446,7 @@ TEST_F(WaylandOnXTest, ViewIsDrawnMaximisedRestoredAndMaximisedAgain)
     LaunchOn(weston);
     const ViewSeen maximised = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(maximised.Drawn()) << Describe(maximised).toStdString();
+    ASSERT_TRUE(PointerBroughtIn(maximised)) << "weston's pointer is where X's is";
 
     // The restore button at the right end of the menu bar (a menu's popup
     // on Wayland takes the keys only once the desktop has shown it).
@@ -428,6 +473,7 @@ TEST_F(WaylandOnXTest, PointToolClickBuildsAPointUnderTheMouse)
     LaunchOn(weston);
     const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+    ASSERT_TRUE(PointerBroughtIn(view)) << "weston's pointer is where X's is";
 
     const QPoint at = view.box.center() + QPoint(-90, 70);
     const QRect around(at - QPoint(5, 5), QSize(11, 11));
@@ -474,6 +520,7 @@ TEST_F(WaylandOnXTest, NumberDroppedFromTheCalculatorLandsUnderTheRelease)
     LaunchOn(weston);
     const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+    ASSERT_TRUE(PointerBroughtIn(view)) << "weston's pointer is where X's is";
 
     struct Drop {
         const char* keys;
@@ -575,6 +622,7 @@ TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
     LaunchOn(weston);
     const ViewSeen maximised = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(maximised.Drawn()) << Describe(maximised).toStdString();
+    ASSERT_TRUE(PointerBroughtIn(maximised)) << "weston's pointer is where X's is";
 
     // The restore button among the three at the right end of the title bar.
     MouseTo(QPoint(maximised.box.right() - 38, maximised.box.top() - 80));
@@ -589,7 +637,14 @@ TEST_F(WaylandOnXTest, MainWindowSizeDraggedBeforeExitComesBack)
     const int bottom = FrameEdge(shot, QPoint(right - 1, restored.box.center().y()), QPoint(0, 1)).y();
     const QPoint corner(right - 1, bottom - 1);
     MouseTo(corner);
+    const qint64 pressed = LogSize();
     Button(true);
+    // Weston resizes once the program has asked it to, with the button held;
+    // its grab then takes the pointer from the program.
+    static const QRegularExpression resize(
+        QStringLiteral(R"(xdg_toplevel@\d+\.resize\([\s\S]*wl_pointer@\d+\.leave\()"));
+    ASSERT_TRUE(WaitForLogged(resize, pressed).hasMatch()) << "the press at " << corner.x() << "," << corner.y()
+                                                           << " starts a resize";
     // Wider and higher, within the screen.
     MouseTo(corner + QPoint(100, 15));
     MouseTo(corner + QPoint(200, 30));
@@ -678,6 +733,7 @@ TEST_F(WaylandOnXTest, DialogsOpenOverTheMainWindowThatOwnsThem)
     LaunchOn(weston, {WritePointAndLine(dir.filePath(QStringLiteral("line.z3d")))});
     const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+    ASSERT_TRUE(PointerBroughtIn(view)) << "weston's pointer is where X's is";
     // The main window, maximised, from its title bar down (weston's panel,
     // with its clock, above it).
     const QRect mainWindow(0, view.box.top() - 95, 1024, 600 - (view.box.top() - 95));
@@ -832,6 +888,7 @@ TEST_F(WaylandOnXTest, MenusOpenByTheirLettersAndCloseByEsc)
     LaunchOn(weston);
     const ViewSeen view = WaitForScreen([](const ViewSeen& s) { return s.Drawn(); });
     ASSERT_TRUE(view.Drawn()) << Describe(view).toStdString();
+    ASSERT_TRUE(PointerBroughtIn(view)) << "weston's pointer is where X's is";
     const QRect mainWindow(0, view.box.top() - 95, 1024, 600 - (view.box.top() - 95));
     const QRect belowTitle = mainWindow.adjusted(0, 29, 0, 0);
     const int menuBarY = view.box.top() - 56;
