@@ -59,10 +59,13 @@ int main(int argc, char** argv)
     // Programs started from here choose their own way.
     if (preferredX)
         qunsetenv("QT_QPA_PLATFORM");
-    // Qt's Wayland plugin shows native child widgets with stale pictures: only
-    // the widgets that need a window of their own get one.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // Only the widgets that need a window of their own get one (the OpenGL
+    // window's container and its ancestors), not their siblings: Qt's Wayland
+    // plugin shows native child widgets with stale pictures, and at fractional
+    // desktop scales Qt rounds the place and the size of each native window
+    // apart, so a native toolbar area beside the view reached a device row
+    // into it and hid the view's top row.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // The whole command line after the program name is one path.
     QStringList words;
     for (int i = 1; i < argc; ++i)

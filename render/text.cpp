@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kCharsetSize = 128;
-constexpr int kCharsetGlyphs = 127;  // characters 0..126
+// One list for each byte a label can hold: the Windows-1252 characters.
+constexpr int kCharsetSize = 256;
 
 QColor ToQColor(COLORREF c)
 {
@@ -277,13 +277,13 @@ GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont*
     (void)dc;
     if (!listBase || !font || !QOpenGLContext::currentContext())
         return 0;
-    const std::vector<GlyphBitmap> glyphs = RasteriseGlyphs(LogFontToQFont(*font), 0, kCharsetGlyphs);
+    const std::vector<GlyphBitmap> glyphs = RasteriseGlyphs(LogFontToQFont(*font), 0, kCharsetSize);
 
     if (*listBase > 0)
         glDeleteLists(*listBase, kCharsetSize);
     UnregisterCharsetBase(listBase);
     // Glyphs that cannot be made leave no charset at all.
-    if (glyphs.size() != std::size_t(kCharsetGlyphs)) {
+    if (glyphs.size() != std::size_t(kCharsetSize)) {
         *listBase = 0;
         return 0;
     }
@@ -297,7 +297,7 @@ GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont*
     {
         // One-bit rows packed tight, leftmost pixel in the high bit.
         const PixelStoreScope unpack(false, 1);
-        for (int c = 0; c < kCharsetGlyphs; ++c) {
+        for (int c = 0; c < kCharsetSize; ++c) {
             const GlyphBitmap& g = glyphs[std::size_t(c)];
             g_glyphReach = std::max({g_glyphReach, float(g.width) + std::abs(g.xorig),
                                      float(g.height) + std::abs(g.yorig)});
@@ -341,24 +341,15 @@ void DrawCharsetText(const RenderTarget* dc, const GLuint* listBase, COLORREF co
     glColor3ub(GLubyte(colour & 0xffu), GLubyte((colour >> 8) & 0xffu), GLubyte((colour >> 16) & 0xffu));
     if (!listBase || *listBase == 0 || text.empty())
         return;
-    // Bytes from 128 on would call lists past the charset's 128.
-    std::string glyphs;
-    glyphs.reserve(text.size());
-    for (char ch : text)
-        if (static_cast<unsigned char>(ch) < kCharsetSize)
-            glyphs.push_back(ch);
     glDisable(GL_LIGHTING);
     glRasterPos3d(p.x, p.y, p.z);
     glBitmap(0, 0, 0.0f, 0.0f, float(dx), float(dy), nullptr);
-    if (!glyphs.empty()) {
-        const float run = float(glyphs.size()) * g_glyphAdvance;
-        MarkBlitAtRasterPosition(g_glyphReach, g_glyphReach, run + g_glyphReach, run + g_glyphReach);
-        if (CatchingDrawingRects()) {
-            glEnable(GL_LIGHTING);
-            return;
-        }
+    const float run = float(text.size()) * g_glyphAdvance;
+    MarkBlitAtRasterPosition(g_glyphReach, g_glyphReach, run + g_glyphReach, run + g_glyphReach);
+    if (!CatchingDrawingRects()) {
+        // Unsigned bytes: every byte 0..255 calls its own list of the charset.
         glListBase(*listBase);
-        glCallLists(GLsizei(glyphs.size()), GL_UNSIGNED_BYTE, glyphs.data());
+        glCallLists(GLsizei(text.size()), GL_UNSIGNED_BYTE, reinterpret_cast<const GLubyte*>(text.data()));
     }
     glEnable(GL_LIGHTING);
 }

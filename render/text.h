@@ -63,16 +63,16 @@ void DrawButtonFace(TextSize* out, int pressed, const std::string& caption, int 
 QImage ButtonFaceImage(int pressed, const std::string& caption, int margin, COLORREF textColour,
                        COLORREF faceColour, COLORREF pressedFaceColour, const LogFont& font);
 
-// Builds the 128 display lists of the label charset for the font in the current
-// context, deleting the lists *listBase named before. Returns the new base, 0
-// on failure: without a font (or a current context) the base is left as it
-// was; when the glyphs or lists cannot be made the old lists are gone and the
-// base is 0. The base is reset to 0 when the context goes.
+// Builds the 256 display lists of the label charset, one for each Windows-1252
+// byte, for the font in the current context, deleting the lists *listBase
+// named before. Returns the new base, 0 on failure: without a font (or a
+// current context) the base is left as it was; when the glyphs or lists
+// cannot be made the old lists are gone and the base is 0. The base is reset to 0 when the context goes.
 GLuint PrepareCharset2D(const RenderTarget* dc, GLuint* listBase, const LogFont* font);
 // Deletes the charset's lists (when its context is current) and forgets the base.
 void ReleaseCharset2D(GLuint* listBase);
-// A label through the charset at p shifted by (dx, dy) pixels; characters from
-// 128 on have no glyph and are left out.
+// A label through the charset at p shifted by (dx, dy) pixels; each byte of
+// the text is its Windows-1252 character.
 void DrawCharsetText(const RenderTarget* dc, const GLuint* listBase, COLORREF colour, Point3 p, int dx, int dy,
                      const std::string& text);
 // A label drawn as text on the clear colour.

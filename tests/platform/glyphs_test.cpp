@@ -52,16 +52,24 @@ TEST(Glyphs, LettersSitOnTheBaselineWithTheirAdvance)
 
 TEST(Glyphs, BlanksAdvanceAndControlsDoNothing)
 {
-    const std::vector<GlyphBitmap> glyphs = RasteriseGlyphs(TestFont(16), 0, 128);
-    ASSERT_EQ(glyphs.size(), 128u);
-    EXPECT_TRUE(glyphs[' '].bits.empty());
-    EXPECT_GT(glyphs[' '].xmove, 0.0f);
-    for (int c : {0, 9, 10, 31, 127}) {
+    const std::vector<GlyphBitmap> glyphs = RasteriseGlyphs(TestFont(16), 0, 256);
+    ASSERT_EQ(glyphs.size(), 256u);
+    for (int c : {int(' '), 0xA0}) {
+        EXPECT_TRUE(glyphs[std::size_t(c)].bits.empty()) << c;
+        EXPECT_GT(glyphs[std::size_t(c)].xmove, 0.0f) << c;
+    }
+    // C0 controls, DEL and the codes Windows-1252 leaves undefined.
+    for (int c : {0, 9, 10, 31, 127, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
         EXPECT_TRUE(glyphs[std::size_t(c)].bits.empty()) << c;
         EXPECT_EQ(glyphs[std::size_t(c)].xmove, 0.0f) << c;
     }
-    for (int c = 33; c < 127; ++c)
+    // Every printable character of the code page has pixels (the soft
+    // hyphen aside, which a font may draw as nothing).
+    for (int c = 33; c < 256; ++c) {
+        if (c == 127 || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D || c == 0xA0 || c == 0xAD)
+            continue;
         EXPECT_GT(SetPixels(glyphs[std::size_t(c)]), 0) << c;
+    }
 }
 
 TEST(Glyphs, NoAntialiasingEvenWhenTheFontAsksForIt)
@@ -83,6 +91,12 @@ TEST(Glyphs, HighCodesAreWindows1252)
     const std::vector<GlyphBitmap> plain = RasteriseGlyphs(TestFont(20), 'e', 1);
     EXPECT_GT(glyphs[0].height, plain[0].height);  // the accent stands above
     EXPECT_EQ(glyphs[0].xmove, plain[0].xmove);
+
+    // 0x80 is the euro sign (a control in Latin-1, which would draw nothing).
+    const QFont font = TestFont(20);
+    const GlyphBitmap euro = RasteriseGlyphs(font, 0x80, 1).at(0);
+    EXPECT_GT(SetPixels(euro), 10);
+    EXPECT_EQ(euro.xmove, float(QFontMetrics(font).horizontalAdvance(QChar(0x20AC))));
 }
 
 TEST(Glyphs, RefusesBadRangesAndHugeFonts)

@@ -329,23 +329,41 @@ TEST_F(LabelCharset, DrawsGlyphsAtOffsetFromPoint)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST_F(LabelCharset, CharactersPastTheCharsetDrawNothing)
+TEST_F(LabelCharset, HighBytesDrawTheirWindows1252GlyphsAndStayInTheCharset)
 {
-    const LogFont font = TestFont();
+    const LogFont font = TestFont(-20);
     ASSERT_NE(PrepareCharset2D(&dc_, &base_, &font), 0u);
-    // A second charset right after the first must not be reached by high bytes.
-    ASSERT_NE(PrepareCharset2D(&dc_, &other_, &font), 0u);
-    DrawCharsetText(&dc_, &base_, 0x00000000, {0, 0, 0}, 0, 0, "ab");
-    const QImage plain = ReadPixels();
-    Clear();
-    DrawCharsetText(&dc_, &base_, 0x00000000, {0, 0, 0}, 0, 0, std::string("ab\xE9\xC1", 4));
-    const QImage accented = ReadPixels();
-    EXPECT_EQ(plain, accented);
-
-    // Through the text path the accented letter is drawn whole.
-    Clear();
-    DrawLabelAtSpacePoint(&dc_, 0x00000000, {0, 0, 0}, 0, 0, std::string("\xE9", 1), &font);
-    EXPECT_GT(CountNear(ReadPixels(), Qt::black, 100), 3);
+    // A second charset of a larger font right after the first: no byte may
+    // reach its lists.
+    const LogFont large = TestFont(-40);
+    ASSERT_NE(PrepareCharset2D(&dc_, &other_, &large), 0u);
+    const auto drawn = [&](const std::string& text) {
+        Clear();
+        DrawCharsetText(&dc_, &base_, 0x00000000, {0, 0, 0}, 0, 0, text);
+        return ReadPixels();
+    };
+    // Each byte draws the glyph of its Windows-1252 character, whole: the
+    // accented letter as wide as its letter and taller; the euro sign
+    // (0x80, a control in Latin-1) with pixels; nothing left out.
+    const QFont qfont = LogFontToQFont(font);
+    struct Case {
+        std::string text;
+        char16_t ch;
+    };
+    for (const Case& c : {Case{"\xE9", 0x00E9}, Case{"\x80", 0x20AC}, Case{"\xF1", 0x00F1}, Case{"\xFF", 0x00FF}}) {
+        const GlyphBitmap glyph = RasteriseGlyphs(qfont, static_cast<unsigned char>(c.text[0]), 1).at(0);
+        ASSERT_GT(glyph.width, 0) << int(c.ch);
+        EXPECT_EQ(DrawnBounds(drawn(c.text), kWhite).size(), QSize(glyph.width, glyph.height)) << int(c.ch);
+    }
+    const QRect plain = DrawnBounds(drawn("e"), kWhite);
+    const QRect accented = DrawnBounds(drawn("\xE9"), kWhite);
+    EXPECT_EQ(accented.width(), plain.width());
+    EXPECT_GT(accented.height(), plain.height());
+    // "V\xE9rtice" is as wide as "Vertice", not "Vrtice".
+    const int withAccent = DrawnBounds(drawn("V\xE9rtice"), kWhite).width();
+    EXPECT_NEAR(withAccent, DrawnBounds(drawn("Vertice"), kWhite).width(), 1);
+    EXPECT_GT(withAccent, DrawnBounds(drawn("Vrtice"), kWhite).width() + 4);
+    EXPECT_EQ(TakeGLError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(LabelCharset, EmptyBaseOnlySetsColour)

@@ -1,9 +1,10 @@
 // The construction window under the virtual X server: drawing targets through
 // maximise, restore and minimise, camera drags with real mouse events, the
 // view's edit commands from the menus, and a known file drawn.
-#include "shell/frame/frame_fixture.h"
+#include "shell/frame/screen_check.h"
 
 #include "model/elements/straight.h"
+#include "platform/font_record.h"
 #include "view/child_frame.h"
 #include "view/camera.h"
 #include "view/render_targets.h"
@@ -339,3 +340,99 @@ TEST_F(ChildFrameTest, AnOpenedFileIsDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+// The dark pixels of a picture (a black label on white; a red point is not dark).
+struct Ink {
+    QRect box;
+    int count = 0;
+};
+
+Ink DarkInk(const QImage& picture)
+{
+    Ink ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            if (qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128) {
+                ++ink.count;
+                ink.box |= QRect(x, y, 1, 1);
+            }
+        }
+    return ink;
+}
+
+// The view as X shows it once two readings agree and a label shows.
+Ink ShownLabel(CChildFrame* w)
+{
+    QImage last;
+    Ink ink;
+    WaitFor([&] {
+        const QImage shot = ScreenOfView(w);
+        ink = DarkInk(shot);
+        const bool same = shot == last;
+        last = shot;
+        return same && ink.count > 0;
+    });
+    return ink;
+}
+
+}  // namespace
+
+TEST_F(ChildFrameTest, AnAccentedLabelReadsTheSameMaximisedAndRestored)
+{
+    // A point at the origin whose label is drawn large and black on white.
+    const auto write = [this](const char* file, const char* name) {
+        int result = 0;
+        CConstructionDoc doc(1, "x", 0x00FFFFFF, 0, 0, &result);
+        EXPECT_EQ(result, 1);
+        doc.backgroundColour = 0x00FFFFFF;
+        doc.axesShown = 0;
+        doc.labelFont = MakeLogFont("DejaVu Sans", -28);
+        doc.labelColour = 0x00000000;
+        KindDefaultStyle row = doc.kindDefaults[1];
+        row.colour = 0x000000FF;
+        row.size = 2;
+        auto* point = new CPointElement(10000, row, 0);
+        point->name = std::string(name);
+        point->labelShown = 1;
+        doc.elements->Append(point);
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        EXPECT_EQ(doc.WriteDocumentFile(path.toStdString()), 1);
+        return path;
+    };
+    const QString accented = write("accented.z3d", "V\xE9rtice");
+    const QString plain = write("plain.z3d", "Vertice");
+    QCursor::setPos(frame->menuBar()->mapToGlobal(QPoint(600, 5)));
+
+    dialogAnswers.push_back(accented);
+    ChooseMenuItem(kMenuFile, kCmdOpen);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(Window()->isMaximized());
+    const Ink maximised = ShownLabel(Window());
+    dialogAnswers.push_back(plain);
+    ChooseMenuItem(kMenuFile, kCmdOpen);
+    ASSERT_EQ(OpenCount(), 3);
+    ASSERT_TRUE(Window()->isMaximized());
+    const Ink withoutAccent = ShownLabel(Window());
+    QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(OpenCount(), 2);
+    ASSERT_EQ(Active()->path, accented.toStdString());
+    Window()->showNormal();
+    ASSERT_TRUE(WaitFor([this] { return !Window()->isMaximized() && Window()->Client()->width() > 300; }));
+    const Ink restored = ShownLabel(Window());
+
+    ASSERT_GT(maximised.count, 0);
+    ASSERT_GT(restored.count, 0);
+    // The whole word in either view: the charset's glyphs against the text
+    // of a restored window (kerned and smoothed, so a few pixels apart; a
+    // letter left out would take 16).
+    EXPECT_NEAR(maximised.box.width(), restored.box.width(), 5)
+        << "maximised " << maximised.box.width() << " wide, restored " << restored.box.width();
+    EXPECT_NEAR(maximised.box.height(), restored.box.height(), 3);
+    // The accent is drawn: as wide as the word without it, with more ink.
+    EXPECT_NEAR(maximised.box.width(), withoutAccent.box.width(), 1);
+    EXPECT_GT(maximised.count, withoutAccent.count + 5)
+        << "maximised: " << maximised.count << " dark pixels with the accent, " << withoutAccent.count << " without";
+}
