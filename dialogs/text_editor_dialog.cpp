@@ -223,20 +223,18 @@ void CTextEditDlg::showEvent(QShowEvent* event)
         frame.reset();
     frameKnown_ = frame.has_value();
     // Maximised as last time over the stored rectangle, which Restore gives
-    // back; else centred over the owner, the size kept.
+    // back; else centred over the owner, the size kept. Either is fitted into
+    // the screen, which can be smaller than the one it was stored on.
     QRect outer = storedFrame_;
-    if (!wasMaximised_) {
-        QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-        QScreen* on = owner != nullptr && owner->screen() != nullptr ? owner->screen() : screen();
-        const QRect available = on != nullptr ? on->availableGeometry() : QRect();
-        const QRect area = owner != nullptr ? owner->frameGeometry() : available;
-        outer.moveCenter(area.center());
-        // Kept on the screen, the title bar first.
-        if (available.isValid()) {
-            outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
-            outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
-        }
-    }
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QScreen* on = owner != nullptr && owner->screen() != nullptr ? owner->screen() : screen();
+    const QRect available = on != nullptr ? on->availableGeometry() : QRect();
+    if (!wasMaximised_)
+        outer.moveCenter((owner != nullptr ? owner->frameGeometry() : available).center());
+    if (WindowPositionsKnown())
+        outer = FittedIntoArea(outer, available);
+    else
+        outer.setSize(FittedIntoArea(outer, available).size());
     wantedFrame_ = outer;
     // The window itself is placed: it stands inside the frame to come.
     setGeometry(outer.marginsRemoved(frame.value_or(QMargins())));

@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <QtGui/qtguiglobal.h>
 
+#include <algorithm>
+
 namespace {
 
 // Ends a wait once the window is shown on the screen or minimised.
@@ -36,6 +38,18 @@ private:
 };
 
 }  // namespace
+
+QRect FittedIntoArea(const QRect& rect, const QRect& area, const QSize& least)
+{
+    if (!area.isValid())
+        return rect;
+    QRect r(rect.topLeft(), rect.size().boundedTo(area.size()).expandedTo(least));
+    r.moveRight(std::min(r.right(), area.right()));
+    r.moveBottom(std::min(r.bottom(), area.bottom()));
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveTop(std::max(r.top(), area.top()));
+    return r;
+}
 
 bool WindowPositionsKnown()
 {

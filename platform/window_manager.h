@@ -14,6 +14,12 @@
 
 class QWindow;
 
+// A window's rectangle fitted into a screen's available area: its size first,
+// no larger than the area and no smaller than `least`, then its place, moved
+// into the area as far as it goes, the top left corner (the title bar) last
+// so that it stays in the area.
+QRect FittedIntoArea(const QRect& rect, const QRect& area, const QSize& least = QSize());
+
 // The windowing system tells a program where its windows are on the screen,
 // so that screen positions (the pointer's, a window's) compare across
 // windows. Not on Wayland: there each window knows only its own coordinates.

@@ -349,6 +349,21 @@ QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& scr
 
 namespace {
 
+// The placement of a normal rectangle, frame included.
+WindowPlacement PlacementOf(const QRect& r, bool maximised)
+{
+    const auto clamp32 = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    WindowPlacement p;
+    p.left = r.left();
+    p.top = r.top();
+    p.right = clamp32(std::int64_t{r.left()} + r.width());
+    p.bottom = clamp32(std::int64_t{r.top()} + r.height());
+    p.showState = maximised ? 3 : 1;
+    return p;
+}
+
 // The available areas of the screens, the primary first.
 std::vector<QRect> AvailableScreens()
 {
@@ -390,24 +405,42 @@ QRect CMainFrame::WithLeastSize(const QRect& frame, const QMargins& margins) con
 {
     const QSize least =
         QSize(kMainWindowMinWidth, kMainWindowMinHeight).expandedTo(minimumSizeHint()).grownBy(margins);
-    QRect r(frame.topLeft(), frame.size().expandedTo(least));
+    const QRect r(frame.topLeft(), frame.size().expandedTo(least));
     if (r.size() == frame.size() || !WindowPositionsKnown())
         return r;
-    QRect area;
     for (const QRect& s : AvailableScreens())
-        if (s.contains(frame.topLeft())) {
-            area = s;
-            break;
-        }
-    if (area.isEmpty())
-        return r;
-    r.moveRight(std::min(r.right(), area.right()));
-    r.moveBottom(std::min(r.bottom(), area.bottom()));
-    r.moveLeft(std::max(r.left(), area.left()));
-    r.moveTop(std::max(r.top(), area.top()));
+        if (s.contains(frame.topLeft()))
+            return FittedIntoArea(frame, s, least);
     return r;
 }
 
+namespace {
+
+// The screen is smaller than the main window needs, as the events handled so
+// far tell it.
+bool ScreenTooSmall()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && (screen->availableGeometry().width() < kMinScreenWidth ||
+                                 screen->availableGeometry().height() < kMinScreenHeight);
+}
+
+// The rectangle lies inside a screen; where positions are not known, its
+// size fits one.
+bool InsideAScreen(const QRect& r)
+{
+    for (const QRect& s : AvailableScreens())
+        if (WindowPositionsKnown() ? s.contains(r) : s.width() >= r.width() && s.height() >= r.height())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// A change of the screen never changes the window's state: the fit starts
+// from the normal rectangle the window had when it last fitted a screen, not
+// from what an earlier fit made of it, and a window the window manager took
+// out of the maximised state on a screen too small for it is maximised again.
 void CMainFrame::FitToScreen()
 {
     screenFitQueued_ = false;
@@ -420,16 +453,26 @@ void CMainFrame::FitToScreen()
     const QMargins margins =
         WindowPositionsKnown() ? WindowFrameExtents(window).value_or(window->frameMargins()) : QMargins();
     bool cut = false;
-    QRect fitted = FittedPlacement(GetWindowPlacement(), &cut);
+    QRect fitted = FittedPlacement(PlacementOf(fittingFrame_, false), &cut);
     if (cut)
         fitted = WithLeastSize(fitted, margins);
+    screenFit_ = fitted;
+    const bool shown = isVisible() && (windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
+    // The window manager's Restore then gives the rectangle it had on the
+    // small screen: the next restore takes the fitted one.
+    if (shown && keptMaximised_ && !isMaximized() && unusable.isEmpty()) {
+        normalFrame_ = fitted;
+        restoreToFit_ = true;
+        showMaximized();
+        return;
+    }
     // Where positions are not known, only the size is fitted.
     if (fitted == normalFrame_ || (!WindowPositionsKnown() && fitted.size() == normalFrame_.size()))
         return;
     normalFrame_ = fitted;
     // A maximised or full-screen window is the window manager's to fit; it
     // comes back to the normal rectangle fitted here.
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+    if (!shown || isMaximized())
         return;
     setGeometry(fitted.marginsRemoved(FrameFits(margins, fitted.size()) ? margins : QMargins()));
 }
@@ -462,6 +505,7 @@ void CMainFrame::PlaceFrame(const QRect& frame, bool cut)
     if (WindowPositionsKnown())
         margins = answered ? *answer : window->frameMargins();
     normalFrame_ = cut ? WithLeastSize(frame, margins) : frame;
+    fittingFrame_ = normalFrame_;
     setGeometry(normalFrame_.marginsRemoved(FrameFits(margins, normalFrame_.size()) ? margins : QMargins()));
 }
 
@@ -507,6 +551,10 @@ void CMainFrame::FrameMoved()
                 normalFrame_ = frameGeometry();
             else
                 normalFrame_.setSize(size());
+            // A rectangle of the user's or the window manager's that fits a
+            // screen is the one later screens are fitted from.
+            if (normalFrame_ != screenFit_ && InsideAScreen(normalFrame_))
+                fittingFrame_ = normalFrame_;
         },
         Qt::QueuedConnection);
 }
@@ -526,25 +574,38 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        FrameMoved();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The state the window keeps across changes of the screen: the window
+    // manager takes a maximised window out of that state on a screen too
+    // small for it, and the fit of a larger one gives it back.
+    if (isMaximized()) {
+        keptMaximised_ = true;
+    } else if ((windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)) == 0 && !ScreenTooSmall()) {
+        keptMaximised_ = false;
+        if (restoreToFit_) {
+            restoreToFit_ = false;
+            const QRect fitted = normalFrame_;
+            QMetaObject::invokeMethod(
+                this,
+                [this, fitted] {
+                    const QMargins margins = WindowPositionsKnown()
+                                                 ? WindowFrameExtents(windowHandle()).value_or(QMargins())
+                                                 : QMargins();
+                    if (ShownNormal())
+                        setGeometry(fitted.marginsRemoved(FrameFits(margins, fitted.size()) ? margins : QMargins()));
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    FrameMoved();
 }
 
 WindowPlacement CMainFrame::GetWindowPlacement()
 {
-    WindowPlacement p;
     // Kept by the events of the normal state: a maximised or full-screen
     // window, or one that just left full screen, gives its normal rectangle.
-    const QRect r = normalFrame_;
-    const auto clamp32 = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    p.left = r.left();
-    p.top = r.top();
-    p.right = clamp32(std::int64_t{r.left()} + r.width());
-    p.bottom = clamp32(std::int64_t{r.top()} + r.height());
-    p.showState = isMaximized() ? 3 : 1;
-    return p;
+    return PlacementOf(normalFrame_, isMaximized());
 }
 
 void CMainFrame::ShowMainWindow()

@@ -279,6 +279,13 @@ private:
     QTimer updateTimer_;
     int placementState_ = 3;
     QRect normalFrame_;
+    // The normal rectangle a change of the screen is fitted from (the last
+    // one that fitted a screen), the rectangle the last fit gave, and the
+    // state kept across changes of the screen.
+    QRect fittingFrame_;
+    QRect screenFit_;
+    bool keptMaximised_ = false;
+    bool restoreToFit_ = false;
     bool frameFitPending_ = false;
     std::unique_ptr<FrameQuestion> frameQuestion_;
     std::unique_ptr<WindowFrameWatch> frameWatch_;

@@ -3,7 +3,8 @@
 // and shows no window; at it, at 100 % and at 200 %, the splash, the main
 // window and the Save As dialog stay inside the screen and the view is in
 // sight; a screen that shrinks while the program runs gets the main window
-// fitted to it, or a word where it cannot fit.
+// fitted to it, or a word where it cannot fit, and one that grows again gets
+// the window back in its state.
 #include "program_harness.h"
 
 #include "shell/screen_scale.h"
@@ -241,6 +242,102 @@ TEST_P(ScreenShrinkTest, FitsTheMainWindowAgainOrSaysItCannot)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ScreenShrinkTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Maximised" : "Normal");
+                         });
+
+// The screen shrinks below the smallest one and grows again, once and in a
+// run of quick changes: a change of the screen never changes the window's
+// state. A maximised window is maximised again over the whole work area and
+// its Restore gives the stored rectangle; a normal one gets back that
+// rectangle, the last one that fitted.
+class ScreenRoundTripTest : public ScreenEdgeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The work area the window manager tells, once it covers the screen.
+    QRect WorkArea(const QSize& screen)
+    {
+        const std::vector<std::uint32_t> area = own_->Longs(own_->Root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        if (area.size() < 4)
+            return {};
+        const QRect r(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                      static_cast<int>(area[3]));
+        return r.size() == screen ? r : QRect();
+    }
+
+    // Waits until the main window is in its state: maximised over the work
+    // area, or normal with the rectangle.
+    bool WaitForState(xcb_window_t main, const QSize& screen, bool maximised, const QRect& normal, QString* seen)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(20)) {
+            const XWindow w = own_->Read(main);
+            const QRect area = WorkArea(screen);
+            *seen = Describe(w) + QStringLiteral(" in the work area %1,%2 %3x%4")
+                                      .arg(area.x())
+                                      .arg(area.y())
+                                      .arg(area.width())
+                                      .arg(area.height());
+            if (maximised ? w.Maximised() && area.isValid() && w.Frame() == area
+                          : !w.Maximised() && w.Frame() == normal)
+                return true;
+        }
+        return false;
+    }
+
+    // The screen at the size, once the program has had its word on it.
+    void ShrinkBelowTheSmallest()
+    {
+        said_.clear();
+        program.readAll();
+        SetScreenSize(320, 200);
+        bool told = false;
+        for (QDeadlineTimer deadline(30000); !told && !deadline.hasExpired(); program.waitForReadyRead(20))
+            told = Said().contains(QLatin1String("the screen is 320 x 200 pixels"));
+        ASSERT_TRUE(told) << "a word that the screen is too small; it said: " << Said().toStdString();
+    }
+};
+
+TEST_P(ScreenRoundTripTest, KeepsTheWindowsStateAndItsLastFittingRectangle)
+{
+    const bool maximised = GetParam();
+    ASSERT_TRUE(StartServer("1920x1080x24")) << "an X server with openbox";
+    SetScreenSize(1280, 800);
+    const QRect stored(100, 50, 800, 500);
+    settings_ += QByteArray("\nmwLeft=100\nmwTop=50\nmwRight=900\nmwBottom=550\nmwState=") + (maximised ? "3" : "1");
+    LaunchOnOwnServer(1);
+    std::vector<XWindow> shown;
+    const xcb_window_t main = WatchStart(&shown);
+    ASSERT_NE(main, 0u) << "a main window within " << kBoundMs << " ms";
+    QString seen;
+    ASSERT_TRUE(WaitForState(main, QSize(1280, 800), maximised, stored, &seen)) << seen.toStdString();
+
+    ShrinkBelowTheSmallest();
+    SetScreenSize(1920, 1080);
+    EXPECT_TRUE(WaitForState(main, QSize(1920, 1080), maximised, stored, &seen))
+        << "at 1920 x 1080 after 320 x 200: " << seen.toStdString();
+    SetScreenSize(1280, 800);
+    EXPECT_TRUE(WaitForState(main, QSize(1280, 800), maximised, stored, &seen))
+        << "at 1280 x 800 after 1920 x 1080: " << seen.toStdString();
+
+    // Twenty quick changes, each before the program has answered the last.
+    ShrinkBelowTheSmallest();
+    for (int i = 0; i < 10; ++i) {
+        SetScreenSize(1920, 1080);
+        SetScreenSize(320, 200);
+    }
+    SetScreenSize(1280, 800);
+    EXPECT_TRUE(WaitForState(main, QSize(1280, 800), maximised, stored, &seen))
+        << "at 1280 x 800 after quick changes: " << seen.toStdString();
+
+    if (maximised) {
+        OnDisplay(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), Hex(main), QStringLiteral("-b"),
+                                             QStringLiteral("remove,maximized_vert,maximized_horz")});
+        EXPECT_TRUE(WaitForState(main, QSize(1280, 800), false, stored, &seen))
+            << "Restore gives the stored rectangle: " << seen.toStdString();
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ScreenRoundTripTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Maximised" : "Normal");
                          });

@@ -1,9 +1,16 @@
 // Where the program's dialogs stand under openbox on a screen of 1280 x 800,
 // driven with the mouse and the keys and read from X: the text editor over
-// rounds of maximise, Restore and resize, the calculator over its showings,
-// and the calculator's message.
+// rounds of maximise, Restore and resize, an editor stored on a larger screen
+// reopened on a 1024 x 600 one, the calculator over its showings, and the
+// calculator's message.
 #include "program_harness.h"
 
+#include "model/document.h"
+#include "model/element_list.h"
+#include "model/elements/text.h"
+#include "model/files/construction_file.h"
+
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -27,7 +34,11 @@ std::string Text(const QRect& r)
 
 class DialogPlaces : public OwnXServer, public ProgramTest {
 protected:
-    DialogPlaces() : OwnXServer({"1280x800x24"}, 0) {}
+    explicit DialogPlaces(const QRect& screen = QRect(0, 0, 1280, 800))
+        : OwnXServer({QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()).toStdString()}, 0),
+          screen(screen)
+    {
+    }
 
     void SetUp() override
     {
@@ -45,7 +56,7 @@ protected:
         ProgramTest::TearDown();
     }
 
-    const QRect screen{0, 0, 1280, 800};
+    const QRect screen;
 
     // A window of the program with this title on the screen, framed by the
     // window manager; 0 when none comes.
@@ -121,10 +132,13 @@ protected:
 
 class TextEditor : public DialogPlaces {
 protected:
+    using DialogPlaces::DialogPlaces;
+
     const QString title = QStringLiteral("Text");
 
-    // The editor's OK button, from the window's lower right corner.
+    // The editor's OK and Cancel buttons, from the window's lower right corner.
     static QPoint OkOf(const XWindow& w) { return w.client.bottomRight() + QPoint(-135, -15); }
+    static QPoint CancelOf(const XWindow& w) { return w.client.bottomRight() + QPoint(-45, -15); }
 
     // A letter typed into the editor's text, then OK; the editor is gone.
     void TypeAndOk(xcb_window_t editor)
@@ -233,6 +247,106 @@ TEST_F(TextEditor, EveryReopenStandsOnTheScreenAndRestoreGivesTheStoredRectangle
     ASSERT_NE(editor, 0u);
     expectCentred(editor, "reopened after the resize", 3);
 }
+
+// ---- A text editor stored on a larger screen
+
+namespace {
+
+constexpr QRgb kViewRgb = 0x20C0A0;
+
+struct StoredEditor {
+    const char* name;
+    std::array<std::int32_t, 4> rect;  // left, top, right, bottom, frame included
+    bool maximised;
+    bool ok;  // closed with OK, else with Cancel
+};
+
+void PrintTo(const StoredEditor& c, std::ostream* os) { *os << c.name; }
+
+const StoredEditor kStoredEditors[] = {
+    {"LargerThanTheScreen", {0, 0, 1200, 730}, false, true},
+    {"LargerAndFarRight", {1500, 900, 2700, 1630}, false, false},
+    {"LargerAndMaximisedThenRestored", {0, 0, 1200, 730}, true, true},
+};
+
+class StoredEditorPlaces : public TextEditor, public ::testing::WithParamInterface<StoredEditor> {
+protected:
+    StoredEditorPlaces() : TextEditor(QRect(0, 0, 1024, 600)) {}
+
+    // A construction with one text whose editor was last 1200 x 730.
+    QString WriteConstruction(const StoredEditor& c)
+    {
+        InstallConstructionFileHandlers();
+        int result = 0;
+        CConstructionDoc doc(1, "stored", 0x00A0C020, 0, 0, &result);
+        EXPECT_EQ(result, 1);
+        doc.backgroundColour = 0x00A0C020;
+        auto* text = new CTextElement(20000, doc.kindDefaults[kKindText], "{\\rtf1\\ansi\\fs40 Stored\\par}");
+        text->left = 40;
+        text->top = 40;
+        text->right = 240;
+        text->bottom = 100;
+        text->editorRect = c.rect;
+        text->editorMaximised = c.maximised ? 1 : 0;
+        doc.elements->Append(text);
+        const QString path = dir.filePath(QStringLiteral("stored.z3d"));
+        EXPECT_EQ(doc.WriteDocumentFile(path.toStdString()), 1);
+        return path;
+    }
+
+    // The view's top left corner on the screen: where its background starts.
+    QPoint ViewOrigin()
+    {
+        for (int waited = 0; waited < 30000; waited += 20) {
+            const std::vector<std::uint32_t> pixels = x.Pixels(screen);
+            if (pixels.size() == std::size_t(screen.width()) * std::size_t(screen.height())) {
+                QImage shot(screen.size(), QImage::Format_RGB32);
+                for (int y = 0; y < screen.height(); ++y)
+                    std::copy_n(pixels.data() + std::size_t(y) * std::size_t(screen.width()), screen.width(),
+                                reinterpret_cast<QRgb*>(shot.scanLine(y)));
+                const Patch view = PatchOf(shot, kViewRgb);
+                if (view.box.width() > 300 && view.box.height() > 200)
+                    return view.box.topLeft();
+            }
+            QThread::msleep(20);
+        }
+        return {-1, -1};
+    }
+};
+
+}  // namespace
+
+TEST_P(StoredEditorPlaces, ReopensInsideTheScreenAndClosesWithItsButtons)
+{
+    const StoredEditor& c = GetParam();
+    const xcb_window_t main = StartProgram({WriteConstruction(c)});
+    ASSERT_NE(main, 0u);
+    Settle(main);
+    const QPoint view = ViewOrigin();
+    ASSERT_NE(view, QPoint(-1, -1)) << "the construction's view on the screen; " << Windows();
+    // The pointer tool: a right-click on the text opens its editor.
+    const xcb_window_t editor = Reopen(view + QPoint(60, 50));
+    ASSERT_NE(editor, 0u) << "a right-click on the text opened its editor; " << Windows();
+    if (c.maximised) {
+        ASSERT_TRUE(WaitForX(editor, [](const XWindow& r) { return r.Maximised(); })) << "it opens maximised";
+        WindowManagerMaximises(editor, false);
+    }
+    XWindow shown;
+    WaitForX(editor, [&](const XWindow& r) {
+        shown = r;
+        return !r.Maximised() && !r.extents.isNull() && Inside(r.Frame(), screen);
+    }, 10000);
+    EXPECT_TRUE(Inside(shown.Frame(), screen)) << Describe(shown).toStdString();
+    const QPoint button = c.ok ? OkOf(shown) : CancelOf(shown);
+    EXPECT_TRUE(shown.client.contains(button) && screen.contains(button))
+        << (c.ok ? "OK" : "Cancel") << " at " << button.x() << "," << button.y() << " in "
+        << Describe(shown).toStdString();
+    Click(button);
+    EXPECT_TRUE(Gone(title)) << "a click on " << (c.ok ? "OK" : "Cancel") << " closed the editor; " << Windows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredEditorPlaces, ::testing::ValuesIn(kStoredEditors),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The calculator
 
