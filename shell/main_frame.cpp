@@ -163,14 +163,8 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
     RebuildOffscreenBitmap();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QObject::connect(screen, &QScreen::geometryChanged, this, [this] { RebuildOffscreenBitmap(); });
-        const auto fit = [this] {
-            if (screenFitQueued_)
-                return;
-            screenFitQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] { FitToScreen(); }, Qt::QueuedConnection);
-        };
-        QObject::connect(screen, &QScreen::geometryChanged, this, fit);
-        QObject::connect(screen, &QScreen::availableGeometryChanged, this, fit);
+        QObject::connect(screen, &QScreen::geometryChanged, this, &CMainFrame::QueueScreenFit);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::QueueScreenFit);
     }
     CreateModelessDialogs();
     CreateHelp();
@@ -441,6 +435,14 @@ bool InsideAScreen(const QRect& r)
 // from the normal rectangle the window had when it last fitted a screen, not
 // from what an earlier fit made of it, and a window the window manager took
 // out of the maximised state on a screen too small for it is maximised again.
+void CMainFrame::QueueScreenFit()
+{
+    if (screenFitQueued_)
+        return;
+    screenFitQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { FitToScreen(); }, Qt::QueuedConnection);
+}
+
 void CMainFrame::FitToScreen()
 {
     screenFitQueued_ = false;
@@ -474,6 +476,17 @@ void CMainFrame::FitToScreen()
     // comes back to the normal rectangle fitted here.
     if (!shown || isMaximized())
         return;
+    SetFittedFrame(fitted, margins);
+}
+
+// A fit of the program's own. The window can come out larger than asked: the
+// toolbars keep the minimum size of the height the window had until they are
+// arranged again for the new one. The fit is then asked for once more, and
+// what the window showed meanwhile is no rectangle of the user's.
+void CMainFrame::SetFittedFrame(const QRect& fitted, const QMargins& margins)
+{
+    askedFit_ = fitted;
+    askedFitTries_ = 0;
     setGeometry(fitted.marginsRemoved(FrameFits(margins, fitted.size()) ? margins : QMargins()));
 }
 
@@ -543,6 +556,21 @@ void CMainFrame::FrameMoved()
                     return;
                 }
             }
+            // A fit of the program's that came out larger than asked is
+            // asked for again, a bounded number of times.
+            if (askedFit_.isValid()) {
+                const QRect now = place ? place->rect : WindowPositionsKnown() ? frameGeometry() : QRect();
+                const bool done = WindowPositionsKnown() ? now == askedFit_ : size() == askedFit_.size();
+                if (!done && askedFitTries_ < kFitTries) {
+                    ++askedFitTries_;
+                    const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
+                    const QMargins margins = WindowPositionsKnown() ? told.value_or(QMargins()) : QMargins();
+                    normalFrame_ = askedFit_;
+                    setGeometry(askedFit_.marginsRemoved(FrameFits(margins, askedFit_.size()) ? margins : QMargins()));
+                    return;
+                }
+                askedFit_ = QRect();
+            }
             // Where positions are not known, the window's own size is kept
             // with the position it was placed at.
             if (place)
@@ -585,17 +613,11 @@ void CMainFrame::changeEvent(QEvent* event)
         keptMaximised_ = false;
         if (restoreToFit_) {
             restoreToFit_ = false;
-            const QRect fitted = normalFrame_;
-            QMetaObject::invokeMethod(
-                this,
-                [this, fitted] {
-                    const QMargins margins = WindowPositionsKnown()
-                                                 ? WindowFrameExtents(windowHandle()).value_or(QMargins())
-                                                 : QMargins();
-                    if (ShownNormal())
-                        setGeometry(fitted.marginsRemoved(FrameFits(margins, fitted.size()) ? margins : QMargins()));
-                },
-                Qt::QueuedConnection);
+            // The window manager's Restore gives the rectangle the window
+            // had on the small screen: the window is fitted to the screen
+            // as it is when the fit runs instead.
+            normalFrame_ = QRect();
+            QueueScreenFit();
         }
     }
     FrameMoved();

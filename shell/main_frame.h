@@ -226,6 +226,8 @@ private:
     // After a change of the screen: the main window fitted to it as at the
     // start, with a word on standard error when it cannot fit.
     void FitToScreen();
+    void QueueScreenFit();
+    void SetFittedFrame(const QRect& fitted, const QMargins& margins);
     bool ShownNormal() const;
     void SettleLayout();
 
@@ -286,6 +288,10 @@ private:
     QRect screenFit_;
     bool keptMaximised_ = false;
     bool restoreToFit_ = false;
+    // The fit last asked of the window, until the window shows it.
+    QRect askedFit_;
+    int askedFitTries_ = 0;
+    static constexpr int kFitTries = 3;
     bool frameFitPending_ = false;
     std::unique_ptr<FrameQuestion> frameQuestion_;
     std::unique_ptr<WindowFrameWatch> frameWatch_;
