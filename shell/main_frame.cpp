@@ -468,6 +468,12 @@ void CMainFrame::FitToScreen()
         showMaximized();
         return;
     }
+    // A Restore after a change of the screen takes the fit of the screen as
+    // it is now.
+    if (!isMaximized() && restoreToFit_) {
+        restoreToFit_ = false;
+        normalFrame_ = QRect();
+    }
     // Where positions are not known, only the size is fitted.
     if (fitted == normalFrame_ || (!WindowPositionsKnown() && fitted.size() == normalFrame_.size()))
         return;
@@ -558,11 +564,18 @@ void CMainFrame::FrameMoved()
             }
             // A fit of the program's that came out larger than asked is
             // asked for again, a bounded number of times.
+            bool ownFit = false;
             if (askedFit_.isValid()) {
                 const QRect now = place ? place->rect : WindowPositionsKnown() ? frameGeometry() : QRect();
                 const bool done = WindowPositionsKnown() ? now == askedFit_ : size() == askedFit_.size();
+                ownFit = done;
                 if (!done && askedFitTries_ < kFitTries) {
                     ++askedFitTries_;
+                    // The bars are arranged for the height the window has
+                    // now, and the window's minimum size with them.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    if (QLayout* l = layout())
+                        l->activate();
                     const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
                     const QMargins margins = WindowPositionsKnown() ? told.value_or(QMargins()) : QMargins();
                     normalFrame_ = askedFit_;
@@ -580,8 +593,9 @@ void CMainFrame::FrameMoved()
             else
                 normalFrame_.setSize(size());
             // A rectangle of the user's or the window manager's that fits a
-            // screen is the one later screens are fitted from.
-            if (normalFrame_ != screenFit_ && InsideAScreen(normalFrame_))
+            // screen is the one later screens are fitted from; the program's
+            // own fits, and a Restore still to be fitted, are not.
+            if (!ownFit && !restoreToFit_ && normalFrame_ != screenFit_ && InsideAScreen(normalFrame_))
                 fittingFrame_ = normalFrame_;
         },
         Qt::QueuedConnection);
@@ -612,7 +626,6 @@ void CMainFrame::changeEvent(QEvent* event)
     } else if ((windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)) == 0 && !ScreenTooSmall()) {
         keptMaximised_ = false;
         if (restoreToFit_) {
-            restoreToFit_ = false;
             // The window manager's Restore gives the rectangle the window
             // had on the small screen: the window is fitted to the screen
             // as it is when the fit runs instead.

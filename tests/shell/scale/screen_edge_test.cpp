@@ -246,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(States, ScreenShrinkTest, ::testing::Bool(),
                              return std::string(info.param ? "Maximised" : "Normal");
                          });
 
-// The screen shrinks below the smallest one and grows again: a change of the
-// screen never changes the window's state. A maximised window is maximised
-// again over the whole work area and its Restore gives the stored rectangle;
-// a normal one gets back that rectangle, the last one that fitted, also after
-// a run of quick changes.
+// The screen shrinks below the smallest one and grows again, once and in a
+// run of quick changes: a change of the screen never changes the window's
+// state. A maximised window is maximised again over the whole work area and
+// its Restore gives the stored rectangle; a normal one gets back that
+// rectangle, the last one that fitted.
 class ScreenRoundTripTest : public ScreenEdgeTest, public ::testing::WithParamInterface<bool> {
 protected:
     // The work area the window manager tells, once it covers the screen.
@@ -281,6 +281,28 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The program has handled everything X told it before: its File menu,
+    // asked for by a key after them, has opened and closed.
+    void Answered(xcb_window_t main)
+    {
+        const auto menuShown = [this] {
+            for (xcb_window_t w : own_->WindowsOf(Pid()))
+                if (own_->OverrideRedirect(w) && own_->Read(w).viewable)
+                    return true;
+            return false;
+        };
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
+        bool shown = false;
+        for (QDeadlineTimer deadline(30000); !shown && !deadline.hasExpired(); program.waitForFinished(20))
+            shown = menuShown();
+        ASSERT_TRUE(shown) << "the File menu opened";
+        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        for (QDeadlineTimer deadline(30000); shown && !deadline.hasExpired(); program.waitForFinished(20))
+            shown = menuShown();
+        ASSERT_FALSE(shown) << "the File menu closed";
     }
 
     // The screen at the size, once the program has had its word on it.
@@ -318,21 +340,23 @@ TEST_P(ScreenRoundTripTest, KeepsTheWindowsStateAndItsLastFittingRectangle)
     EXPECT_TRUE(WaitForState(main, QSize(1280, 800), maximised, stored, &seen))
         << "at 1280 x 800 after 1920 x 1080: " << seen.toStdString();
 
+    // Twenty quick changes, each before the program has answered the last.
+    ShrinkBelowTheSmallest();
+    for (int i = 0; i < 10; ++i) {
+        SetScreenSize(1920, 1080);
+        SetScreenSize(320, 200);
+    }
+    SetScreenSize(1280, 800);
+    EXPECT_TRUE(WaitForState(main, QSize(1280, 800), maximised, stored, &seen))
+        << "at 1280 x 800 after quick changes: " << seen.toStdString();
+
     if (maximised) {
+        // A Restore after the program has seen the window maximised.
+        Answered(main);
         OnDisplay(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), Hex(main), QStringLiteral("-b"),
                                              QStringLiteral("remove,maximized_vert,maximized_horz")});
         EXPECT_TRUE(WaitForState(main, QSize(1280, 800), false, stored, &seen))
             << "Restore gives the stored rectangle: " << seen.toStdString();
-    } else {
-        // Twenty quick changes, each before the program has answered the last.
-        ShrinkBelowTheSmallest();
-        for (int i = 0; i < 10; ++i) {
-            SetScreenSize(1920, 1080);
-            SetScreenSize(320, 200);
-        }
-        SetScreenSize(1280, 800);
-        EXPECT_TRUE(WaitForState(main, QSize(1280, 800), maximised, stored, &seen))
-            << "at 1280 x 800 after quick changes: " << seen.toStdString();
     }
     EXPECT_EQ(program.state(), QProcess::Running);
 }
