@@ -129,24 +129,6 @@ protected:
         return owner && owner->owner == w;
     }
 
-    // The pop-up menu of the program on the screen, or 0.
-    xcb_window_t ShownMenu(qint64 pid)
-    {
-        for (xcb_window_t w : own_->WindowsOf(pid))
-            if (own_->OverrideRedirect(w) && own_->Read(w).viewable)
-                return w;
-        return 0;
-    }
-
-    bool MenuShown(qint64 pid) { return ShownMenu(pid) != 0; }
-
-    bool WaitForMenu(qint64 pid, bool shown)
-    {
-        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(10))
-            if (program.state() != QProcess::Running || MenuShown(pid) == shown)
-                return MenuShown(pid) == shown;
-        return false;
-    }
 };
 
 class ImpossibleScaleTest : public ScaleProgramTest, public ::testing::WithParamInterface<ImpossibleScale> {};

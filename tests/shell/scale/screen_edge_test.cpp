@@ -287,22 +287,11 @@ protected:
     // asked for by a key after them, has opened and closed.
     void Answered(xcb_window_t main)
     {
-        const auto menuShown = [this] {
-            for (xcb_window_t w : own_->WindowsOf(Pid()))
-                if (own_->OverrideRedirect(w) && own_->Read(w).viewable)
-                    return true;
-            return false;
-        };
         OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
         OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
-        bool shown = false;
-        for (QDeadlineTimer deadline(30000); !shown && !deadline.hasExpired(); program.waitForFinished(20))
-            shown = menuShown();
-        ASSERT_TRUE(shown) << "the File menu opened";
+        ASSERT_TRUE(WaitForMenu(Pid(), true)) << "the File menu opened";
         OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        for (QDeadlineTimer deadline(30000); shown && !deadline.hasExpired(); program.waitForFinished(20))
-            shown = menuShown();
-        ASSERT_FALSE(shown) << "the File menu closed";
+        ASSERT_TRUE(WaitForMenu(Pid(), false)) << "the File menu closed";
     }
 
     // The screen at the size, once the program has had its word on it.

@@ -434,6 +434,27 @@ protected:
                        QStringList{QStringLiteral("DISPLAY=") + QString::fromStdString(display_), tool} + args);
     }
 
+    // The pop-up menu of the program on the test's own server, or 0.
+    xcb_window_t ShownMenu(qint64 pid)
+    {
+        for (xcb_window_t w : own_->WindowsOf(pid))
+            if (own_->OverrideRedirect(w) && own_->Read(w).viewable)
+                return w;
+        return 0;
+    }
+
+    bool MenuShown(qint64 pid) { return ShownMenu(pid) != 0; }
+    using ProgramTest::MenuShown;
+
+    bool WaitForMenu(qint64 pid, bool shown)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(10))
+            if (program.state() != QProcess::Running || MenuShown(pid) == shown)
+                return MenuShown(pid) == shown;
+        return false;
+    }
+    using ProgramTest::WaitForMenu;
+
     std::string display_;
     pid_t server_ = -1;
     pid_t manager_ = -1;
