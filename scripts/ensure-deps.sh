@@ -9,7 +9,7 @@ packages=(
   libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libdxflib-dev
   python3 xvfb xauth fonts-dejavu-core fonts-liberation2 fonts-symbola locales
-  libxcb1-dev libx11-dev libxfixes-dev openbox x11-utils x11-xserver-utils wmctrl xdotool weston qt6-wayland
+  libxcb1-dev libx11-dev libxfixes-dev openbox xfwm4 xfconf dbus dbus-x11 x11-utils x11-xserver-utils wmctrl xdotool weston qt6-wayland
   fusefat dosfstools
 )
 

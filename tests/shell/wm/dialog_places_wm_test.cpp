@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        ASSERT_TRUE(StartOpenboxOn(0));
+        ASSERT_TRUE(StartManagerOn(0));
     }
 
     void TearDown() override

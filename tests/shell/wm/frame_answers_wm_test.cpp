@@ -216,7 +216,7 @@ protected:
 TEST_P(SecondScreen, ThePlacementIsThatOfTheWindowsOwnScreen)
 {
     const bool framed = GetParam().managed == 1;
-    ASSERT_TRUE(StartOpenboxOn(GetParam().managed));
+    ASSERT_TRUE(StartManagerOn(GetParam().managed));
     WriteSettings(kStoredNormal);
     const xcb_window_t main = StartProgram();
     ASSERT_NE(main, 0u);

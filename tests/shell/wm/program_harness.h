@@ -82,11 +82,11 @@ public:
 
     void Leave() { setenv("DISPLAY", saved_.c_str(), 1); }
 
-    // openbox on one screen; true once it has announced itself there.
-    bool StartOpenboxOn(int screen)
+    // A window manager on one screen; true once it has announced itself there.
+    bool StartManagerOn(int screen, WindowManager manager = WindowManager::Openbox)
     {
         const std::string name = display_ + "." + std::to_string(screen);
-        manager_ = SpawnQuiet({"env", "DISPLAY=" + name, "openbox", "--sm-disable"});
+        manager_ = SpawnWindowManager(manager, name);
         XServer there(name.c_str());
         for (int waited = 0; waited < 30000; waited += 20) {
             if (there.ManagerRuns())
@@ -405,9 +405,11 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // An X server with the screen ("1280x800x24") and openbox on it; the
-    // screen is cut into RandR monitors first, when `monitors` names them.
-    bool StartServer(const char* screen, const QList<QStringList>& monitors = {})
+    // An X server with the screen ("1280x800x24") and a window manager on
+    // it; the screen is cut into RandR monitors first, when `monitors` names
+    // them.
+    bool StartServer(const char* screen, const QList<QStringList>& monitors = {},
+                     WindowManager manager = WindowManager::Openbox)
     {
         server_ = StartXServer({screen}, &display_);
         if (server_ < 0)
@@ -420,7 +422,7 @@ protected:
         if (OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
                 .startsWith(QStringLiteral("Monitors: %1\n").arg(std::max<qsizetype>(1, monitors.size()))) == false)
             return false;
-        manager_ = SpawnQuiet({"env", "DISPLAY=" + display_, "openbox", "--sm-disable"});
+        manager_ = SpawnWindowManager(manager, display_);
         for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(10))
             if (own_->ManagerRuns())
                 return true;

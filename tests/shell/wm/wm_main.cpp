@@ -27,10 +27,13 @@
 namespace {
 
 // A child process whose output goes nowhere; it ends with this process.
-pid_t Spawn(const std::vector<std::string>& args)
+// A group leader's whole group is ended with it.
+pid_t Spawn(const std::vector<std::string>& args, bool leader = false)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (leader)
+            setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -43,6 +46,8 @@ pid_t Spawn(const std::vector<std::string>& args)
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    if (leader && pid > 0)
+        setpgid(pid, pid);
     return pid;
 }
 
@@ -50,7 +55,10 @@ void Stop(pid_t pid)
 {
     if (pid <= 0)
         return;
-    kill(pid, SIGTERM);
+    if (getpgid(pid) == pid)
+        kill(-pid, SIGTERM);
+    else
+        kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }
 
@@ -59,6 +67,17 @@ void Stop(pid_t pid)
 pid_t SpawnQuiet(const std::vector<std::string>& args) { return Spawn(args); }
 
 void StopSpawned(pid_t pid) { Stop(pid); }
+
+const char* ManagerName(WindowManager manager) { return manager == WindowManager::Xfwm4 ? "xfwm4" : "openbox"; }
+
+pid_t SpawnWindowManager(WindowManager manager, const std::string& display)
+{
+    if (manager == WindowManager::Xfwm4)
+        return Spawn({"env", "DISPLAY=" + display, "dbus-run-session", "--", "xfwm4", "--compositor=off",
+                      "--sm-client-disable"},
+                     true);
+    return Spawn({"env", "DISPLAY=" + display, "openbox", "--sm-disable"}, true);
+}
 
 // Xvfb writes its display number to the pipe once it takes connections.
 pid_t StartXServer(const std::vector<std::string>& screens, std::string* display)
@@ -114,8 +133,10 @@ bool WaitForManager(bool running)
 
 bool StartWindowManager()
 {
-    if (g_manager <= 0)
-        g_manager = Spawn({"openbox", "--sm-disable"});
+    if (g_manager <= 0) {
+        const char* display = std::getenv("DISPLAY");
+        g_manager = SpawnWindowManager(WindowManager::Openbox, display != nullptr ? display : "");
+    }
     return WaitForManager(true);
 }
 
@@ -130,7 +151,7 @@ void StopWindowManager()
 void PauseWindowManager(bool paused)
 {
     if (g_manager > 0)
-        kill(g_manager, paused ? SIGSTOP : SIGCONT);
+        kill(-g_manager, paused ? SIGSTOP : SIGCONT);
 }
 
 int main(int argc, char** argv)
