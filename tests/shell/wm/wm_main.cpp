@@ -73,8 +73,8 @@ const char* ManagerName(WindowManager manager) { return manager == WindowManager
 pid_t SpawnWindowManager(WindowManager manager, const std::string& display)
 {
     if (manager == WindowManager::Xfwm4)
-        return Spawn({"env", "DISPLAY=" + display, "dbus-run-session", "--", "xfwm4", "--compositor=off",
-                      "--sm-client-disable"},
+        return Spawn({"env", "DISPLAY=" + display, "NO_AT_BRIDGE=1", "dbus-run-session", "--", "xfwm4",
+                      "--compositor=off", "--sm-client-disable"},
                      true);
     return Spawn({"env", "DISPLAY=" + display, "openbox", "--sm-disable"}, true);
 }
