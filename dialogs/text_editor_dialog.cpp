@@ -3,6 +3,7 @@
 #include "dialogs/dialog_texts.h"
 #include "model/document.h"
 #include "model/element_list.h"
+#include "model/elements/screen_object.h"
 #include "model/elements/text.h"
 #include "dialogs/controls/colorref.h"
 #include "platform/message_hook.h"
@@ -170,7 +171,8 @@ CTextEditDlg::CTextEditDlg(CConstructionDoc& construction, COLORREF background, 
     if (text_ != nullptr) {
         wasMaximised_ = text_->editorMaximised != 0;
         const auto& r = text_->editorRect;
-        storedFrame_ = QRect(r[0], r[1], std::max(120, r[2] - r[0]), std::max(100, r[3] - r[1]));
+        const QRect stored = StoredWindowRect(r[0], r[1], r[2], r[3]);
+        storedFrame_ = QRect(stored.topLeft(), stored.size().expandedTo(QSize(120, 100)));
     } else {
         storedFrame_ = QRect(0, 0, 325, 250);
     }
@@ -397,8 +399,8 @@ void CTextEditDlg::accept()
             } else {
                 mine->layoutDpi = edit_->pixelsPerInch();
                 mine->rtf = rtf;
-                mine->right = mine->left + extent.width();
-                mine->bottom = mine->top + extent.height();
+                mine->right = AddPixels(mine->left, extent.width());
+                mine->bottom = AddPixels(mine->top, extent.height());
                 mine->editorMaximised = maximised ? 1 : 0;
                 if (!maximised)
                     mine->editorRect = RectOf(window);

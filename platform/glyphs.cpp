@@ -18,13 +18,10 @@ bool GlyphBitmap::pixel(int x, int row) const
 
 namespace {
 
-// C0 controls, DEL, and the five bytes Windows-1252 leaves undefined (the
-// codec gives them the C1 control of the same value).
-bool IsControl(int code)
-{
-    const char16_t ch = Win1252ToUnicode(static_cast<unsigned char>(code));
-    return ch < 32 || (ch >= 127 && ch < 160);
-}
+// C0 controls and DEL. The five bytes Windows-1252 leaves undefined are no
+// controls here: text draws them (the codec gives them the C1 control of the
+// same value) as the font's sign for a character it lacks, and so do labels.
+bool IsControl(int code) { return code < 32 || code == 127; }
 
 }  // namespace
 

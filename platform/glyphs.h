@@ -26,7 +26,8 @@ inline constexpr int kMaxGlyphPixelHeight = 1024;
 
 // The glyphs of the characters first .. first + count - 1 (Windows-1252 codes),
 // drawn without antialiasing: code 0x80 is the euro sign, 0xE9 e acute.
-// Control characters (below 32, 127, and the five codes Windows-1252 leaves
-// undefined) get an empty glyph that does not advance. Empty result when the font is too large
-// or the range is not within 0..255.
+// Control characters (below 32, and 127) get an empty glyph that does not
+// advance; the five codes Windows-1252 leaves undefined get the font's sign
+// for a character it lacks, as text shows them. Empty result when the font is
+// too large or the range is not within 0..255.
 std::vector<GlyphBitmap> RasteriseGlyphs(const QFont& font, int first, int count);

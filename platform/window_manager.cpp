@@ -51,6 +51,15 @@ QRect FittedIntoArea(const QRect& rect, const QRect& area, const QSize& least)
     return r;
 }
 
+QRect StoredWindowRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    const auto bounded = [](std::int64_t v, std::int64_t least) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, least, kMaxWindowExtent));
+    };
+    return QRect(bounded(left, -kMaxWindowExtent), bounded(top, -kMaxWindowExtent),
+                 bounded(std::int64_t{right} - left, 0), bounded(std::int64_t{bottom} - top, 0));
+}
+
 bool WindowPositionsKnown()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

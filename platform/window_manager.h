@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,16 @@ class QWindow;
 // into the area as far as it goes, the top left corner (the title bar) last
 // so that it stays in the area.
 QRect FittedIntoArea(const QRect& rect, const QRect& area, const QSize& least = QSize());
+
+// The largest window width or height Qt knows (QWIDGETSIZE_MAX).
+inline constexpr int kMaxWindowExtent = (1 << 24) - 1;
+
+// A window rectangle kept as its edges (in a construction file or the
+// settings store, so any 32-bit numbers), bounded for arithmetic: its size is
+// the true difference of the edges, none where they are in the wrong order,
+// at most kMaxWindowExtent; its top left corner at most kMaxWindowExtent from
+// the origin. A rectangle a screen can hold stays as it is.
+QRect StoredWindowRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
 // The windowing system tells a program where its windows are on the screen,
 // so that screen positions (the pointer's, a window's) compare across

@@ -321,15 +321,13 @@ bool FrameFits(const QMargins& m, const QSize& outer)
 
 QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& screens, bool positionsKnown)
 {
-    // 64-bit: stored values are any 32-bit numbers.
-    const std::int64_t left = p.left, top = p.top;
-    const std::int64_t w = std::int64_t{p.right} - left, h = std::int64_t{p.bottom} - top;
+    const QRect stored = StoredWindowRect(p.left, p.top, p.right, p.bottom);
+    const QSize size = stored.size();
     for (const QRect& s : screens) {
-        const std::int64_t sl = s.x(), st = s.y(), sw = s.width(), sh = s.height();
-        const bool placed = left >= sl && top >= st && left + kMinPlacementWidth <= sl + sw &&
-                            top + kMinPlacementHeight <= st + sh;
-        if (w >= kMinPlacementWidth && h >= kMinPlacementHeight && w <= sw && h <= sh && (placed || !positionsKnown))
-            return QRect(placed ? QPoint(p.left, p.top) : s.topLeft(), QSize(static_cast<int>(w), static_cast<int>(h)));
+        const bool placed = s.contains(QRect(stored.topLeft(), QSize(kMinPlacementWidth, kMinPlacementHeight)));
+        if (size.width() >= kMinPlacementWidth && size.height() >= kMinPlacementHeight &&
+            size.width() <= s.width() && size.height() <= s.height() && (placed || !positionsKnown))
+            return QRect(placed ? stored.topLeft() : s.topLeft(), size);
     }
     const WindowPlacement f;
     const QRect factory(f.left, f.top, f.right - f.left, f.bottom - f.top);

@@ -733,14 +733,14 @@ void WriteTextLines(DxfWriter& w, const CTextElement& t, COLORREF colour)
         while (!line.isEmpty() && line.back().isSpace())
             line.chop(1);
         w.WriteDxfText(QStringToWin1252(line),
-                     {t.left / kPixelsPerUnit, -t.top / kPixelsPerUnit - i * h * 1.4, 0.0}, h, colour);
+                     {t.left / kPixelsPerUnit, -(t.top / kPixelsPerUnit) - i * h * 1.4, 0.0}, h, colour);
         ++i;
     }
 }
 
 void WriteScreenText(DxfWriter& w, const CScreenObject& s, const std::string& text, COLORREF colour)
 {
-    w.WriteDxfText(text, {s.x / kPixelsPerUnit, -s.y / kPixelsPerUnit, 0.0},
+    w.WriteDxfText(text, {s.x / kPixelsPerUnit, -(s.y / kPixelsPerUnit), 0.0},
                  std::abs(static_cast<double>(s.font.height)) / kPixelsPerUnit, colour);
 }
 

@@ -17,6 +17,8 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -250,6 +252,30 @@ TEST_F(DxfTexts, LongParagraphIsBrokenAtWordsWithinAHundredPixels)
         EXPECT_GT(metrics.horizontalAdvance(QString::fromStdString(r.texts[i].text + " " + word)), 80.0)
             << r.texts[i].text << " | " << word;
     }
+}
+
+// Places read from a file can be any 32-bit numbers: a text and a number at
+// the int limits are written where they stand.
+TEST_F(DxfTexts, PlacesAtTheIntLimitsAreWrittenWhereTheyStand)
+{
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    Text(kMost, kLeast, std::string(kRtfHead) + "far}");
+    CFont font;
+    font.height = -12;
+    auto* n = Add(new CFreeNumber(Row(), 0, &font, 2));
+    n->name = std::string("v");
+    n->labelShown = 1;
+    n->valueValid = 0;
+    n->x = kLeast;
+    n->y = kLeast;
+    const DxfReadBack r = Read();
+    ASSERT_EQ(r.texts.size(), 2u);
+    EXPECT_EQ(r.texts[0].text, "far");
+    EXPECT_NEAR(r.texts[0].ipx, kMost / 216.0, 1e-3);
+    EXPECT_NEAR(r.texts[0].ipy, 2147483648.0 / 216.0, 1e-3);
+    EXPECT_NEAR(r.texts[1].ipx, kLeast / 216.0, 1e-3);
+    EXPECT_NEAR(r.texts[1].ipy, 2147483648.0 / 216.0, 1e-3);
 }
 
 }  // namespace

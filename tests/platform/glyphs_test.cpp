@@ -58,18 +58,22 @@ TEST(Glyphs, BlanksAdvanceAndControlsDoNothing)
         EXPECT_TRUE(glyphs[std::size_t(c)].bits.empty()) << c;
         EXPECT_GT(glyphs[std::size_t(c)].xmove, 0.0f) << c;
     }
-    // C0 controls, DEL and the codes Windows-1252 leaves undefined.
-    for (int c : {0, 9, 10, 31, 127, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    // C0 controls and DEL.
+    for (int c : {0, 9, 10, 31, 127}) {
         EXPECT_TRUE(glyphs[std::size_t(c)].bits.empty()) << c;
         EXPECT_EQ(glyphs[std::size_t(c)].xmove, 0.0f) << c;
     }
-    // Every printable character of the code page has pixels (the soft
-    // hyphen aside, which a font may draw as nothing).
+    // Every other character of the code page has pixels (the soft hyphen
+    // aside, which a font may draw as nothing), the codes Windows-1252 leaves
+    // undefined the sign for a missing character that text draws for them.
     for (int c = 33; c < 256; ++c) {
-        if (c == 127 || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D || c == 0xA0 || c == 0xAD)
+        if (c == 127 || c == 0xA0 || c == 0xAD)
             continue;
         EXPECT_GT(SetPixels(glyphs[std::size_t(c)]), 0) << c;
     }
+    const QFont font = TestFont(16);
+    for (int c : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(glyphs[std::size_t(c)].xmove, float(QFontMetrics(font).horizontalAdvance(QChar(c)))) << c;
 }
 
 TEST(Glyphs, NoAntialiasingEvenWhenTheFontAsksForIt)

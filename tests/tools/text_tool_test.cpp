@@ -1,21 +1,31 @@
 // The text tool and the text editor in a real window: a text typed with bold
 // and "Symbol" runs, saved, read and edited again; OK, Cancel and Esc; the
-// buttons over a mixed selection; the editor's size and maximised state.
+// buttons over a mixed selection; the editor's size and maximised state;
+// editor rectangles at the int limits read from a file.
 #include "tools_fixture.h"
 
+#include "dialogs/construction_list_bar.h"
+#include "dialogs/controls/two_color_list_box.h"
 #include "dialogs/modal_driver.h"
 #include "dialogs/text_editor_dialog.h"
 #include "model/elements/text.h"
+#include "model/files/construction_file.h"
 #include "model/history.h"
 #include "shell/file_commands.h"
 #include "view/rich_edit.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -295,4 +305,126 @@ TEST_F(TextToolTest, OkOnATextTooLongToKeepWarnsAndKeepsTheDialogOpen)
     EXPECT_EQ(UndoCount(), undo + 1);
     EXPECT_NE(text->rtf->find("short"), std::string::npos);
     EXPECT_LE(text->rtf->size(), kMaxTextRtfBytes);
+}
+
+// A construction whose texts keep editor rectangles at the int limits, as a
+// hostile or damaged file can: (-2147483648, 0, 2147483647, 250) restored
+// and maximised, 2147483647 four times restored and maximised, and a text far
+// away whose box lies at the limits too.
+TEST_F(TextToolTest, EditorRectanglesAtTheIntLimitsOpenOnTheScreenAndStayInTheFile)
+{
+    QFile fixture(QStringLiteral(ZEFT_SOURCE_DIR "/tests/model/corpus/ok-text-editor-at-int-limits.z3d"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    const QString path = dir.filePath("limits.z3d");
+    {
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(bytes), bytes.size());
+    }
+    dialogAnswers.push_back(path);
+    ChooseMenuItem(kMenuFile, kCmdOpen);
+    ASSERT_EQ(Active()->path, path.toStdString());
+    const auto texts = [this] {
+        std::vector<CTextElement*> found;
+        for (CElement* e = List().head; e != nullptr; e = e->next)
+            if (auto* t = dynamic_cast<CTextElement*>(e))
+                found.push_back(t);
+        return found;
+    };
+    ASSERT_EQ(texts().size(), 5u);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int undo = UndoCount();
+    const auto onScreen = [&screen](const QRect& r) {
+        return screen.contains(r) && r.width() >= 120 && r.height() >= 100;
+    };
+
+    // Each of the first four opened with the right button in the pointer
+    // tool, as a user opens a text's editor, and closed each way.
+    const std::function<void(QDialog*)> closes[] = {
+        Ok, [](QDialog* d) { Click(d->findChild<QPushButton*>(QStringLiteral("id2"))); },
+        [](QDialog* d) { Key(d, Qt::Key_Escape); }};
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (const auto& close : closes) {
+            CTextElement* text = texts()[i];
+            const auto stored = text->editorRect;
+            const int maximised = text->editorMaximised;
+            const QPoint at((text->left + text->right) / 2, (text->top + text->bottom) / 2);
+            bool shown = false;
+            WhenModal([&](QDialog* d) {
+                shown = true;
+                EXPECT_EQ(d->isMaximized(), maximised != 0) << i;
+                if (maximised == 0) {
+                    const QRect r = d->frameGeometry();
+                    EXPECT_TRUE(onScreen(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                             << r.height();
+                }
+                close(d);
+            });
+            Hover(at);
+            ASSERT_TRUE(Doc()->hoverValid && Doc()->hovered == text) << i;
+            QTest::mousePress(Client(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(Client(), Qt::RightButton, {}, at);
+            QApplication::processEvents();
+            ASSERT_TRUE(shown) << i;
+            EXPECT_EQ(texts()[i]->editorRect, stored) << i;
+            EXPECT_EQ(texts()[i]->editorMaximised, maximised) << i;
+        }
+    }
+    EXPECT_EQ(UndoCount(), undo);
+    // Saved as it was read: byte for byte.
+    const QString saved = dir.filePath("saved.z3d");
+    dialogAnswers.push_back(saved);
+    ChooseMenuItem(kMenuFile, kCmdSaveAs);
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == bytes) << "the saved file differs from the one read";
+    written.close();
+
+    // The far text, out of the view, from its line in the list bar: edited,
+    // its box grows from a corner at the limits and stays within them.
+    ChooseMenuItem(kMenuView, 32799);
+    CTwoColorListBox* lines = frame->ListBar()->List();
+    ASSERT_TRUE(WaitFor([lines] { return lines->isVisible() && lines->Count() == 5; })) << lines->Count();
+    const QPoint line = lines->visualRect(lines->model()->index(4, 0)).center();
+    QRect editorFrame;
+    WhenDialog<CTextEditDlg>([&](CTextEditDlg* d) {
+        EXPECT_FALSE(d->isMaximized());
+        editorFrame = d->frameGeometry();
+        d->Editor()->setFocus();
+        Key(d, Qt::Key_End, Qt::ControlModifier);
+        Type(d, QStringLiteral("!"));
+        Ok(d);
+    });
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseRelease(lines->viewport(), Qt::LeftButton, {}, line);
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(editorFrame)) << editorFrame.width() << "x" << editorFrame.height();
+    EXPECT_EQ(UndoCount(), undo + 1);
+    CTextElement* far = texts()[4];
+    EXPECT_NE(far->rtf->find('!'), std::string::npos);
+    EXPECT_EQ(far->left, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(far->right, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(far->top, std::numeric_limits<std::int32_t>::min());
+    EXPECT_GT(far->bottom, far->top);
+    EXPECT_TRUE(onScreen(QRect(QPoint(far->editorRect[0], far->editorRect[1]),
+                               QPoint(far->editorRect[2] - 1, far->editorRect[3] - 1))));
+
+    // Saved again and read back: the other texts keep their rectangles.
+    ChooseMenuItem(kMenuFile, kCmdSave);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    int result = 0;
+    CConstructionDoc read(1, "read", 0xFFFFFF, 0, 0, &result);
+    ASSERT_EQ(ReadDocumentBytes(&read, written.readAll()), kFileRead);
+    std::vector<CTextElement*> again;
+    for (CElement* e = read.elements->head; e != nullptr; e = e->next)
+        if (auto* t = dynamic_cast<CTextElement*>(e))
+            again.push_back(t);
+    ASSERT_EQ(again.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(again[i]->editorRect, texts()[i]->editorRect) << i;
+        EXPECT_EQ(again[i]->editorMaximised, texts()[i]->editorMaximised) << i;
+    }
+    EXPECT_NE(again[4]->rtf->find('!'), std::string::npos);
 }

@@ -343,23 +343,31 @@ TEST_F(ChildFrameTest, AnOpenedFileIsDrawn)
 
 namespace {
 
-// The dark pixels of a picture (a black label on white; a red point is not dark).
+// The dark pixels of a picture (a black label on white; a red point is not
+// dark), and the marks they make side by side: runs of columns with ink.
 struct Ink {
     QRect box;
     int count = 0;
+    int marks = 0;
 };
 
 Ink DarkInk(const QImage& picture)
 {
     Ink ink;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
+    bool inMark = false;
+    for (int x = 0; x < picture.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < picture.height(); ++y) {
             const QRgb c = picture.pixel(x, y);
             if (qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128) {
                 ++ink.count;
                 ink.box |= QRect(x, y, 1, 1);
+                inked = true;
             }
         }
+        ink.marks += inked && !inMark ? 1 : 0;
+        inMark = inked;
+    }
     return ink;
 }
 
@@ -378,30 +386,34 @@ Ink ShownLabel(CChildFrame* w)
     return ink;
 }
 
+// A construction file with a point at the origin whose label is drawn large
+// and black on white.
+QString LabelledPointFile(const QTemporaryDir& dir, const char* file, const std::string& name)
+{
+    int result = 0;
+    CConstructionDoc doc(1, "x", 0x00FFFFFF, 0, 0, &result);
+    EXPECT_EQ(result, 1);
+    doc.backgroundColour = 0x00FFFFFF;
+    doc.axesShown = 0;
+    doc.labelFont = MakeLogFont("DejaVu Sans", -28);
+    doc.labelColour = 0x00000000;
+    KindDefaultStyle row = doc.kindDefaults[1];
+    row.colour = 0x000000FF;
+    row.size = 2;
+    auto* point = new CPointElement(10000, row, 0);
+    point->name = name;
+    point->labelShown = 1;
+    doc.elements->Append(point);
+    const QString path = dir.filePath(QString::fromLatin1(file));
+    EXPECT_EQ(doc.WriteDocumentFile(path.toStdString()), 1);
+    return path;
+}
+
 }  // namespace
 
 TEST_F(ChildFrameTest, AnAccentedLabelReadsTheSameMaximisedAndRestored)
 {
-    // A point at the origin whose label is drawn large and black on white.
-    const auto write = [this](const char* file, const char* name) {
-        int result = 0;
-        CConstructionDoc doc(1, "x", 0x00FFFFFF, 0, 0, &result);
-        EXPECT_EQ(result, 1);
-        doc.backgroundColour = 0x00FFFFFF;
-        doc.axesShown = 0;
-        doc.labelFont = MakeLogFont("DejaVu Sans", -28);
-        doc.labelColour = 0x00000000;
-        KindDefaultStyle row = doc.kindDefaults[1];
-        row.colour = 0x000000FF;
-        row.size = 2;
-        auto* point = new CPointElement(10000, row, 0);
-        point->name = std::string(name);
-        point->labelShown = 1;
-        doc.elements->Append(point);
-        const QString path = dir.filePath(QString::fromLatin1(file));
-        EXPECT_EQ(doc.WriteDocumentFile(path.toStdString()), 1);
-        return path;
-    };
+    const auto write = [this](const char* file, const char* name) { return LabelledPointFile(dir, file, name); };
     const QString accented = write("accented.z3d", "V\xE9rtice");
     const QString plain = write("plain.z3d", "Vertice");
     QCursor::setPos(frame->menuBar()->mapToGlobal(QPoint(600, 5)));
@@ -435,4 +447,37 @@ TEST_F(ChildFrameTest, AnAccentedLabelReadsTheSameMaximisedAndRestored)
     EXPECT_NEAR(maximised.box.width(), withoutAccent.box.width(), 1);
     EXPECT_GT(maximised.count, withoutAccent.count + 5)
         << "maximised: " << maximised.count << " dark pixels with the accent, " << withoutAccent.count << " without";
+}
+
+TEST_F(ChildFrameTest, BytesWithoutACharacterShowTheSameMaximisedAndRestored)
+{
+    // The five bytes Windows-1252 leaves undefined, between two letters.
+    const QString undefined = LabelledPointFile(dir, "undefined.z3d", "A\x81\x8D\x8F\x90\x9D" "B");
+    const QString letters = LabelledPointFile(dir, "letters.z3d", "AB");
+    QCursor::setPos(frame->menuBar()->mapToGlobal(QPoint(600, 5)));
+
+    dialogAnswers.push_back(undefined);
+    ChooseMenuItem(kMenuFile, kCmdOpen);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(Window()->isMaximized());
+    const Ink maximised = ShownLabel(Window());
+    dialogAnswers.push_back(letters);
+    ChooseMenuItem(kMenuFile, kCmdOpen);
+    ASSERT_EQ(OpenCount(), 3);
+    const Ink lettersOnly = ShownLabel(Window());
+    QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(OpenCount(), 2);
+    ASSERT_EQ(Active()->path, undefined.toStdString());
+    Window()->showNormal();
+    ASSERT_TRUE(WaitFor([this] { return !Window()->isMaximized() && Window()->Client()->width() > 300; }));
+    const Ink restored = ShownLabel(Window());
+
+    // Each byte is a mark of its own, the same in either view: the font's
+    // sign for a character it lacks, between the two letters.
+    EXPECT_EQ(lettersOnly.marks, 2);
+    EXPECT_EQ(restored.marks, 7) << "restored " << restored.box.width() << " wide";
+    EXPECT_EQ(maximised.marks, restored.marks) << "maximised " << maximised.box.width() << " wide";
+    EXPECT_NEAR(maximised.box.width(), restored.box.width(), 5)
+        << "maximised " << maximised.box.width() << " wide, restored " << restored.box.width();
+    EXPECT_NEAR(maximised.box.height(), restored.box.height(), 3);
 }
