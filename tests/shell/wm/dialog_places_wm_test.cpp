@@ -10,8 +10,12 @@
 #include "model/elements/text.h"
 #include "model/files/construction_file.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -30,6 +34,58 @@ bool SameCentre(const QRect& a, const QRect& b)
 std::string Text(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+bool Contrasts(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48;
+}
+
+// The box a button's outline draws around the point: the nearest lines of
+// one colour above, below, left and right of it that stand out from the
+// pixels on both sides and meet at the corners; empty where none is drawn.
+QRect OutlineAround(const QImage& shot, const QPoint& p)
+{
+    const QRect inner = shot.rect().adjusted(1, 1, -1, -1);
+    if (!inner.adjusted(10, 0, -10, 0).contains(p))
+        return {};
+    auto at = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    // A line across the point's column: one colour over 21 pixels, unlike the rows beside it.
+    auto across = [&](int y) {
+        const QRgb c = at(p.x(), y);
+        if (!Contrasts(c, at(p.x(), y - 1)) || !Contrasts(c, at(p.x(), y + 1)))
+            return false;
+        for (int x = p.x() - 10; x <= p.x() + 10; ++x)
+            if (at(x, y) != c)
+                return false;
+        return true;
+    };
+    int top = p.y() - 1, bottom = p.y() + 1;
+    while (top > inner.top() && !across(top))
+        --top;
+    while (bottom < inner.bottom() && !across(bottom))
+        ++bottom;
+    if (!across(top) || !across(bottom) || at(p.x(), top) != at(p.x(), bottom) || bottom - top < 10)
+        return {};
+    const QRgb line = at(p.x(), top);
+    // A column of that colour from the top line to the bottom one, the rounded corners left out.
+    auto down = [&](int x) {
+        for (int y = top + 3; y <= bottom - 3; ++y)
+            if (at(x, y) != line)
+                return false;
+        return true;
+    };
+    int left = p.x() - 1, right = p.x() + 1;
+    while (left > inner.left() && !down(left))
+        --left;
+    while (right < inner.right() && !down(right))
+        ++right;
+    if (!down(left) || !down(right))
+        return {};
+    for (int x = left + 3; x <= right - 3; ++x)
+        if (at(x, top) != line || at(x, bottom) != line)
+            return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 class DialogPlaces : public OwnXServer, public ProgramTest {
@@ -80,6 +136,30 @@ protected:
             if (const XWindow r = x.Read(w); r.viewable)
                 all << QStringLiteral("\"%1\" %2").arg(x.Name(w), Describe(r));
         return all.join(QStringLiteral("; ")).toStdString();
+    }
+
+    // A part of the screen as X shows it; a null picture when X cannot give it.
+    QImage Shot(const QRect& part)
+    {
+        const std::vector<std::uint32_t> pixels = x.Pixels(part);
+        if (part.isEmpty() || pixels.size() != std::size_t(part.width()) * std::size_t(part.height()))
+            return {};
+        QImage shot(part.size(), QImage::Format_RGB32);
+        for (int y = 0; y < part.height(); ++y)
+            std::copy_n(pixels.data() + std::size_t(y) * std::size_t(part.width()), part.width(),
+                        reinterpret_cast<QRgb*>(shot.scanLine(y)));
+        return shot;
+    }
+    QImage Shot() { return Shot(screen); }
+
+    // The box of a button's outline drawn around a point of the screen.
+    QRect ButtonAround(const QPoint& p)
+    {
+        const QRect part = QRect(p - QPoint(120, 40), QSize(240, 80)).intersected(screen);
+        if (part.isEmpty())
+            return {};
+        const QRect box = OutlineAround(Shot(part), p - part.topLeft());
+        return box.isNull() ? box : box.translated(part.topLeft());
     }
 
     // No window with this title is on the screen.
@@ -140,14 +220,61 @@ protected:
     static QPoint OkOf(const XWindow& w) { return w.client.bottomRight() + QPoint(-135, -15); }
     static QPoint CancelOf(const XWindow& w) { return w.client.bottomRight() + QPoint(-45, -15); }
 
-    // A letter typed into the editor's text, then OK; the editor is gone.
-    void TypeAndOk(xcb_window_t editor)
+    using Place = QPoint (*)(const XWindow&);
+
+    // The editor once X shows its frame as `settled` wants and, that frame
+    // unchanged, a button drawn around the point `button` gives: a user sees
+    // the button there. The last reading when that does not come; the
+    // button's box as drawn, if any, in `drawn`.
+    XWindow Ready(xcb_window_t editor, const std::function<bool(const XWindow&)>& settled, Place button,
+                  QRect* drawn = nullptr)
     {
-        const XWindow w = x.Read(editor);
+        XWindow w;
+        QRect box;
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired();) {
+            w = x.Read(editor);
+            box = settled(w) ? ButtonAround(button(w)) : QRect();
+            if (box.contains(button(w)) && w.client.contains(box) && box.bottom() > w.client.bottom() - 40 &&
+                box.width() >= 50 && box.height() >= 18 && x.Read(editor).Frame() == w.Frame())
+                break;
+            box = QRect();
+            QThread::msleep(20);
+        }
+        if (drawn != nullptr)
+            *drawn = box;
+        return w;
+    }
+
+    // A click on the editor's button once X shows it; true once the editor
+    // is gone. A failure says what X showed and keeps a grab of the screen.
+    bool Press(xcb_window_t editor, const std::function<bool(const XWindow&)>& settled, Place button,
+               const std::string& step)
+    {
+        QRect box;
+        const XWindow w = Ready(editor, settled, button, &box);
+        const QPoint p = button(w);
+        Click(p);
+        const bool gone = Gone(title);
+        if (!gone || box.isNull()) {
+            const QString grab = QStringLiteral("/tmp/zeft_text_editor_%1.png")
+                                     .arg(QString::fromStdString(step).replace(QRegularExpression("\\W+"), "_"));
+            Shot().save(grab);
+            ADD_FAILURE() << step << ": clicked at " << p.x() << "," << p.y() << " on the editor "
+                          << Describe(w).toStdString() << " client " << Text(w.client) << ", the button drawn at "
+                          << (box.isNull() ? std::string("none") : Text(box)) << ", closed: " << gone << "; now "
+                          << Windows() << "; the screen in " << grab.toStdString();
+        }
+        return gone;
+    }
+
+    // A letter typed into the maximised editor's text, then OK; true once the editor is gone.
+    bool TypeAndOk(xcb_window_t editor, const std::string& step)
+    {
+        const auto filled = [this](const XWindow& r) { return r.Maximised() && r.Frame() == screen; };
+        const XWindow w = Ready(editor, filled, OkOf);
         Click(w.client.topLeft() + QPoint(30, 30));
         Keys(QStringLiteral("x"));
-        Click(OkOf(w));
-        ASSERT_TRUE(Gone(title)) << "OK closed the editor";
+        return Press(editor, filled, OkOf, step);
     }
 
     // The text's editor opened with a right-click on it.
@@ -177,12 +304,14 @@ TEST_F(TextEditor, EveryReopenStandsOnTheScreenAndRestoreGivesTheStoredRectangle
     Click(text);
     xcb_window_t editor = Shown(title);
     ASSERT_NE(editor, 0u) << "the text tool opened the editor";
-    QRect stored = x.Read(editor).Frame();
+    const auto firstPlace = [&](const XWindow& r) {
+        return r.Frame().size() == QSize(325, 250) && SameCentre(r.Frame(), mainFrame);
+    };
+    QRect stored = Ready(editor, firstPlace, OkOf).Frame();
     EXPECT_EQ(stored.size(), QSize(325, 250));
     EXPECT_TRUE(SameCentre(stored, mainFrame)) << Text(stored) << " over " << Text(mainFrame);
     KeysInTurn(QStringLiteral("W W W W"));
-    Click(OkOf(x.Read(editor)));
-    ASSERT_TRUE(Gone(title));
+    ASSERT_TRUE(Press(editor, firstPlace, OkOf, "new text"));
     // The pointer tool: a right-click edits the text.
     Activate(main);
     Keys(QStringLiteral("Escape"));
@@ -210,7 +339,7 @@ TEST_F(TextEditor, EveryReopenStandsOnTheScreenAndRestoreGivesTheStoredRectangle
         expectCentred(editor, "reopened", round);
         WindowManagerMaximises(editor, true);
         ASSERT_TRUE(WaitForX(editor, [](const XWindow& r) { return r.Maximised(); }));
-        TypeAndOk(editor);
+        ASSERT_TRUE(TypeAndOk(editor, "maximised, round " + std::to_string(round)));
 
         // It opens maximised; Restore gives the stored rectangle; OK.
         editor = Reopen(onText);
@@ -224,8 +353,8 @@ TEST_F(TextEditor, EveryReopenStandsOnTheScreenAndRestoreGivesTheStoredRectangle
         }, 10000);
         EXPECT_EQ(restored.Frame(), stored) << "Restore, round " << round << ": " << Describe(restored).toStdString();
         stored = restored.Frame();
-        Click(OkOf(restored));
-        ASSERT_TRUE(Gone(title));
+        ASSERT_TRUE(Press(editor, [&](const XWindow& r) { return !r.Maximised() && r.Frame() == stored; }, OkOf,
+                          "restored, round " + std::to_string(round)));
 
         // The frame's lower right corner dragged by +50,+50; OK.
         editor = Reopen(onText);
@@ -240,8 +369,8 @@ TEST_F(TextEditor, EveryReopenStandsOnTheScreenAndRestoreGivesTheStoredRectangle
         });
         ASSERT_EQ(sized.Frame().size(), before.size() + QSize(50, 50)) << "the corner's drag resized the editor";
         stored = sized.Frame();
-        Click(OkOf(sized));
-        ASSERT_TRUE(Gone(title));
+        ASSERT_TRUE(Press(editor, [&](const XWindow& r) { return r.Frame() == stored; }, OkOf,
+                          "resized, round " + std::to_string(round)));
     }
     editor = Reopen(onText);
     ASSERT_NE(editor, 0u);
@@ -298,16 +427,9 @@ protected:
     QPoint ViewOrigin()
     {
         for (int waited = 0; waited < 30000; waited += 20) {
-            const std::vector<std::uint32_t> pixels = x.Pixels(screen);
-            if (pixels.size() == std::size_t(screen.width()) * std::size_t(screen.height())) {
-                QImage shot(screen.size(), QImage::Format_RGB32);
-                for (int y = 0; y < screen.height(); ++y)
-                    std::copy_n(pixels.data() + std::size_t(y) * std::size_t(screen.width()), screen.width(),
-                                reinterpret_cast<QRgb*>(shot.scanLine(y)));
-                const Patch view = PatchOf(shot, kViewRgb);
-                if (view.box.width() > 300 && view.box.height() > 200)
-                    return view.box.topLeft();
-            }
+            const Patch view = PatchOf(Shot(), kViewRgb);
+            if (view.box.width() > 300 && view.box.height() > 200)
+                return view.box.topLeft();
             QThread::msleep(20);
         }
         return {-1, -1};
@@ -331,18 +453,21 @@ TEST_P(StoredEditorPlaces, ReopensInsideTheScreenAndClosesWithItsButtons)
         ASSERT_TRUE(WaitForX(editor, [](const XWindow& r) { return r.Maximised(); })) << "it opens maximised";
         WindowManagerMaximises(editor, false);
     }
+    const auto inside = [&](const XWindow& r) {
+        return !r.Maximised() && !r.extents.isNull() && Inside(r.Frame(), screen);
+    };
     XWindow shown;
     WaitForX(editor, [&](const XWindow& r) {
         shown = r;
-        return !r.Maximised() && !r.extents.isNull() && Inside(r.Frame(), screen);
+        return inside(r);
     }, 10000);
     EXPECT_TRUE(Inside(shown.Frame(), screen)) << Describe(shown).toStdString();
-    const QPoint button = c.ok ? OkOf(shown) : CancelOf(shown);
+    const Place place = c.ok ? OkOf : CancelOf;
+    const QPoint button = place(shown);
     EXPECT_TRUE(shown.client.contains(button) && screen.contains(button))
         << (c.ok ? "OK" : "Cancel") << " at " << button.x() << "," << button.y() << " in "
         << Describe(shown).toStdString();
-    Click(button);
-    EXPECT_TRUE(Gone(title)) << "a click on " << (c.ok ? "OK" : "Cancel") << " closed the editor; " << Windows();
+    EXPECT_TRUE(Press(editor, inside, place, std::string(c.name) + (c.ok ? ", OK" : ", Cancel")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredEditorPlaces, ::testing::ValuesIn(kStoredEditors),
