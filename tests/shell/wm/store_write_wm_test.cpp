@@ -167,7 +167,8 @@ protected:
         }
         EXPECT_EQ(lost, 0) << "keys of the old store lost, of " << oldKeys.size();
         EXPECT_EQ(changed, 0) << "values of the old store changed";
-        EXPECT_EQ(now.count(QStringLiteral("Settings/z3dver")), 1u) << "the program wrote its values; " << output.toStdString();
+        EXPECT_EQ(now.count(QStringLiteral("Settings/z3dver")), 1u)
+            << "the program wrote its values; " << output.toStdString();
         EXPECT_TRUE(Bytes(path).endsWith('\n'));
         EXPECT_EQ(FilesIn(Folder()).toStdString(), kStoreName.toStdString()) << "the files beside the store";
     }
@@ -195,8 +196,8 @@ class StoreLeftByAKilledWrite : public StoreTest, public ::testing::WithParamInt
 TEST_P(StoreLeftByAKilledWrite, IsTheOldStoreAfterAnOrdinaryRun)
 {
     const LeftCase& c = GetParam();
-    PlaceStore(c.onFat);
-    WriteOldStore(StorePath());
+    ASSERT_NO_FATAL_FAILURE(PlaceStore(c.onFat));
+    ASSERT_NO_FATAL_FAILURE(WriteOldStore(StorePath()));
     const QByteArray cut = NewStore();
     const QString kept = StorePath() + QStringLiteral(".kept.") + QString::number(EndedPid());
     ASSERT_TRUE(QFile::rename(StorePath(), kept));
@@ -426,8 +427,8 @@ class StoreWriteKilled : public StoreTest, public ::testing::WithParamInterface<
 TEST_P(StoreWriteKilled, AtAnyStepLeavesTheOldStoreForTheNextRun)
 {
     const KillCase& c = GetParam();
-    PlaceStore(c.onFat);
-    WriteOldStore(StorePath());
+    ASSERT_NO_FATAL_FAILURE(PlaceStore(c.onFat));
+    ASSERT_NO_FATAL_FAILURE(WriteOldStore(StorePath()));
     // The new store is cut at 2 KB; on FAT the old one cannot be copied and
     // is moved aside.
     Limit(2048);
@@ -447,7 +448,8 @@ TEST_P(StoreWriteKilled, AtAnyStepLeavesTheOldStoreForTheNextRun)
     // What the kill left.
     const QStringList left = QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     const bool kept = std::any_of(left.begin(), left.end(), [](const QString& n) {
-        return n.startsWith(kStoreName + QStringLiteral(".kept.")) || n.startsWith(kStoreName + QStringLiteral(".copy."));
+        return n.startsWith(kStoreName + QStringLiteral(".kept.")) ||
+               n.startsWith(kStoreName + QStringLiteral(".copy."));
     });
     EXPECT_TRUE(kept) << left.join(' ').toStdString();
     if (c.moment == Moment::CopyOfTheOldStoreBegun) {
@@ -465,7 +467,8 @@ TEST_P(StoreWriteKilled, AtAnyStepLeavesTheOldStoreForTheNextRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StoreWriteKilled,
-                         ::testing::Values(KillCase{"CopyOfTheOldStoreBegunOnFat", true, Moment::CopyOfTheOldStoreBegun},
+                         ::testing::Values(KillCase{"CopyOfTheOldStoreBegunOnFat", true,
+                                                    Moment::CopyOfTheOldStoreBegun},
                                            KillCase{"SaveFileMade", false, Moment::SaveFileMade},
                                            KillCase{"SaveFileInPlace", false, Moment::SaveFileInPlace},
                                            KillCase{"StoreMovedAsideOnFat", true, Moment::StoreMovedAside},
@@ -546,7 +549,7 @@ TEST_P(StoreBehindLinks, IsWrittenThroughThemOrLeftAsItIs)
         }
         ASSERT_GT(chain, 1);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-        WriteOldStore(target);
+        ASSERT_NO_FATAL_FAILURE(WriteOldStore(target));
         QString next = target;
         for (int i = chain - 1; i >= 1; --i) {
             const QString link = links + QStringLiteral("/link%1").arg(i);
