@@ -2,6 +2,7 @@
 #include "shell/app.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -19,11 +20,25 @@ const QString kDefault = QStringLiteral("/Default");
 // Paths of the current folder and the recent files: any the system allows.
 constexpr int kPathValueLength = 4096;
 
+const QString kOrganisation = QStringLiteral("ZEFT");
+const QString kApplication = QStringLiteral("ZEFT 3D 7");
+
 QSettings OpenStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZEFT"),
-                     QStringLiteral("ZEFT 3D 7"));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 }
+
+// The store's file, named without reading it (a QSettings reads its file
+// when it is made): in the folder named after the organisation, beside the
+// organisation's own file.
+QString StoreFileName()
+{
+    const QFileInfo organisation(QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation).fileName());
+    return organisation.path() + QLatin1Char('/') + kOrganisation + QLatin1Char('/') + kApplication +
+           QStringLiteral(".conf");
+}
+
+void Warn(const char* text) { std::fprintf(stderr, "zeft3d: %s\n", text); }
 
 void ReadInt(QSettings& s, const char* name, int* value)
 {
@@ -98,6 +113,8 @@ int CGeometryApp::LoadSettings()
     placement = WindowPlacement{};
     QString language;
 
+    // What a run that ended while it wrote the store left is put right first.
+    const StoreGuard guard(StoreFileName());
     QSettings s = OpenStore();
     if (s.childGroups().contains(kSettingsGroup)) {
         s.beginGroup(kSettingsGroup);
@@ -189,6 +206,13 @@ int CGeometryApp::SaveSettings()
     if (frameHost != nullptr)
         placement = frameHost->GetWindowPlacement();
     QSettings s = OpenStore();
+    // Nothing is given to a store the system cannot reach: QSettings would
+    // put a file in place of one of its links.
+    if (!StoreReachable(s.fileName())) {
+        Warn("the settings can be neither read nor written: the symbolic links to them go round in a loop or are "
+             "more than the system follows; they are left as they are");
+        return 1;
+    }
     s.beginGroup(kSettingsGroup);
     WriteInt(s, "mwTop", placement.top);
     WriteInt(s, "mwLeft", placement.left);
@@ -232,7 +256,15 @@ int CGeometryApp::SaveSettings()
     for (int i = 0; i < RecentFiles.size() && i < kRecentFileCount; ++i)
         s.setValue(kRecentFiles + QStringLiteral("/File") + QString::number(i), RecentFiles[i]);
     // A store that cannot be written keeps the previous run's values.
-    if (!SyncKeepingOldFile(s))
-        std::fprintf(stderr, "zeft3d: the settings cannot be written; the stored ones are kept\n");
+    switch (SyncKeepingOldFile(s)) {
+    case StoreWrite::Written:
+        break;
+    case StoreWrite::OldKept:
+        Warn("the settings cannot be written; the stored ones are kept");
+        break;
+    case StoreWrite::NoneStored:
+        Warn("the settings cannot be written; none are stored");
+        break;
+    }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QVariant>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -279,9 +281,20 @@ bool WriteAll(int fd, const char* data, ssize_t size)
     return true;
 }
 
+// Names the store's file gets beside it while it is written: the old file
+// kept, the new one read back, and a copy while it is made. Each ends with
+// the writer's process id.
+const char* const kSecondNames[] = {".kept.", ".read.", ".copy."};
+
+QByteArray SecondName(const QByteArray& file, const char* what)
+{
+    return file + what + QByteArray::number(QCoreApplication::applicationPid());
+}
+
 // Gives the file's bytes a second name: a second link, or on a filesystem
-// without hard links a copy with the file's permissions. False when
-// neither can be made whole (a full disk, the file-size limit).
+// without hard links a copy with the file's permissions, made under a name
+// of its own and given the second name once whole. False when neither can
+// be made whole (a full disk, the file-size limit).
 bool KeepUnder(const QByteArray& file, const QByteArray& second)
 {
     if (::link(file.constData(), second.constData()) == 0)
@@ -289,10 +302,12 @@ bool KeepUnder(const QByteArray& file, const QByteArray& second)
     const int in = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
+    const QByteArray copy = SecondName(file, kSecondNames[2]);
+    ::unlink(copy.constData());
     struct stat st {};
     int out = -1;
     if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
-        out = ::open(second.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        out = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool whole = out >= 0;
     off_t copied = 0;
     char buffer[16384];
@@ -310,30 +325,72 @@ bool KeepUnder(const QByteArray& file, const QByteArray& second)
     ::close(in);
     if (out >= 0) {
         (void)::fchmod(out, st.st_mode & 07777);
-        whole = ::close(out) == 0 && whole;
+        whole = ::close(out) == 0 && whole && ::rename(copy.constData(), second.constData()) == 0;
         if (!whole)
-            ::unlink(second.constData());
+            ::unlink(copy.constData());
     }
     return whole;
 }
 
-// Names the store's file gets beside it while it is written: the old file
-// kept, and the new one read back. Each ends with the writer's process id.
-const char* const kSecondNames[] = {".kept.", ".read."};
-
-QByteArray SecondName(const QByteArray& file, const char* what)
+// The file name of the program a process runs; empty when the process has
+// ended, or runs for another user.
+QByteArray ProgramOf(pid_t pid)
 {
-    return file + what + QByteArray::number(QCoreApplication::applicationPid());
+    char link[48];
+    std::snprintf(link, sizeof link, "/proc/%ld/exe", static_cast<long>(pid));
+    char path[4096];
+    const ssize_t n = ::readlink(link, path, sizeof path);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof path))
+        return {};
+    QByteArray program(path, static_cast<qsizetype>(n));
+    // A program replaced on disk while it runs.
+    const QByteArray deleted = " (deleted)";
+    if (program.endsWith(deleted))
+        program.chop(deleted.size());
+    return program.mid(program.lastIndexOf('/') + 1);
 }
 
-// Removes what runs that were killed while they wrote the store left
-// beside it; a running writer's files stay. An old file kept by a run
-// that had moved the store aside is put back when the store is missing.
-void RemoveLeftovers(const QByteArray& file)
+// Whether a process is another run of this program. An id the system has
+// given to another program since is not; where the system does not tell
+// which program a process runs, every process that exists is taken for one.
+bool OtherRunOfThisProgram(qint64 pid)
+{
+    if (pid == QCoreApplication::applicationPid())
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const QByteArray mine = ProgramOf(::getpid());
+    return mine.isEmpty() || ProgramOf(static_cast<pid_t>(pid)) == mine;
+}
+
+// The name QSaveFile gives the new file until it renames it to the file's
+// name: the file's name, a dot and six letters.
+bool IsSaveFileOf(const QString& name, const QString& file)
+{
+    if (name.size() != file.size() + 7 || !name.startsWith(file) || name[file.size()] != QLatin1Char('.'))
+        return false;
+    return std::all_of(name.begin() + file.size() + 1, name.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    });
+}
+
+bool NotBefore(const timespec& a, const timespec& b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
+}
+
+// A run that ended while it wrote the store never knew its new file whole:
+// the old file it kept becomes the store again, whatever the store holds (a
+// file cut at the end of a line looks whole), and the files it read back or
+// was copying and the save files written since it kept the old one go. A
+// running writer's files stay.
+void TakeBackUnconfirmedWrites(const QByteArray& file)
 {
     const QFileInfo info(QFile::decodeName(file));
     const QDir dir = info.dir();
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    bool ended = false, restored = false;
+    timespec since{std::numeric_limits<time_t>::max(), 0};
     for (const char* what : kSecondNames) {
         const QString prefix = info.fileName() + QLatin1String(what);
         for (const QString& name : names) {
@@ -342,18 +399,50 @@ void RemoveLeftovers(const QByteArray& file)
             bool number = false;
             const qint64 pid = QStringView(name).mid(prefix.size()).toLongLong(&number);
             if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
-                QString::number(pid) != QStringView(name).mid(prefix.size()))
-                continue;
-            if (pid != QCoreApplication::applicationPid() &&
-                (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+                QString::number(pid) != QStringView(name).mid(prefix.size()) || OtherRunOfThisProgram(pid))
                 continue;
             const QByteArray leftover = QFile::encodeName(dir.filePath(name));
-            if (what == kSecondNames[0] && !QFileInfo::exists(info.filePath()) &&
-                ::rename(leftover.constData(), file.constData()) == 0)
-                continue;
+            if (what == kSecondNames[0]) {
+                struct stat k {};
+                if (::lstat(leftover.constData(), &k) != 0 || !S_ISREG(k.st_mode))
+                    continue;
+                ended = true;
+                if (!NotBefore(k.st_ctim, since))
+                    since = k.st_ctim;
+                if (!restored) {
+                    // Still the store itself when the write had not replaced it.
+                    struct stat now {};
+                    const bool same = ::stat(file.constData(), &now) == 0 && now.st_dev == k.st_dev &&
+                                      now.st_ino == k.st_ino;
+                    if (!same && ::rename(leftover.constData(), file.constData()) != 0)
+                        continue;
+                    restored = true;
+                    if (!same)
+                        continue;
+                }
+            }
             ::unlink(leftover.constData());
         }
     }
+    if (!ended)
+        return;
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (IsSaveFileOf(name, info.fileName()) && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            NotBefore(st.st_mtim, since))
+            ::unlink(path.constData());
+    }
+}
+
+// An empty file under the kept file's name: there was no old file.
+bool KeepNothingUnder(const QByteArray& file, const QByteArray& second)
+{
+    struct stat st {};
+    if (::lstat(file.constData(), &st) == 0 || errno != ENOENT)
+        return false;
+    const int fd = ::open(second.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return fd >= 0 && ::close(fd) == 0;
 }
 
 // The store's file as written holds every key of the store and ends with
@@ -369,10 +458,11 @@ bool WrittenWhole(const QSettings& settings, const QByteArray& file)
     if (!written.seek(written.size() - 1) || written.read(1) != "\n")
         return false;
     written.close();
+    // Unread, a file cut at the end of a line is not known to be whole.
     const QByteArray alias = SecondName(file, kSecondNames[1]);
     ::unlink(alias.constData());
     if (!KeepUnder(file, alias))
-        return true;
+        return false;
     bool whole = true;
     {
         QSettings back(QFile::decodeName(alias), QSettings::IniFormat);
@@ -386,18 +476,48 @@ bool WrittenWhole(const QSettings& settings, const QByteArray& file)
 
 }  // namespace
 
-bool SyncKeepingOldFile(QSettings& settings)
+bool StoreReachable(const QString& fileName)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(fileName).constData(), &st) == 0 || errno != ELOOP;
+}
+
+struct StoreGuard::Lock {
+    explicit Lock(const QString& name) : file(name) {}
+    QLockFile file;
+};
+
+StoreGuard::StoreGuard(const QString& fileName)
+{
+    if (!StoreReachable(fileName))
+        return;
+    const QByteArray file = WrittenFile(fileName);
+    // The lock of QSettings itself is held only while it writes the file.
+    lock_ = std::make_unique<Lock>(QFile::decodeName(file + ".write.lock"));
+    // Where no lock can be made (a folder that cannot be written, a full
+    // disk) the store is written as well as it can be.
+    lock_->file.lock();
+    TakeBackUnconfirmedWrites(file);
+}
+
+StoreGuard::~StoreGuard() = default;
+
+StoreWrite SyncKeepingOldFile(QSettings& settings)
 {
     // QSettings writes its file through QSaveFile, whose commit puts a file
     // cut short by a failed last write in place of the old one. The old file
-    // is kept under a second name until the new one is known to be whole.
+    // is kept under a second name until the new one is known to be whole,
+    // and where there was none, an empty file under that name says so.
     // A symbolic link to the store stays: the file it leads to is written.
+    // The store's folder, which QSettings makes for a new store, is made
+    // first: the lock and the kept file are made there.
+    QDir().mkpath(QFileInfo(settings.fileName()).absolutePath());
+    const StoreGuard guard(settings.fileName());
     const QByteArray file = WrittenFile(settings.fileName());
     const QByteArray kept = SecondName(file, kSecondNames[0]);
-    RemoveLeftovers(file);
     ::unlink(kept.constData());
     const bool existed = QFileInfo(QFile::decodeName(file)).isFile();
-    bool keeping = existed && KeepUnder(file, kept);
+    bool keeping = existed ? KeepUnder(file, kept) : KeepNothingUnder(file, kept);
     if (existed && !keeping) {
         // No second link and no copy can be made: the old file itself moves
         // aside, and the store, missing then, is written whole from every
@@ -410,21 +530,31 @@ bool SyncKeepingOldFile(QSettings& settings)
     settings.sync();
     const bool whole = settings.status() == QSettings::NoError && WrittenWhole(settings, file);
     if (!whole) {
-        if (keeping)
+        if (existed && keeping)
             ::rename(kept.constData(), file.constData());
         else if (!existed)
             ::unlink(file.constData());
     }
     ::unlink(kept.constData());
-    return whole;
+    if (whole)
+        return StoreWrite::Written;
+    return existed ? StoreWrite::OldKept : StoreWrite::NoneStored;
 }
 
 #else
 
-bool SyncKeepingOldFile(QSettings& settings)
+bool StoreReachable(const QString&) { return true; }
+
+struct StoreGuard::Lock {};
+
+StoreGuard::StoreGuard(const QString&) {}
+
+StoreGuard::~StoreGuard() = default;
+
+StoreWrite SyncKeepingOldFile(QSettings& settings)
 {
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    return settings.status() == QSettings::NoError ? StoreWrite::Written : StoreWrite::OldKept;
 }
 
 #endif

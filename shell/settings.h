@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QSettings;
 
@@ -104,8 +105,37 @@ bool ReadStringValue(QSettings& settings, const QString& name, int maxBytes, QSt
 void WriteDwordValue(QSettings& settings, const QString& name, std::int32_t value);
 void WriteDoubleValue(QSettings& settings, const QString& name, double value);
 
-// Writes the store's changes; false when they could not all be written. A
-// store kept in a file that cannot be written whole (full disk, file-size
-// limit) keeps the file it had, also behind a symbolic link and on a
-// filesystem without hard links.
-bool SyncKeepingOldFile(QSettings& settings);
+// What became of a write of the store.
+enum class StoreWrite {
+    Written,    // the store holds the new values, whole
+    OldKept,    // they could not be written whole; the stored ones stay as they were
+    NoneStored, // they could not be written, and no store was there before
+};
+
+// Writes the store's changes. A store kept in a file that cannot be written
+// whole (full disk, file-size limit) keeps the file it had, also behind a
+// symbolic link and on a filesystem without hard links. Only for a store the
+// system reaches (StoreReachable): QSettings writes its changes when it dies.
+StoreWrite SyncKeepingOldFile(QSettings& settings);
+
+// False when the system cannot reach the store's file through its name: its
+// symbolic links go round in a loop or are more than the system follows. Such
+// a store is neither read nor written, and its links stay as they are.
+bool StoreReachable(const QString& fileName);
+
+// While it lives, no other run of the program writes the store kept under
+// this name. It first puts back what a run that ended while it wrote the
+// store left beside it: that write was never known to be whole, so the old
+// file that run kept becomes the store again, and its other files go; a
+// running writer's files stay.
+class StoreGuard {
+public:
+    explicit StoreGuard(const QString& fileName);
+    ~StoreGuard();
+    StoreGuard(const StoreGuard&) = delete;
+    StoreGuard& operator=(const StoreGuard&) = delete;
+
+private:
+    struct Lock;
+    std::unique_ptr<Lock> lock_;
+};

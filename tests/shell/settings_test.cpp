@@ -6,6 +6,7 @@
 
 #include "platform/binary_io.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -460,19 +461,51 @@ TEST_F(Settings, AStoreTooLargeToCopyWithoutHardLinksIsWrittenWithEveryKey)
     place.ExpectInPlace();
 }
 
+TEST_F(Settings, AStoreCutAtTheEndOfALineThatCannotBeReadBackIsNotTakenForWhole)
+{
+    app->LoadSettings();
+    app->ndec_nn.current = 3;
+    app->SaveSettings();
+    const QString file = Store().fileName();
+    const QByteArray old = Bytes(file);
+    // The same values give the same bytes again: a limit at the end of a
+    // line halfway cuts them there, and the new file cannot be read back
+    // under a second name.
+    const qsizetype cut = old.indexOf('\n', old.size() / 2) + 1;
+    ASSERT_GT(cut, 0);
+    const QString second = file + ".read." + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkdir(second));
+    EXPECT_EQ(SaveSettingsUnderLimit(*app, rlim_t(cut)), 1);
+    EXPECT_TRUE(Bytes(file) == old) << Bytes(file).size() << " bytes stored, " << old.size() << " before";
+    ASSERT_TRUE(QDir().rmdir(second));
+    EXPECT_EQ(FilesIn(QFileInfo(file).path()).toStdString(), QFileInfo(file).fileName().toStdString());
+}
+
 TEST_F(Settings, WhatAKilledWriteLeftBesideTheStoreGoesAndARunningOnesStays)
 {
     app->LoadSettings();
     app->SaveSettings();
     const QString file = Store().fileName();
-    // A process that has ended, and one that runs.
+    // A process that has ended, one of another program (the id of an ended
+    // run the system gave to it since), and a run of this program.
     const pid_t ended = fork();
     ASSERT_GE(ended, 0);
     if (ended == 0)
         _exit(0);
     ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const QString dead = QString::number(ended), running = QString::number(getppid());
-    const QStringList leftovers = {".kept." + dead, ".read." + dead};
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t runs = fork();
+    ASSERT_GE(runs, 0);
+    if (runs == 0) {
+        char c;
+        close(hold[1]);
+        (void)!read(hold[0], &c, 1);
+        _exit(0);
+    }
+    close(hold[0]);
+    const QString dead = QString::number(ended), other = QString::number(getppid()), running = QString::number(runs);
+    const QStringList leftovers = {".kept." + dead, ".read." + dead, ".kept." + other, ".read." + other};
     const QStringList kept = {".kept." + running, ".read." + running, ".kept." + dead + "x"};
     for (const QString& name : leftovers + kept)
         WriteBytes(file + name, "[Settings]\nleft=1\n");
@@ -485,6 +518,8 @@ TEST_F(Settings, WhatAKilledWriteLeftBesideTheStoreGoesAndARunningOnesStays)
     want.sort();
     EXPECT_EQ(FilesIn(QFileInfo(file).path()).toStdString(), want.join(' ').toStdString());
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/ndec_nn").toInt(), 5);
+    close(hold[1]);
+    ASSERT_EQ(waitpid(runs, nullptr, 0), runs);
 
     // The old store a killed write had moved aside comes back when the store
     // is missing, and gets the new values.
