@@ -47,8 +47,9 @@ int main(int argc, char** argv)
     if (!files.isEmpty())
         return Refuse(files);
     const bool preferredX = PreferX();
-    BoundScaleSettings();
+    const QStringList namedScaleEntries = BoundScaleSettings();
     QApplication qt(argc, argv);
+    WarnOfEntriesForNoScreen(namedScaleEntries);
     // Every window takes the program's icon: the main window, the splash,
     // the dialogs, and the desktop's task list through them.
     QApplication::setWindowIcon(ProgramIcon());

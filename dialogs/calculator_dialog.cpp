@@ -19,12 +19,16 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QHideEvent>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +73,17 @@ constexpr InsertButton kInsertButtons[] = {
 };
 
 QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
+
+// A button that the layout can narrow down to its label: the style's least
+// width of a labelled button (80 pixels in some) would keep the dialog wider
+// than a small screen. The width the layout prefers stays the style's.
+void LetNarrow(QPushButton* button)
+{
+    const QStyle* style = button->style();
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                       style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin);
+}
 
 }  // namespace
 
@@ -127,12 +142,14 @@ void CCalculatorDlg::BuildControls()
     m_equalsButton->setObjectName(IdName(1085));
     m_equalsButton->setDefault(true);
     m_equalsButton->setFont(big);
+    LetNarrow(m_equalsButton);
     connect(m_equalsButton, &QPushButton::clicked, this, [this] { OnEquals(); });
 
     m_clearButton = new QPushButton(QStringLiteral("C"), this);
     m_clearButton->setObjectName(IdName(1084));
     m_clearButton->setAutoDefault(false);
     m_clearButton->setFont(big);
+    LetNarrow(m_clearButton);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { Clear(); });
 
     m_arcButton = new CStyledButton(this);
@@ -153,6 +170,7 @@ void CCalculatorDlg::BuildControls()
         button->setObjectName(IdName(b.id));
         button->setAutoDefault(false);
         button->setFont(small);
+        LetNarrow(button);
         connect(button, &QPushButton::clicked, this, [this, b] {
             if (b.inverse != nullptr && m_arcButton->m_checked) {
                 InsertText(QString::fromLatin1(b.inverse));
@@ -236,7 +254,9 @@ void CCalculatorDlg::accept() { OnEquals(); }
 
 void CCalculatorDlg::reject() { hide(); }
 
-// Centred over the view, its lower edge near the view's.
+// Centred over the view, its lower edge near the view's, inside the screen's
+// available area, narrowed as far as its buttons allow where the area is
+// narrower.
 void CCalculatorDlg::PlaceOverView()
 {
     ConstructionWindow* window = frame_ != nullptr ? frame_->ActiveWindow() : nullptr;
@@ -247,9 +267,23 @@ void CCalculatorDlg::PlaceOverView()
     QWidget* client = view->Client();
     const QPoint centre = client->mapToGlobal(client->rect().center());
     const int down = client->height() / 2 - height() / 2;
-    // The window itself is placed, not its frame: the frame is known only
-    // once the window manager has framed it, after the first showing.
-    setGeometry(QRect(QPoint(centre.x() - width() / 2, centre.y() - height() / 2 + down), size()));
+    QRect own(QPoint(centre.x() - width() / 2, centre.y() - height() / 2 + down), size());
+    // The frame is known once the window manager has framed the window, after
+    // the first showing; until then the main window's stands for it.
+    std::optional<QMargins> frame = WindowFrameExtents(windowHandle());
+    if (!frame && parentWidget() != nullptr)
+        frame = WindowFrameExtents(parentWidget()->window()->windowHandle());
+    const QMargins margins = frame.value_or(QMargins());
+    const QScreen* on = client->screen();
+    const QRect area = on != nullptr ? on->availableGeometry() : QRect();
+    const QSize least = minimumSize().grownBy(margins);
+    QRect outer = own.marginsAdded(margins);
+    if (WindowPositionsKnown())
+        outer = FittedIntoArea(outer, area, least);
+    else
+        outer.setSize(FittedIntoArea(outer, area, least).size());
+    // The window itself is placed, not its frame.
+    setGeometry(outer.marginsRemoved(margins));
 }
 
 CConstructionDoc* CCalculatorDlg::Construction() const

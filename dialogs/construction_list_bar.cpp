@@ -7,13 +7,17 @@
 #include "model/elements/calculation.h"
 #include "model/elements/iteration.h"
 #include "platform/win1252.h"
+#include "platform/window_manager.h"
 #include "view/app_state.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QWindow>
 
 namespace {
 
@@ -241,12 +245,85 @@ void CConstructionListBar::RedrawActiveView() const
         doc->view->Redraw();
 }
 
+// Mapped before the main window (the stored layout is restored before the
+// main window shows), a floating bar would lie under it.
+void CConstructionListBar::setVisible(bool visible)
+{
+    QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QWindow* mainWindow = main != nullptr ? main->windowHandle() : nullptr;
+    showWithMain_ = visible && isFloating() && main != nullptr && !(mainWindow != nullptr && mainWindow->isExposed());
+    if (!showWithMain_) {
+        QDockWidget::setVisible(visible);
+        return;
+    }
+    // The main window's own window is made when it first shows.
+    main->installEventFilter(this);
+    if (main->windowHandle() != nullptr)
+        main->windowHandle()->installEventFilter(this);
+}
+
+bool CConstructionListBar::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (main == nullptr || !showWithMain_)
+        return QDockWidget::eventFilter(watched, event);
+    if (watched == main && event->type() == QEvent::Show && main->windowHandle() != nullptr) {
+        main->windowHandle()->installEventFilter(this);
+    } else if (watched == main->windowHandle() && event->type() == QEvent::Expose && main->windowHandle()->isExposed()) {
+        main->removeEventFilter(this);
+        watched->removeEventFilter(this);
+        // Shown beside the main window, it leaves the keyboard there.
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (!showWithMain_)
+                    return;
+                setAttribute(Qt::WA_ShowWithoutActivating);
+                setVisible(true);
+                setAttribute(Qt::WA_ShowWithoutActivating, false);
+            },
+            Qt::QueuedConnection);
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+// A floating bar dragged by its title is fitted where it is dropped.
+bool CConstructionListBar::event(QEvent* event)
+{
+    const bool handled = QDockWidget::event(event);
+    if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::NonClientAreaMouseButtonRelease) &&
+        isFloating())
+        FitIntoScreen();
+    return handled;
+}
+
 void CConstructionListBar::showEvent(QShowEvent* event)
 {
     QDockWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Floated or shown floating, not while the mouse drags it.
+    if (isFloating() && !windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+        FitIntoScreen();
     // Shown again, however: the lines follow the construction.
-    if (!event->spontaneous())
-        RebuildList();
+    RebuildList();
+}
+
+void CConstructionListBar::FitIntoScreen()
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QScreen* on = QGuiApplication::screenAt(outer.center());
+    if (on == nullptr)
+        on = screen();
+    if (on == nullptr)
+        return;
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    QRect fitted = FittedIntoArea(outer, on->availableGeometry(), minimumSize().grownBy(frame));
+    if (!WindowPositionsKnown())
+        fitted.moveTopLeft(outer.topLeft());
+    if (fitted != outer)
+        setGeometry(fitted.marginsRemoved(frame));
 }
 
 void CConstructionListBar::resizeEvent(QResizeEvent* event)

@@ -52,7 +52,13 @@ public:
     QMenu* ContextMenu() const { return menu_; }
     bool m_showHidden = false;
 
+    // A floating bar shows only once its main window is on the screen, so
+    // that the window manager stacks it above the main window it belongs to.
+    void setVisible(bool visible) override;
+
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -61,6 +67,8 @@ private:
     void OnListDoubleClick(int line);
     void OnListSelectionChange();
     void RedrawActiveView() const;
+    // A floating bar inside the available area of its screen.
+    void FitIntoScreen();
     const QString& Description(int code) const;
     // The walk that numbers the lines: calls visit(element) for every element
     // that has a line, in line order.
@@ -72,5 +80,6 @@ private:
     QAction* viewHidden_;
     QAction* copyList_;
     QColor background_;
+    bool showWithMain_ = false;  // shown, floating, once the main window is exposed
     mutable std::unordered_map<int, QString> descriptions_;  // of this rebuild
 };

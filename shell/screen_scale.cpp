@@ -69,8 +69,9 @@ bool StartsOnX()
 
 }  // namespace
 
-void BoundScaleSettings()
+QStringList BoundScaleSettings()
 {
+    QStringList named;
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         QByteArray factor = qgetenv("QT_SCALE_FACTOR");
         const Factor f =
@@ -89,10 +90,13 @@ void BoundScaleSettings()
             QByteArray factor = spec.mid(equals + 1);
             const QString setting = QStringLiteral("the entry \"%1\" of QT_SCREEN_SCALE_FACTORS")
                                         .arg(QString::fromLocal8Bit(spec));
-            if (BoundFactor(setting, factor) == Factor::kIgnored)
+            if (BoundFactor(setting, factor) == Factor::kIgnored) {
                 entries << kNoScreenEntry;
-            else
+            } else {
                 entries << (equals >= 0 ? spec.left(equals + 1) + factor : factor);
+                if (equals >= 0)
+                    named << QString::fromLocal8Bit(spec);
+            }
         }
         // Those ignored at the end hold no other entry's place.
         while (!entries.isEmpty() && entries.back() == kNoScreenEntry)
@@ -108,10 +112,10 @@ void BoundScaleSettings()
     if (ok && fontDpi > 0) {
         if (fontDpi < kMinFontDpi)
             BoundFontDpi(QStringLiteral("QT_FONT_DPI=%1").arg(QString::fromLocal8Bit(qgetenv("QT_FONT_DPI"))));
-        return;
+        return named;
     }
     if (!StartsOnX())
-        return;
+        return named;
     const QByteArray key = QByteArrayLiteral("Xft.dpi:\t");
     for (const QByteArray& resources : XServerResources()) {
         QByteArray text;  // the last one counts
@@ -121,9 +125,23 @@ void BoundScaleSettings()
         const double dpi = std::floor(text.toDouble(&ok) + 0.5);
         if (ok && dpi >= 1 && dpi < kMinFontDpi) {
             BoundFontDpi(QStringLiteral("Xft.dpi: %1").arg(QString::fromLocal8Bit(text)));
-            return;
+            return named;
         }
     }
+    return named;
+}
+
+// Qt gives a named entry's factor to the screen of exactly that name (the
+// name ends at the last "="), and to no screen when none has it.
+void WarnOfEntriesForNoScreen(const QStringList& namedEntries)
+{
+    QStringList names;
+    for (const QScreen* screen : QGuiApplication::screens())
+        names << screen->name();
+    for (const QString& entry : namedEntries)
+        if (!names.contains(entry.left(entry.lastIndexOf(QLatin1Char('=')))))
+            Warn(QStringLiteral("the entry \"%1\" of QT_SCREEN_SCALE_FACTORS names no screen; it is ignored.")
+                     .arg(entry));
 }
 
 QString UnusableScreen()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Device pixels per logical pixel that a screen can have.
 inline constexpr double kMinDesktopScale = 0.5;
@@ -27,8 +28,14 @@ inline constexpr int kMinScreenHeight = kMainWindowMinHeight + 32;
 // the scales above (a value that is no scale is ignored; in the list it
 // keeps its place, so that its screen keeps its own scale), and the font DPI
 // (QT_FONT_DPI, or the X resource Xft.dpi) up to kMinFontDpi, with a warning
-// on standard error for each value changed or ignored.
-void BoundScaleSettings();
+// on standard error for each value changed or ignored. Gives the entries of
+// the list that name their screen ("name=factor"), as given, for
+// WarnOfEntriesForNoScreen.
+QStringList BoundScaleSettings();
+
+// Once the application has its screens: a warning on standard error for each
+// of these entries whose name no screen has, which Qt ignores.
+void WarnOfEntriesForNoScreen(const QStringList& namedEntries);
 
 // Why the program cannot work on the primary screen at its scale, or at the
 // desktop's font DPI; empty when it can. A screen of a fractional logical

@@ -38,6 +38,7 @@ const ImpossibleScale kCases[] = {
     {"Seven", "1280x800x24", "QT_SCALE_FACTOR", "7", true},
     {"ScreenFactorBillion", "1280x800x24", "QT_SCREEN_SCALE_FACTORS", "1e9", true},
     {"ScreenFactorNoNumber", "1280x800x24", "QT_SCREEN_SCALE_FACTORS", "a", false},
+    {"ScreenFactorForNoScreen", "1280x800x24", "QT_SCREEN_SCALE_FACTORS", "HDMI-1=2", false},
     {"TinyScreenAtTwo", "320x200x24", "QT_SCALE_FACTOR", "2", true},
     {"FontDpiOne", "1280x800x24", "QT_FONT_DPI", "1", false},
     {"FontDpiSix", "1280x800x24", "QT_FONT_DPI", "6", false},
@@ -215,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ImpossibleScaleTest, ::testing::ValuesIn(kCas
 
 // A scale setting as the start bounds it: the warnings on standard error,
 // one line for each entry ignored or changed, and the setting Qt then reads.
+// An entry that names a screen is checked against the screens of this test's
+// X server; "{screen}" stands for the name of its one screen.
 struct BoundSetting {
     const char* variable;
     const char* value;
@@ -230,6 +233,12 @@ QString Ignored(const char* entry)
         .arg(QLatin1String(entry));
 }
 
+QString ForNoScreen(const char* entry)
+{
+    return QStringLiteral("zeft3d: the entry \"%1\" of QT_SCREEN_SCALE_FACTORS names no screen; it is ignored.")
+        .arg(QLatin1String(entry));
+}
+
 const BoundSetting kBoundSettings[] = {
     {"QT_SCREEN_SCALE_FACTORS", "1;2", {}, "1;2"},
     {"QT_SCREEN_SCALE_FACTORS", "1;0", {Ignored("0")}, "1"},
@@ -237,7 +246,18 @@ const BoundSetting kBoundSettings[] = {
     {"QT_SCREEN_SCALE_FACTORS", ";2", {Ignored("")}, "=1;2"},
     {"QT_SCREEN_SCALE_FACTORS", "2;", {Ignored("")}, "2"},
     {"QT_SCREEN_SCALE_FACTORS", "-1;nan;2", {Ignored("-1"), Ignored("nan")}, "=1;=1;2"},
-    {"QT_SCREEN_SCALE_FACTORS", "HDMI-1=abc;DP-1=2", {Ignored("HDMI-1=abc")}, "=1;DP-1=2"},
+    {"QT_SCREEN_SCALE_FACTORS", "HDMI-1=abc;DP-1=2", {Ignored("HDMI-1=abc"), ForNoScreen("DP-1=2")}, "=1;DP-1=2"},
+    {"QT_SCREEN_SCALE_FACTORS", "=2", {ForNoScreen("=2")}, "=2"},
+    {"QT_SCREEN_SCALE_FACTORS", "=2;=3", {ForNoScreen("=2"), ForNoScreen("=3")}, "=2;=3"},
+    {"QT_SCREEN_SCALE_FACTORS", "HDMI-1=2", {ForNoScreen("HDMI-1=2")}, "HDMI-1=2"},
+    {"QT_SCREEN_SCALE_FACTORS", "{screen}=2", {}, "{screen}=2"},
+    {"QT_SCREEN_SCALE_FACTORS", "2;{screen}=1.5;HDMI-1=3", {ForNoScreen("HDMI-1=3")}, "2;{screen}=1.5;HDMI-1=3"},
+    {"QT_SCREEN_SCALE_FACTORS",
+     "HDMI-1=20",
+     {QStringLiteral("zeft3d: the entry \"HDMI-1=20\" of QT_SCREEN_SCALE_FACTORS is outside the scales of a screen "
+                     "(0.5 to 8); 8 is used."),
+      ForNoScreen("HDMI-1=20")},
+     "HDMI-1=8"},
     {"QT_SCREEN_SCALE_FACTORS",
      "0.1;2",
      {QStringLiteral("zeft3d: the entry \"0.1\" of QT_SCREEN_SCALE_FACTORS is outside the scales of a screen (0.5 "
@@ -252,11 +272,15 @@ TEST(ScaleSettings, EveryEntryIgnoredOrChangedIsToldOfAndKeepsItsPlace)
     const bool fontDpiSet = qEnvironmentVariableIsSet("QT_FONT_DPI");
     const QByteArray fontDpi = qgetenv("QT_FONT_DPI");
     qputenv("QT_FONT_DPI", "96");  // no X resources are read
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    const QByteArray screen = QGuiApplication::primaryScreen()->name().toLocal8Bit();
+    ASSERT_FALSE(screen.isEmpty());
+    const auto named = [&screen](const char* text) { return QByteArray(text).replace("{screen}", screen); };
     for (const BoundSetting& c : kBoundSettings) {
         SCOPED_TRACE(::testing::PrintToString(c));
         qunsetenv("QT_SCALE_FACTOR");
         qunsetenv("QT_SCREEN_SCALE_FACTORS");
-        qputenv(c.variable, c.value);
+        qputenv(c.variable, named(c.value));
         // Standard error into a file while the settings are bounded.
         QTemporaryFile said;
         ASSERT_TRUE(said.open());
@@ -264,7 +288,7 @@ TEST(ScaleSettings, EveryEntryIgnoredOrChangedIsToldOfAndKeepsItsPlace)
         const int saved = dup(STDERR_FILENO);
         ASSERT_GE(saved, 0);
         dup2(said.handle(), STDERR_FILENO);
-        BoundScaleSettings();
+        WarnOfEntriesForNoScreen(BoundScaleSettings());
         std::fflush(stderr);
         dup2(saved, STDERR_FILENO);
         close(saved);
@@ -273,7 +297,7 @@ TEST(ScaleSettings, EveryEntryIgnoredOrChangedIsToldOfAndKeepsItsPlace)
         EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), c.warnings.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(qEnvironmentVariableIsSet(c.variable), c.after != nullptr);
         if (c.after != nullptr) {
-            EXPECT_EQ(qgetenv(c.variable), QByteArray(c.after));
+            EXPECT_EQ(qgetenv(c.variable), named(c.after));
         }
     }
     qunsetenv("QT_SCALE_FACTOR");

@@ -2,20 +2,27 @@
 // driven with the mouse and the keys and read from X: the text editor over
 // rounds of maximise, Restore and resize, an editor stored on a larger screen
 // reopened on a 1024 x 600 one, the calculator over its showings, and the
-// calculator's message.
+// calculator's message. On the smallest screen the program works on, under
+// openbox and xfwm4, every button of the calculator on the screen and
+// answering its click.
 #include "program_harness.h"
 
 #include "model/document.h"
 #include "model/element_list.h"
 #include "model/elements/text.h"
 #include "model/files/construction_file.h"
+#include "shell/screen_scale.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -509,3 +516,212 @@ TEST_F(DialogPlaces, TheCalculatorStandsWhereItsFirstShowingDoesAndItsMessageOve
     Keys(QStringLiteral("Return"));
     EXPECT_TRUE(Gone(QStringLiteral("ZEFT 3D 7")));
 }
+
+// ---- The calculator on the smallest screen the program works on
+
+namespace {
+
+// The calculator's controls in its grid of six columns: the expression and
+// the close button, the result, "=" and "C", then "arc" and the sixteen
+// insert buttons, six to a row.
+struct CalculatorButton {
+    const char* label;
+    int row;
+    int column;
+};
+
+constexpr CalculatorButton kInsertButtons[] = {
+    {"sin", 2, 1}, {"cos", 2, 2}, {"tan", 2, 3}, {"log", 2, 4}, {"ln", 2, 5}, {"^", 3, 0},
+    {"sqr", 3, 1}, {"abs", 3, 2}, {"int", 3, 3}, {"+", 3, 4},   {"-", 3, 5},  {"x", 4, 0},
+    {"/", 4, 1},   {"(", 4, 2},   {")", 4, 3},   {"pi", 4, 4},
+};
+
+class SmallestScreenCalculator : public DialogPlaces, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    SmallestScreenCalculator() : DialogPlaces(QRect(0, 0, kMinScreenWidth, kMinScreenHeight)) {}
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(StartManagerOn(0, GetParam())) << ManagerName(GetParam());
+    }
+
+    // The screen as X shows it in a rectangle (its part on the screen).
+    QImage Screen(const QRect& r)
+    {
+        const QRect part = r.intersected(screen);
+        const std::vector<std::uint32_t> pixels = x.Pixels(part);
+        if (part.isEmpty() || pixels.size() != std::size_t(part.width()) * std::size_t(part.height()))
+            return {};
+        QImage image(part.size(), QImage::Format_RGB32);
+        for (int y = 0; y < part.height(); ++y)
+            std::copy_n(pixels.begin() + std::ptrdiff_t(y) * part.width(), part.width(),
+                        reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+        return image;
+    }
+
+    // The stretches of a line of the picture that are not the dialog's
+    // background, joined across single pixels of it (a letter's), at least 8
+    // pixels long: first and last pixel.
+    static std::vector<std::pair<int, int>> Stretches(const QImage& picture, bool across, int at, QRgb background)
+    {
+        std::vector<std::pair<int, int>> out;
+        const int length = across ? picture.width() : picture.height();
+        int start = -1, gap = 0;
+        for (int i = 0; i <= length; ++i) {
+            const bool ground =
+                i == length || (picture.pixel(across ? i : at, across ? at : i) & 0xFFFFFF) == (background & 0xFFFFFF);
+            if (!ground) {
+                if (start < 0)
+                    start = i;
+                gap = 0;
+            } else if (start >= 0 && (++gap >= 2 || i == length)) {
+                if (i - gap - start + 1 >= 8)
+                    out.emplace_back(start, i - gap);
+                start = -1;
+            }
+        }
+        return out;
+    }
+
+    // A stretch that reaches the picture's edge is cut by the screen's.
+    static bool Whole(const std::vector<std::pair<int, int>>& stretches, int length)
+    {
+        return std::all_of(stretches.begin(), stretches.end(),
+                           [length](const auto& s) { return s.first > 0 && s.second < length - 1; });
+    }
+
+    // Where the screen shows the calculator's controls, by row and column,
+    // and the close button; empty where it does not show them all.
+    struct Grid {
+        std::vector<int> rows, columns;  // centres, in screen coordinates
+        QRect expression, result, arc;
+        QPoint close;
+    };
+    std::optional<Grid> GridOnTheScreen(const QRect& client, std::string* why)
+    {
+        const QImage shown = Screen(client);
+        if (shown.isNull()) {
+            *why = "the calculator is off the screen";
+            return std::nullopt;
+        }
+        const QPoint at = client.intersected(screen).topLeft();
+        const QRgb background = shown.pixel(2, 2);  // inside the dialog's margin
+        Grid g;
+        // Down through a column of insert buttons: the expression, the
+        // result and the three rows of buttons.
+        std::vector<std::pair<int, int>> down;
+        for (int col = 8; col < shown.width() / 2 && down.size() != 5; ++col)
+            down = Stretches(shown, false, col, background);
+        if (down.size() != 5) {
+            *why = "five rows of controls down the calculator";
+            return std::nullopt;
+        }
+        for (const auto& [first, last] : down)
+            g.rows.push_back(at.y() + (first + last) / 2);
+        // Along the second row of insert buttons, all push buttons: the columns.
+        const auto along = Stretches(shown, true, g.rows[3] - at.y(), background);
+        if (along.size() != 6 || !Whole(along, shown.width())) {
+            *why = "six whole buttons from ^ to - along their row on the screen; " + std::to_string(along.size()) +
+                   (Whole(along, shown.width()) ? " there" : " there, cut by the screen's edge");
+            return std::nullopt;
+        }
+        for (const auto& [first, last] : along)
+            g.columns.push_back(at.x() + (first + last) / 2);
+        // The first row: the expression, then the close button.
+        const auto top = Stretches(shown, true, g.rows[0] - at.y(), background);
+        const auto result = Stretches(shown, true, g.rows[1] - at.y(), background);
+        if (top.size() != 2 || result.size() != 3 || !Whole(top, shown.width()) || !Whole(result, shown.width())) {
+            *why = "the expression and the close button, the result, = and C on the screen";
+            return std::nullopt;
+        }
+        g.expression = QRect(QPoint(at.x() + top[0].first, at.y() + down[0].first),
+                             QPoint(at.x() + top[0].second, at.y() + down[0].second));
+        g.result = QRect(QPoint(at.x() + result[0].first, at.y() + down[1].first),
+                         QPoint(at.x() + result[0].second, at.y() + down[1].second));
+        g.close = QPoint(at.x() + (top[1].first + top[1].second) / 2, g.rows[0]);
+        g.arc = QRect(QPoint(at.x() + along[0].first, at.y() + down[2].first),
+                      QPoint(at.x() + along[0].second, at.y() + down[2].second));
+        return g;
+    }
+
+    // The width of what the screen shows in white in the expression (its
+    // text; the caret alone is a pixel or two).
+    int TextWidth(const QRect& expression)
+    {
+        const QImage shown = Screen(expression.adjusted(3, 3, -3, -3));
+        return PatchOf(shown, shown.rect(), [](QRgb c) { return qGray(c) > 128; }).box.width();
+    }
+
+    bool WaitForScreen(const std::function<bool()>& shows)
+    {
+        for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(10))
+            if (shows())
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_P(SmallestScreenCalculator, EveryButtonIsOnTheScreenAndAnswersItsClick)
+{
+    const xcb_window_t main = StartProgram();
+    ASSERT_NE(main, 0u);
+    Settle(main);
+    Activate(main);
+    Keys(QStringLiteral("shift+ctrl+c"));
+    const xcb_window_t calculator = Shown(QStringLiteral("Calculator"));
+    ASSERT_NE(calculator, 0u) << "the calculator opened; " << Windows();
+    XWindow shown;
+    EXPECT_TRUE(WaitForX(calculator, [&](const XWindow& w) {
+        shown = w;
+        return Inside(w.Frame(), screen);
+    }, 10000)) << "the calculator lies inside the screen of " << screen.width() << " x " << screen.height() << ": "
+               << Describe(shown).toStdString();
+
+    std::optional<Grid> grid;
+    std::string why;
+    WaitForScreen([&] { return (grid = GridOnTheScreen(x.Read(calculator).client, &why)).has_value(); });
+    ASSERT_TRUE(grid.has_value()) << why << "; " << Describe(x.Read(calculator)).toStdString();
+    const Grid& g = *grid;
+    const auto centre = [&g](int row, int column) { return QPoint(g.columns[column], g.rows[row]); };
+    for (const QPoint& p : {g.close, centre(1, 4), centre(1, 5), g.arc.center()})
+        EXPECT_TRUE(screen.contains(p)) << p.x() << "," << p.y();
+    const auto cleared = [&] { return TextWidth(g.expression) <= 3; };
+    ASSERT_TRUE(WaitForScreen(cleared)) << "the expression is empty";
+
+    // Each insert button types its text; "C" clears it again.
+    for (const CalculatorButton& b : kInsertButtons) {
+        SCOPED_TRACE(b.label);
+        Click(centre(b.row, b.column));
+        EXPECT_TRUE(WaitForScreen([&] { return TextWidth(g.expression) > 4; })) << "the expression shows the text";
+        Click(centre(1, 5));
+        EXPECT_TRUE(WaitForScreen(cleared)) << "C cleared the expression";
+    }
+    // "arc" stays down until sin has typed its inverse.
+    const QImage up = Screen(g.arc);
+    Click(g.arc.center());
+    EXPECT_TRUE(WaitForScreen([&] { return DifferentPixels(Screen(g.arc), up) > 20; })) << "arc went down";
+    Click(centre(2, 1));
+    EXPECT_TRUE(WaitForScreen([&] { return DifferentPixels(Screen(g.arc), up) == 0; })) << "sin released arc";
+    Click(centre(1, 5));
+    ASSERT_TRUE(WaitForScreen(cleared));
+    // pi, then "=": the result shows in yellow.
+    Click(centre(4, 4));
+    Click(centre(1, 4));
+    EXPECT_TRUE(WaitForScreen([&] {
+        const QImage result = Screen(g.result);
+        return PatchOf(result, result.rect(), [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 80; })
+                   .count > 20;
+    })) << "= showed the value of pi";
+    // The close button hides it.
+    Click(g.close);
+    EXPECT_TRUE(Gone(QStringLiteral("Calculator"))) << "the close button closed the calculator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, SmallestScreenCalculator,
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4),
+                         [](const ::testing::TestParamInfo<WindowManager>& info) {
+                             return std::string(ManagerName(info.param));
+                         });
