@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <QWidget>
@@ -370,7 +371,11 @@ int CGeometryApp::LoadLanguageFile(const QString& name)
     LanguageTable.Fill(name, bytes);
     if (qtTexts_ == nullptr)
         qtTexts_ = std::make_unique<QTranslator>();
-    InstallQtTranslation(*qtTexts_, LanguageFileLocale(GetLangText(1), name));
+    // Qt's own texts, dates and numbers in the file's language; a language
+    // Qt does not know keeps the system's.
+    const QLocale locale = LanguageFileLocale(GetLangText(1), name);
+    QLocale::setDefault(locale.language() == QLocale::C ? QLocale::system() : locale);
+    InstallQtTranslation(*qtTexts_, locale);
     ApplyLanguageToMenus();
     return 1;
 }

@@ -160,15 +160,18 @@ void CMainFrame::ToggleFullScreen()
         m_savedPlacement = saveGeometry();
         m_savedMaximized = isMaximized();
         m_bFullScreen = true;
-        showFullScreen();
+        // A maximised window stays maximised under full screen and comes back
+        // to it straight: laid out at its normal size between, the list bar
+        // would keep the width it had there.
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     } else {
         m_bFullScreen = false;
         if (m_savedStatusBar && !m_bViewerMode)
             ShowStatusBar(true);
-        showNormal();
-        restoreGeometry(m_savedPlacement);
-        if (m_savedMaximized)
-            showMaximized();
+        const Qt::WindowStates others = windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized);
+        setWindowState(others | (m_savedMaximized ? Qt::WindowMaximized : Qt::WindowNoState));
+        if (!m_savedMaximized)
+            restoreGeometry(m_savedPlacement);
     }
     if (maximised && !child->isMaximized())
         child->showMaximized();

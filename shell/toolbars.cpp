@@ -651,7 +651,8 @@ QStyle* MenuIcons(int size)
     return style;
 }
 
-// The gripper of a docked bar: two raised bars instead of the style's own.
+// The gripper of a bar, docked or floating: two raised bars instead of the
+// style's own.
 class GripperStyle : public QProxyStyle {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -661,8 +662,7 @@ public:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        auto* bar = qobject_cast<const QToolBar*>(widget);
-        if (bar != nullptr && !bar->isFloating())
+        if (qobject_cast<const QToolBar*>(widget) != nullptr)
             CToolBarEx::DrawGripper(*painter, option->rect, (option->state & State_Horizontal) != 0, option->palette);
     }
 };
@@ -762,6 +762,49 @@ void CToolBarEx::mousePressEvent(QMouseEvent* event)
 {
     m_groupMenuOpen = 0;
     CColorToolBar::mousePressEvent(event);
+}
+
+// A double click on the gripper of a floating bar docks it again when the
+// button goes up, once the bar's own handling of the press has ended.
+void CToolBarEx::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    dockOnRelease_ = event->button() == Qt::LeftButton && isFloating() &&
+                     GripperRect().contains(event->position().toPoint());
+    CColorToolBar::mouseDoubleClickEvent(event);
+}
+
+bool CToolBarEx::event(QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        dockOnRelease_ = false;
+    const bool handled = CColorToolBar::event(event);
+    if (event->type() == QEvent::MouseButtonRelease && dockOnRelease_) {
+        dockOnRelease_ = false;
+        DockAgain();
+    }
+    return handled;
+}
+
+bool CToolBarEx::DockAgain()
+{
+    auto* main = qobject_cast<QMainWindow*>(parentWidget());
+    if (main == nullptr || !isFloating())
+        return false;
+    // The area the bar floated from, which the main window keeps for it.
+    Qt::ToolBarArea area = main->toolBarArea(this);
+    if (area == Qt::NoToolBarArea || !isAreaAllowed(area)) {
+        const Qt::ToolBarArea sides[] = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
+                                         Qt::BottomToolBarArea};
+        const auto side =
+            std::find_if(std::begin(sides), std::end(sides), [this](Qt::ToolBarArea a) { return isAreaAllowed(a); });
+        if (side == std::end(sides))
+            return false;
+        area = *side;
+    }
+    const bool shown = !isHidden();
+    main->addToolBar(area, this);
+    setVisible(shown);
+    return true;
 }
 
 void CToolBarEx::DrawFlyoutMark(QPixmap& image)

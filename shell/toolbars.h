@@ -148,8 +148,8 @@ public:
     bool HoldTimerActive() const { return holdTimer_.isActive(); }
     bool HasHolder() const { return m_holder != nullptr; }
     static void DrawFlyoutMark(QPixmap& image);
-    // The gripper of a docked bar: two raised bars 3 pixels wide, 4 apart,
-    // across the handle (upright on a horizontal bar).
+    // The gripper of a bar, docked or floating: two raised bars 3 pixels
+    // wide, 4 apart, across the handle (upright on a horizontal bar).
     static void DrawGripper(QPainter& painter, const QRect& handle, bool horizontal, const QPalette& palette);
     // Where the gripper goes; empty when the bar has none.
     QRect GripperRect() const;
@@ -168,9 +168,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void OnTriggered(int index) override;
 
 private:
+    // Docks a floating bar in the area it floated from (the first allowed
+    // one when it has none); false when it is no floating bar of a main
+    // window.
+    bool DockAgain();
     void DiscardHolder();
     bool MakeHolder(int group);
     void SwapFlyoutSelection(int command);
@@ -185,4 +191,5 @@ private:
     LabelSource labels_;
     int resentIndex_ = -1;
     bool menuThisPress_ = false;  // the group menu opened during the present press
+    bool dockOnRelease_ = false;  // a double click on the gripper of the floating bar
 };

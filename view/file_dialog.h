@@ -24,6 +24,11 @@ public:
 // reading folders' settings files and link files.
 void KeepFileDialogFromReading(QFileDialog& dialog);
 
+// Qt's texts of the dialog in the program's language (the default locale
+// and Qt's translation): the view's sizes and dates in that locale, and its
+// column titles whole within the view.
+void SpeakTheProgramLanguage(QFileDialog& dialog);
+
 // Makes a dialog that would come out larger than its screen's free area, its
 // frame included, as large as that area.
 void FitDialogToScreen(QFileDialog& dialog);

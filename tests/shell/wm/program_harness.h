@@ -279,6 +279,22 @@ protected:
 
     void Keys(const QString& keys) { RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
 
+    static void MouseTo(QPoint p)
+    {
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+
+    // A drag with the left button as a hand makes it, in steps.
+    static void MouseDrag(QPoint from, QPoint to, int steps = 12)
+    {
+        MouseTo(from);
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= steps; ++step)
+            MouseTo(from + (to - from) * step / steps);
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
     // Everything the program and the window manager were given before is
     // handled: the program has opened and closed its File menu for the keys
     // typed after, and the window manager has answered a request made after.
@@ -389,6 +405,31 @@ protected:
     // What becomes of the program's output (MergedChannels: the test reads it).
     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
 };
+
+// The test's own display of one 1280 x 800 screen (wide enough for the main
+// toolbar floating at its full length). As a base before the program's
+// fixture it is there when that fixture connects to X, and DISPLAY names it
+// for the program and the X tools while the test runs.
+class OwnDisplay {
+protected:
+    OwnXServer ownDisplay_{{"1280x800x24"}, 0};
+};
+
+// The program on the test's own display under the window manager of the case.
+class ManagedProgramTest : public OwnDisplay, public ProgramTest, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ownDisplay_.StartManagerOn(0, GetParam())) << ManagerName(GetParam()) << " runs";
+        ProgramTest::SetUp();
+    }
+};
+
+// The name of a case run under that window manager.
+inline std::string WindowManagerCaseName(const ::testing::TestParamInfo<WindowManager>& info)
+{
+    return info.param == WindowManager::Xfwm4 ? "UnderXfwm4" : "UnderOpenbox";
+}
 
 // The program on an X server of the test's own, with a screen of the test's
 // and openbox on it; `own` reads that server.
