@@ -61,7 +61,8 @@ int main(int argc, char** argv)
     if (preferredX)
         qunsetenv("QT_QPA_PLATFORM");
     // Only the widgets that need a window of their own get one (the OpenGL
-    // window's container and its ancestors), not their siblings: Qt's Wayland
+    // window's container and its ancestors, and what stands over the view:
+    // StandOverTheView), not their siblings: Qt's Wayland
     // plugin shows native child widgets with stale pictures, and at fractional
     // desktop scales Qt rounds the place and the size of each native window
     // apart, so a native toolbar area beside the view reached a device row

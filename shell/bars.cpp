@@ -6,6 +6,7 @@
 #include "dialogs/construction_list_bar.h"
 #include "model/document.h"
 #include "view/construction_window.h"
+#include "view/render_targets.h"
 #include "shell/main_frame.h"
 #include "shell/toolbars.h"
 
@@ -132,6 +133,7 @@ void CMainFrame::PlaceViewerToolbar()
         const bool visible = Shown(bar);
         removeToolBar(bar);
         bar->setParent(this);
+        StandOverTheView(bar);
         bar->setMovable(false);
         bar->setOrientation(Qt::Horizontal);
         bar->setVisible(visible);

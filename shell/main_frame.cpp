@@ -743,6 +743,8 @@ void CMainFrame::CreateChildWindow(CConstructionDoc* construction)
     ConstructionWindow* current = ActiveWindow();
     const bool maximised = current == nullptr || current->isMaximized();
     mdi_->addSubWindow(window);
+    // In front of the others when raised, whichever of them holds the OpenGL window.
+    StandOverTheView(window);
     if (maximised) {
         window->showMaximized();
     } else {

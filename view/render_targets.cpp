@@ -35,6 +35,12 @@ bool OpenGLWindowLendable()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+void StandOverTheView(QWidget* widget)
+{
+    if (widget != nullptr && OpenGLWindowLendable())
+        widget->setAttribute(Qt::WA_NativeWindow);
+}
+
 QSize ScreenSize()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -85,6 +85,15 @@ private:
 // through the off-screen target, as a restored one does.
 bool OpenGLWindowLendable();
 
+// Gives a widget that stands over a view, or beside a construction window
+// that has held the OpenGL window, a window of its own where the OpenGL
+// window is lent. The OpenGL window's container and the widgets it lies in
+// have windows of their own, and X shows those above whatever is drawn in
+// their parents' windows (their siblings get none: see main); as siblings
+// with windows of their own, X stacks them as Qt raises them. Not on
+// Wayland, where windows of child widgets show stale pictures.
+void StandOverTheView(QWidget* widget);
+
 // The screen size in logical pixels that the off-screen target is made with
 // (a 1024 x 600 stand-in without a screen), each side at most kMaxScreenSide.
 QSize ScreenSize();

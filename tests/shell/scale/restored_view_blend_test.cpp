@@ -40,35 +40,8 @@ double RepeatedShare(const QImage& shot, const QRect& view)
     return most;
 }
 
-// The view: the rows and columns with 200 pixels of its background or more
-// (a toolbar image may have a pixel of that colour, a frame's edge a row).
-QRect ViewBox(const QImage& shot)
-{
-    std::vector<int> rows(std::size_t(shot.height())), columns(std::size_t(shot.width()));
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if ((shot.pixel(x, y) & 0xFFFFFF) == kBackgroundRgb) {
-                ++rows[std::size_t(y)];
-                ++columns[std::size_t(x)];
-            }
-    // The longest run of such rows (columns).
-    const auto span = [](const std::vector<int>& counts) {
-        int first = -1, last = -1;
-        for (int i = 0, start = -1; i < int(counts.size()); ++i) {
-            if (counts[std::size_t(i)] < 200) {
-                start = -1;
-                continue;
-            }
-            start = start < 0 ? i : start;
-            if (i - start > last - first)
-                first = start, last = i;
-        }
-        return std::make_pair(first, last);
-    };
-    const auto [top, bottom] = span(rows);
-    const auto [left, right] = span(columns);
-    return top < 0 || left < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
+// The view: the rows and columns with 200 pixels of its background or more.
+QRect ViewBox(const QImage& shot) { return ColourBox(shot, kBackgroundRgb, 200); }
 
 class RestoredViewBlend : public ProgramTest {
 protected:

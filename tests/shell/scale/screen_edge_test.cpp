@@ -89,19 +89,6 @@ protected:
         return 0;
     }
 
-    // The screen as X shows it.
-    QImage Shot(const QRect& screen)
-    {
-        const std::vector<std::uint32_t> pixels = own_->Pixels(screen);
-        QImage image(screen.size(), QImage::Format_RGB32);
-        if (pixels.size() != std::size_t(screen.width()) * std::size_t(screen.height()))
-            return {};
-        for (int y = 0; y < screen.height(); ++y)
-            std::copy_n(pixels.data() + std::size_t(y) * std::size_t(screen.width()), screen.width(),
-                        reinterpret_cast<QRgb*>(image.scanLine(y)));
-        return image;
-    }
-
     // The view's background on the screen: at least `least` of it, nearly
     // solid, inside the main window.
     bool ViewInSight(const QRect& screen, const XWindow& main, const QSize& least, QString* seen)

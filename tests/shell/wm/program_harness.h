@@ -59,6 +59,38 @@ inline Patch PatchOf(const QImage& picture, QRgb colour)
     return PatchOf(picture, picture.rect(), [colour](QRgb c) { return (c & 0xFFFFFF) == (colour & 0xFFFFFF); });
 }
 
+// The box of a colour in a picture: the longest runs of rows and of columns
+// with at least `least` pixels of it (a toolbar image may have a few pixels
+// of it, a frame's edge a row). A view partly covered still spans its box.
+inline QRect ColourBox(const QImage& picture, QRgb colour, int least)
+{
+    std::vector<int> rows(std::size_t(picture.height())), columns(std::size_t(picture.width()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                ++rows[std::size_t(y)];
+                ++columns[std::size_t(x)];
+            }
+    }
+    const auto span = [least](const std::vector<int>& counts) {
+        int first = -1, last = -2;
+        for (int i = 0, start = -1; i < int(counts.size()); ++i) {
+            if (counts[std::size_t(i)] < least) {
+                start = -1;
+                continue;
+            }
+            start = start < 0 ? i : start;
+            if (i - start > last - first)
+                first = start, last = i;
+        }
+        return std::make_pair(first, last);
+    };
+    const auto [top, bottom] = span(rows);
+    const auto [left, right] = span(columns);
+    return top < 0 || left < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // An X server of the test's own with the given screens ("1280x800x24"
 // each); DISPLAY names one of them while the object lives, until Leave.
 class OwnXServer {
@@ -475,6 +507,20 @@ protected:
     {
         return RunTool(QStringLiteral("env"),
                        QStringList{QStringLiteral("DISPLAY=") + QString::fromStdString(display_), tool} + args);
+    }
+
+    // A part of the screen of the test's own server as X shows it; null
+    // when X cannot give it.
+    QImage Shot(const QRect& part)
+    {
+        const std::vector<std::uint32_t> pixels = own_->Pixels(part);
+        if (pixels.size() != std::size_t(part.width()) * std::size_t(part.height()))
+            return {};
+        QImage image(part.size(), QImage::Format_RGB32);
+        for (int y = 0; y < part.height(); ++y)
+            std::copy_n(pixels.data() + std::size_t(y) * std::size_t(part.width()), part.width(),
+                        reinterpret_cast<QRgb*>(image.scanLine(y)));
+        return image;
     }
 
     // The pop-up menu of the program on the test's own server, or 0.
