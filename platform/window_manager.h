@@ -20,6 +20,9 @@ class QWindow;
 // so that it stays in the area.
 QRect FittedIntoArea(const QRect& rect, const QRect& area, const QSize& least = QSize());
 
+// The frame's edges are no wider or higher than the outer size together.
+bool FrameFits(const QMargins& frame, const QSize& outer);
+
 // The windowing system tells a program where its windows are on the screen,
 // so that screen positions (the pointer's, a window's) compare across
 // windows. Not on Wayland: there each window knows only its own coordinates.
@@ -61,8 +64,17 @@ private:
 struct OuterPlace {
     QRect rect;
     bool normal = false;
+    // Maximised both ways; in the normal state though shown nowhere on its
+    // screen (`normal` is false then).
+    bool maximised = false;
+    bool offScreen = false;
 };
 std::optional<OuterPlace> WindowOuterPlace(const QWindow* window);
+
+// Asks the window manager to maximise the window, also when it says it is
+// maximised already: it then maximises it over the screen as it is now.
+// False where it cannot be asked.
+bool AskToMaximise(const QWindow* window);
 
 // Calls `told` when the window manager tells a frame or a state of the
 // window and when the window is mapped, for as long as the watch lives.
@@ -92,4 +104,5 @@ void FlushWindowSystem();
 // The area of the only screen that windows may cover (the work area the
 // window manager tells, else the whole screen), in device pixels; none where
 // the windowing system cannot say or there is more than one screen.
+std::optional<QRect> SoleScreenDeviceWorkArea();
 std::optional<QSize> SoleScreenDeviceArea();
