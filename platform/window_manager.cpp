@@ -351,6 +351,23 @@ bool AskToMaximise(const QWindow* window)
     return true;
 }
 
+bool AskForGeometry(const QWindow* window, const QRect& rect)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->handle() == nullptr || rect.isEmpty())
+        return false;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                    static_cast<std::uint32_t>(rect.width()),
+                                    static_cast<std::uint32_t>(rect.height())};
+    xcb_configure_window(c, w,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+    return true;
+}
+
 struct FrameQuestion::State {
     enum Kind { Waiting, Known, CannotAsk } kind = CannotAsk;
     xcb_connection_t* c = nullptr;
@@ -549,6 +566,7 @@ std::optional<QMargins> FrameQuestion::Answer(int) { return std::nullopt; }
 bool SetWindowBackgroundPicture(QWindow*, const QImage&) { return false; }
 void FlushWindowSystem() {}
 bool AskToMaximise(const QWindow*) { return false; }
+bool AskForGeometry(const QWindow*, const QRect&) { return false; }
 std::optional<QRect> SoleScreenDeviceWorkArea() { return std::nullopt; }
 std::optional<QSize> SoleScreenDeviceArea() { return std::nullopt; }
 

@@ -76,6 +76,11 @@ std::optional<OuterPlace> WindowOuterPlace(const QWindow* window);
 // False where it cannot be asked.
 bool AskToMaximise(const QWindow* window);
 
+// Asks for the window's own rectangle (frame excluded, in device pixels)
+// also where Qt takes the window for placed so already and would ask
+// nothing. False where it cannot be asked.
+bool AskForGeometry(const QWindow* window, const QRect& rect);
+
 // Calls `told` when the window manager tells a frame or a state of the
 // window and when the window is mapped, for as long as the watch lives.
 class WindowFrameWatch {

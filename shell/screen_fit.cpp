@@ -24,6 +24,14 @@ QRect Logical(const QRect& r, qreal dpr)
     return QRect(Scaled(r.x(), dpr), Scaled(r.y(), dpr), Scaled(r.width(), dpr), Scaled(r.height(), dpr));
 }
 
+QRect Device(const QRect& r, qreal dpr)
+{
+    if (dpr == 1.0)
+        return r;
+    const auto scaled = [dpr](int v) { return static_cast<int>(std::lround(v * dpr)); };
+    return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+}
+
 QMargins Logical(const QMargins& m, qreal dpr)
 {
     if (dpr == 1.0)
@@ -308,14 +316,18 @@ void WindowScreenFit::Check()
     }
     Ask(now);
     const QRect inner = fit.marginsRemoved(FrameFits(frame, fit.size()) ? frame : QMargins());
-    if (WindowPositionsKnown())
-        window_->setGeometry(inner);
-    else
+    if (!WindowPositionsKnown()) {
         window_->resize(inner.size());
+        return;
+    }
+    window_->setGeometry(inner);
+    // Qt asks only for what differs from the rectangle it takes the window
+    // for, which the window manager can have changed since without a word
+    // Qt has read yet: the whole rectangle is asked for too.
+    AskForGeometry(handle, Device(window_->geometry(), dpr));
     // A request that the window's least size turns into the rectangle X
     // shows already changes nothing: no answer comes to it.
-    if (WindowPositionsKnown() ? window_->geometry() == now.rect.marginsRemoved(frame)
-                               : window_->size() == now.rect.marginsRemoved(frame).size())
+    if (window_->geometry() == now.rect.marginsRemoved(frame))
         End();
 }
 
