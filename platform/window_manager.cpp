@@ -10,6 +10,7 @@
 #include <QtGui/qtguiglobal.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -58,6 +59,12 @@ QRect StoredWindowRect(std::int32_t left, std::int32_t top, std::int32_t right, 
     };
     return QRect(bounded(left, -kMaxWindowExtent), bounded(top, -kMaxWindowExtent),
                  bounded(std::int64_t{right} - left, 0), bounded(std::int64_t{bottom} - top, 0));
+}
+
+bool FrameFits(const QMargins& m, const QSize& outer)
+{
+    return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+           std::int64_t{m.left()} + m.right() < outer.width() && std::int64_t{m.top()} + m.bottom() < outer.height();
 }
 
 bool WindowPositionsKnown()
@@ -308,15 +315,66 @@ std::optional<OuterPlace> WindowOuterPlace(const QWindow* window)
         else
             place.rect = place.rect.marginsAdded(*extents);
         const std::vector<std::uint32_t> states = Property(c, w, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
-        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
-            if (std::find(states.begin(), states.end(), Atom(c, name)) != states.end())
-                place.normal = false;
+        const auto has = [&](const char* name) {
+            return std::find(states.begin(), states.end(), Atom(c, name)) != states.end();
+        };
+        const bool vertical = has("_NET_WM_STATE_MAXIMIZED_VERT"), horizontal = has("_NET_WM_STATE_MAXIMIZED_HORZ");
+        place.maximised = place.normal && vertical && horizontal;
+        if (vertical || horizontal || has("_NET_WM_STATE_FULLSCREEN") || has("_NET_WM_STATE_HIDDEN"))
+            place.normal = false;
     }
-    // A window shown nowhere on its screen has no place to keep.
-    if (!place.rect.intersects(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)))
+    // A window shown nowhere on its screen has no place to keep. The root's
+    // size now: the one in the set-up is that of the connection's start.
+    QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    if (auto root = Take(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr)))
+        whole.setSize(QSize(root->width, root->height));
+    if (place.normal && !place.rect.intersects(whole)) {
         place.normal = false;
+        place.offScreen = true;
+    }
     return place;
+}
+
+bool AskToMaximise(const QWindow* window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->handle() == nullptr)
+        return false;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_screen_t* screen = ScreenOf(c, w);
+    if (screen == nullptr || !ManagerRuns(c, screen->root))
+        return false;
+    xcb_client_message_event_t ask;
+    std::memset(&ask, 0, sizeof ask);
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = w;
+    ask.type = Atom(c, "_NET_WM_STATE");
+    ask.data.data32[0] = 1;  // add
+    ask.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    ask.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ask.data.data32[3] = 1;  // from an application
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+    return true;
+}
+
+bool AskForGeometry(const QWindow* window, const QRect& rect)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr || window->handle() == nullptr || rect.isEmpty())
+        return false;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                    static_cast<std::uint32_t>(rect.width()),
+                                    static_cast<std::uint32_t>(rect.height())};
+    xcb_configure_window(c, w,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+    return true;
 }
 
 struct FrameQuestion::State {
@@ -468,6 +526,12 @@ void FlushWindowSystem()
 
 std::optional<QSize> SoleScreenDeviceArea()
 {
+    const std::optional<QRect> area = SoleScreenDeviceWorkArea();
+    return area ? std::optional<QSize>(area->size()) : std::nullopt;
+}
+
+std::optional<QRect> SoleScreenDeviceWorkArea()
+{
     xcb_connection_t* c = Connection();
     if (c == nullptr || QGuiApplication::screens().size() != 1)
         return std::nullopt;
@@ -493,7 +557,7 @@ std::optional<QSize> SoleScreenDeviceArea()
                 area &= told;
         }
     }
-    return area.size();
+    return area;
 }
 
 #else  // no X11
@@ -510,6 +574,9 @@ FrameQuestion::~FrameQuestion() = default;
 std::optional<QMargins> FrameQuestion::Answer(int) { return std::nullopt; }
 bool SetWindowBackgroundPicture(QWindow*, const QImage&) { return false; }
 void FlushWindowSystem() {}
+bool AskToMaximise(const QWindow*) { return false; }
+bool AskForGeometry(const QWindow*, const QRect&) { return false; }
+std::optional<QRect> SoleScreenDeviceWorkArea() { return std::nullopt; }
 std::optional<QSize> SoleScreenDeviceArea() { return std::nullopt; }
 
 #endif

@@ -31,6 +31,9 @@ inline constexpr int kMaxWindowExtent = (1 << 24) - 1;
 // the origin. A rectangle a screen can hold stays as it is.
 QRect StoredWindowRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
+// The frame's edges are no wider or higher than the outer size together.
+bool FrameFits(const QMargins& frame, const QSize& outer);
+
 // The windowing system tells a program where its windows are on the screen,
 // so that screen positions (the pointer's, a window's) compare across
 // windows. Not on Wayland: there each window knows only its own coordinates.
@@ -72,8 +75,22 @@ private:
 struct OuterPlace {
     QRect rect;
     bool normal = false;
+    // Maximised both ways; in the normal state though shown nowhere on its
+    // screen (`normal` is false then).
+    bool maximised = false;
+    bool offScreen = false;
 };
 std::optional<OuterPlace> WindowOuterPlace(const QWindow* window);
+
+// Asks the window manager to maximise the window, also when it says it is
+// maximised already: it then maximises it over the screen as it is now.
+// False where it cannot be asked.
+bool AskToMaximise(const QWindow* window);
+
+// Asks for the window's own rectangle (frame excluded, in device pixels)
+// also where Qt takes the window for placed so already and would ask
+// nothing. False where it cannot be asked.
+bool AskForGeometry(const QWindow* window, const QRect& rect);
 
 // Calls `told` when the window manager tells a frame or a state of the
 // window and when the window is mapped, for as long as the watch lives.
@@ -103,4 +120,5 @@ void FlushWindowSystem();
 // The area of the only screen that windows may cover (the work area the
 // window manager tells, else the whole screen), in device pixels; none where
 // the windowing system cannot say or there is more than one screen.
+std::optional<QRect> SoleScreenDeviceWorkArea();
 std::optional<QSize> SoleScreenDeviceArea();

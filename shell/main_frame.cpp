@@ -22,6 +22,7 @@
 #include "platform/offscreen_target.h"
 #include "platform/win1252.h"
 #include "platform/window_manager.h"
+#include "shell/screen_fit.h"
 #include "shell/screen_scale.h"
 #include "view/child_frame.h"
 #include "view/construction_window.h"
@@ -163,9 +164,20 @@ bool CMainFrame::CreateMainFrame(CGeometryApp& app)
     RebuildOffscreenBitmap();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QObject::connect(screen, &QScreen::geometryChanged, this, [this] { RebuildOffscreenBitmap(); });
-        QObject::connect(screen, &QScreen::geometryChanged, this, &CMainFrame::QueueScreenFit);
-        QObject::connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::QueueScreenFit);
+        QObject::connect(screen, &QScreen::geometryChanged, this, &CMainFrame::QueueScreenWord);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::QueueScreenWord);
     }
+    // Every window of the program is fitted to the screen after a change.
+    // The main window's least size is its own with a view: the bars'
+    // arrangement, and the minimum size with it, follow the fitted size.
+    new ScreenFits(this);
+    WindowScreenFit* fit = WindowScreenFit::Of(this);
+    fit->leastSize = [](const QMargins& frame) {
+        return QSize(kMainWindowMinWidth, kMainWindowMinHeight).grownBy(frame);
+    };
+    // A maximised window comes back to the normal rectangle fitted to the
+    // screen: its Restore and the stored placement give it.
+    fit->normalFitted = [this](const QRect& frame) { normalFrame_ = frame; };
     CreateModelessDialogs();
     CreateHelp();
     toolDialogs_.macroDialog = [this] { RunMacroDialog(MacroHost(*this), this); };
@@ -309,16 +321,6 @@ void CMainFrame::BuildFrameMenu()
 // A maximised construction window adds its title to the frame's.
 void CMainFrame::SetFrameTitle() { setWindowTitle(QStringLiteral("ZEFT 3D")); }
 
-namespace {
-
-bool FrameFits(const QMargins& m, const QSize& outer)
-{
-    return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
-           std::int64_t{m.left()} + m.right() < outer.width() && std::int64_t{m.top()} + m.bottom() < outer.height();
-}
-
-}  // namespace
-
 QRect PlacementOnScreens(const WindowPlacement& p, const std::vector<QRect>& screens, bool positionsKnown)
 {
     const QRect stored = StoredWindowRect(p.left, p.top, p.right, p.bottom);
@@ -406,92 +408,20 @@ QRect CMainFrame::WithLeastSize(const QRect& frame, const QMargins& margins) con
     return r;
 }
 
-namespace {
-
-// The screen is smaller than the main window needs, as the events handled so
-// far tell it.
-bool ScreenTooSmall()
+void CMainFrame::QueueScreenWord()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr && (screen->availableGeometry().width() < kMinScreenWidth ||
-                                 screen->availableGeometry().height() < kMinScreenHeight);
-}
-
-// The rectangle lies inside a screen; where positions are not known, its
-// size fits one.
-bool InsideAScreen(const QRect& r)
-{
-    for (const QRect& s : AvailableScreens())
-        if (WindowPositionsKnown() ? s.contains(r) : s.width() >= r.width() && s.height() >= r.height())
-            return true;
-    return false;
-}
-
-}  // namespace
-
-// A change of the screen never changes the window's state: the fit starts
-// from the normal rectangle the window had when it last fitted a screen, not
-// from what an earlier fit made of it, and a window the window manager took
-// out of the maximised state on a screen too small for it is maximised again.
-void CMainFrame::QueueScreenFit()
-{
-    if (screenFitQueued_)
+    if (screenWordQueued_)
         return;
-    screenFitQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { FitToScreen(); }, Qt::QueuedConnection);
+    screenWordQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { SayIfScreenUnusable(); }, Qt::QueuedConnection);
 }
 
-void CMainFrame::FitToScreen()
+void CMainFrame::SayIfScreenUnusable()
 {
-    screenFitQueued_ = false;
+    screenWordQueued_ = false;
     const QString unusable = UnusableScreen();
     if (!unusable.isEmpty())
         std::fprintf(stderr, "zeft3d: %s\n", unusable.toLocal8Bit().constData());
-    QWindow* window = windowHandle();
-    if (window == nullptr)
-        return;
-    const QMargins margins =
-        WindowPositionsKnown() ? WindowFrameExtents(window).value_or(window->frameMargins()) : QMargins();
-    bool cut = false;
-    QRect fitted = FittedPlacement(PlacementOf(fittingFrame_, false), &cut);
-    if (cut)
-        fitted = WithLeastSize(fitted, margins);
-    screenFit_ = fitted;
-    const bool shown = isVisible() && (windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
-    // The window manager's Restore then gives the rectangle it had on the
-    // small screen: the next restore takes the fitted one.
-    if (shown && keptMaximised_ && !isMaximized() && unusable.isEmpty()) {
-        normalFrame_ = fitted;
-        restoreToFit_ = true;
-        showMaximized();
-        return;
-    }
-    // A Restore after a change of the screen takes the fit of the screen as
-    // it is now.
-    if (!isMaximized() && restoreToFit_) {
-        restoreToFit_ = false;
-        normalFrame_ = QRect();
-    }
-    // Where positions are not known, only the size is fitted.
-    if (fitted == normalFrame_ || (!WindowPositionsKnown() && fitted.size() == normalFrame_.size()))
-        return;
-    normalFrame_ = fitted;
-    // A maximised or full-screen window is the window manager's to fit; it
-    // comes back to the normal rectangle fitted here.
-    if (!shown || isMaximized())
-        return;
-    SetFittedFrame(fitted, margins);
-}
-
-// A fit of the program's own. The window can come out larger than asked: the
-// toolbars keep the minimum size of the height the window had until they are
-// arranged again for the new one. The fit is then asked for once more, and
-// what the window showed meanwhile is no rectangle of the user's.
-void CMainFrame::SetFittedFrame(const QRect& fitted, const QMargins& margins)
-{
-    askedFit_ = fitted;
-    askedFitTries_ = 0;
-    setGeometry(fitted.marginsRemoved(FrameFits(margins, fitted.size()) ? margins : QMargins()));
 }
 
 // The rectangle is the window's outer one, frame included. The window manager
@@ -522,7 +452,7 @@ void CMainFrame::PlaceFrame(const QRect& frame, bool cut)
     if (WindowPositionsKnown())
         margins = answered ? *answer : window->frameMargins();
     normalFrame_ = cut ? WithLeastSize(frame, margins) : frame;
-    fittingFrame_ = normalFrame_;
+    WindowScreenFit::Of(this)->SetOwnFrame(normalFrame_);
     setGeometry(normalFrame_.marginsRemoved(FrameFits(margins, normalFrame_.size()) ? margins : QMargins()));
 }
 
@@ -560,28 +490,6 @@ void CMainFrame::FrameMoved()
                     return;
                 }
             }
-            // A fit of the program's that came out larger than asked is
-            // asked for again, a bounded number of times.
-            bool ownFit = false;
-            if (askedFit_.isValid()) {
-                const QRect now = place ? place->rect : WindowPositionsKnown() ? frameGeometry() : QRect();
-                const bool done = WindowPositionsKnown() ? now == askedFit_ : size() == askedFit_.size();
-                ownFit = done;
-                if (!done && askedFitTries_ < kFitTries) {
-                    ++askedFitTries_;
-                    // The bars are arranged for the height the window has
-                    // now, and the window's minimum size with them.
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                    if (QLayout* l = layout())
-                        l->activate();
-                    const std::optional<QMargins> told = WindowFrameExtents(windowHandle());
-                    const QMargins margins = WindowPositionsKnown() ? told.value_or(QMargins()) : QMargins();
-                    normalFrame_ = askedFit_;
-                    setGeometry(askedFit_.marginsRemoved(FrameFits(margins, askedFit_.size()) ? margins : QMargins()));
-                    return;
-                }
-                askedFit_ = QRect();
-            }
             // Where positions are not known, the window's own size is kept
             // with the position it was placed at.
             if (place)
@@ -590,11 +498,6 @@ void CMainFrame::FrameMoved()
                 normalFrame_ = frameGeometry();
             else
                 normalFrame_.setSize(size());
-            // A rectangle of the user's or the window manager's that fits a
-            // screen is the one later screens are fitted from; the program's
-            // own fits, and a Restore still to be fitted, are not.
-            if (!ownFit && !restoreToFit_ && normalFrame_ != screenFit_ && InsideAScreen(normalFrame_))
-                fittingFrame_ = normalFrame_;
         },
         Qt::QueuedConnection);
 }
@@ -614,24 +517,8 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    // The state the window keeps across changes of the screen: the window
-    // manager takes a maximised window out of that state on a screen too
-    // small for it, and the fit of a larger one gives it back.
-    if (isMaximized()) {
-        keptMaximised_ = true;
-    } else if ((windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)) == 0 && !ScreenTooSmall()) {
-        keptMaximised_ = false;
-        if (restoreToFit_) {
-            // The window manager's Restore gives the rectangle the window
-            // had on the small screen: the window is fitted to the screen
-            // as it is when the fit runs instead.
-            normalFrame_ = QRect();
-            QueueScreenFit();
-        }
-    }
-    FrameMoved();
+    if (event->type() == QEvent::WindowStateChange)
+        FrameMoved();
 }
 
 WindowPlacement CMainFrame::GetWindowPlacement()

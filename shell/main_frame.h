@@ -223,11 +223,10 @@ private:
     // The rectangle grown to the main window's least size, frame included,
     // and moved into its screen as far as it goes.
     QRect WithLeastSize(const QRect& frame, const QMargins& margins) const;
-    // After a change of the screen: the main window fitted to it as at the
-    // start, with a word on standard error when it cannot fit.
-    void FitToScreen();
-    void QueueScreenFit();
-    void SetFittedFrame(const QRect& fitted, const QMargins& margins);
+    // After a change of the screen: a word on standard error when the main
+    // window cannot fit it.
+    void QueueScreenWord();
+    void SayIfScreenUnusable();
     bool ShownNormal() const;
     void SettleLayout();
 
@@ -281,22 +280,11 @@ private:
     QTimer updateTimer_;
     int placementState_ = 3;
     QRect normalFrame_;
-    // The normal rectangle a change of the screen is fitted from (the last
-    // one that fitted a screen), the rectangle the last fit gave, and the
-    // state kept across changes of the screen.
-    QRect fittingFrame_;
-    QRect screenFit_;
-    bool keptMaximised_ = false;
-    bool restoreToFit_ = false;
-    // The fit last asked of the window, until the window shows it.
-    QRect askedFit_;
-    int askedFitTries_ = 0;
-    static constexpr int kFitTries = 3;
     bool frameFitPending_ = false;
     std::unique_ptr<FrameQuestion> frameQuestion_;
     std::unique_ptr<WindowFrameWatch> frameWatch_;
     bool frameFitQueued_ = false;
-    bool screenFitQueued_ = false;
+    bool screenWordQueued_ = false;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     std::vector<std::vector<QString>> groupTexts_;

@@ -4,10 +4,16 @@
 // window and the Save As dialog stay inside the screen and the view is in
 // sight; a screen that shrinks while the program runs gets the main window
 // fitted to it, or a word where it cannot fit, and one that grows again gets
-// the window back in its state.
+// the window back in its state. Changes of the screen under openbox and
+// xfwm4: the main window keeps its state and its own rectangle, and every
+// window of the program lies inside the screen after them.
 #include "program_harness.h"
 
 #include "shell/screen_scale.h"
+
+#include <tuple>
+
+#include <signal.h>
 
 namespace {
 
@@ -119,7 +125,9 @@ protected:
         return false;
     }
 
-    // Sets the running screen to the size, as a display settings tool does.
+    // Sets the running screen to the size, as a display settings tool does:
+    // the output's mode, or with `frameBufferOnly_` the frame buffer alone,
+    // the output off (no monitor then tells the size).
     void SetScreenSize(int width, int height)
     {
         const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
@@ -129,15 +137,22 @@ protected:
             if (line.contains(QLatin1String(" connected")))
                 output = line.section(QLatin1Char(' '), 0, 0);
         ASSERT_FALSE(output.isEmpty()) << "an output that RandR names";
-        OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--newmode"), size, QStringLiteral("0"), w, w, w, w, h, h, h, h});
-        OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), output, size});
-        OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--output"), output, QStringLiteral("--mode"), size});
+        if (frameBufferOnly_) {
+            OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--output"), output, QStringLiteral("--off")});
+            OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--fb"), size});
+        } else {
+            OnDisplay(QStringLiteral("xrandr"),
+                      {QStringLiteral("--newmode"), size, QStringLiteral("0"), w, w, w, w, h, h, h, h});
+            OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), output, size});
+            OnDisplay(QStringLiteral("xrandr"), {QStringLiteral("--output"), output, QStringLiteral("--mode"), size});
+        }
         const QString now = OnDisplay(QStringLiteral("xrandr"), {});
         ASSERT_TRUE(now.contains(QStringLiteral("current %1 x %2").arg(width).arg(height))) << now.toStdString();
     }
 
     QByteArray settings_ = "ndBckCol=" + QByteArray::number(kBackground);
     QString said_;
+    bool frameBufferOnly_ = false;
 };
 
 class ScreenEdgeStartTest : public ScreenEdgeTest, public ::testing::WithParamInterface<EdgeScreen> {};
@@ -233,13 +248,18 @@ INSTANTIATE_TEST_SUITE_P(States, ScreenShrinkTest, ::testing::Bool(),
                              return std::string(info.param ? "Maximised" : "Normal");
                          });
 
-// The screen shrinks below the smallest one and grows again, once and in a
-// run of quick changes: a change of the screen never changes the window's
-// state. A maximised window is maximised again over the whole work area and
-// its Restore gives the stored rectangle; a normal one gets back that
-// rectangle, the last one that fitted.
-class ScreenRoundTripTest : public ScreenEdgeTest, public ::testing::WithParamInterface<bool> {
+// ---- Changes of the screen while the program runs
+
+// The program's windows as X shows them through changes of the screen, under
+// either window manager, with the manager's answers prompt or held back.
+class ScreenChanges : public ScreenEdgeTest {
 protected:
+    void TearDown() override
+    {
+        HoldManager(false);
+        ScreenEdgeTest::TearDown();
+    }
+
     // The work area the window manager tells, once it covers the screen.
     QRect WorkArea(const QSize& screen)
     {
@@ -271,10 +291,13 @@ protected:
     }
 
     // The program has handled everything X told it before: its File menu,
-    // asked for by a key after them, has opened and closed.
+    // asked for by a key after them, has opened and closed. A window manager
+    // held back cannot activate the window: the keys go to the window that
+    // has the keyboard.
     void Answered(xcb_window_t main)
     {
-        OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
+        if (!held_)
+            OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(main)});
         OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
         ASSERT_TRUE(WaitForMenu(Pid(), true)) << "the File menu opened";
         OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
@@ -292,12 +315,66 @@ protected:
             told = Said().contains(QLatin1String("the screen is 320 x 200 pixels"));
         ASSERT_TRUE(told) << "a word that the screen is too small; it said: " << Said().toStdString();
     }
+
+    // A window manager held back (stopped) answers nothing until it goes on.
+    void HoldManager(bool held)
+    {
+        if (manager_ > 0 && held != held_)
+            ::kill(-manager_, held ? SIGSTOP : SIGCONT);
+        held_ = held;
+    }
+
+    // A change of the screen; with `slow`, the window manager answers only
+    // once the program has taken the change and asked it what it asks.
+    void ChangeScreen(xcb_window_t main, int width, int height, bool slow)
+    {
+        if (!slow) {
+            SetScreenSize(width, height);
+            return;
+        }
+        HoldManager(true);
+        SetScreenSize(width, height);
+        Answered(main);
+        HoldManager(false);
+    }
+
+    // A shown top-level window of the program with this title, framed.
+    xcb_window_t WaitForTitled(const QString& title)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(20))
+            for (xcb_window_t w : own_->WindowsOf(Pid()))
+                if (!own_->OverrideRedirect(w) && own_->Name(w) == title) {
+                    const XWindow r = own_->Read(w);
+                    if (r.viewable && !r.extents.isNull())
+                        return w;
+                }
+        return 0;
+    }
+
+    // Waits until X shows the window as wanted; the last reading.
+    XWindow WaitFor(xcb_window_t w, const std::function<bool(const XWindow&)>& wanted)
+    {
+        XWindow r = own_->Read(w);
+        for (QDeadlineTimer deadline(30000); !wanted(r) && !deadline.hasExpired(); program.waitForFinished(20))
+            r = own_->Read(w);
+        return r;
+    }
+
+    bool held_ = false;
 };
+
+// The screen shrinks below the smallest one and grows again, once and in a
+// run of quick changes: a change of the screen never changes the window's
+// state. A maximised window is maximised again over the whole work area and
+// its Restore gives the stored rectangle; a normal one gets back that
+// rectangle, the last one that fitted.
+class ScreenRoundTripTest : public ScreenChanges,
+                            public ::testing::WithParamInterface<std::tuple<WindowManager, bool>> {};
 
 TEST_P(ScreenRoundTripTest, KeepsTheWindowsStateAndItsLastFittingRectangle)
 {
-    const bool maximised = GetParam();
-    ASSERT_TRUE(StartServer("1920x1080x24")) << "an X server with openbox";
+    const auto [manager, maximised] = GetParam();
+    ASSERT_TRUE(StartServer("1920x1080x24", {}, manager)) << "an X server with " << ManagerName(manager);
     SetScreenSize(1280, 800);
     const QRect stored(100, 50, 800, 500);
     settings_ += QByteArray("\nmwLeft=100\nmwTop=50\nmwRight=900\nmwBottom=550\nmwState=") + (maximised ? "3" : "1");
@@ -337,9 +414,209 @@ TEST_P(ScreenRoundTripTest, KeepsTheWindowsStateAndItsLastFittingRectangle)
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, ScreenRoundTripTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Maximised" : "Normal");
+std::string ManagerAndState(const ::testing::TestParamInfo<std::tuple<WindowManager, bool>>& info)
+{
+    const std::string manager = std::get<0>(info.param) == WindowManager::Xfwm4 ? "Xfwm4" : "Openbox";
+    return (std::get<1>(info.param) ? "MaximisedUnder" : "NormalUnder") + manager;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ScreenRoundTripTest,
+                         ::testing::Combine(::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4),
+                                            ::testing::Bool()),
+                         ManagerAndState);
+
+// Through a screen too small for it and on: a maximised window ends each
+// change it fits maximised over the whole work area, and its Restore gives
+// its own rectangle; a normal one keeps its own rectangle, moved (and only
+// where needed shrunk) to lie inside the screen. Under either window manager,
+// with the screen's mode changed or its frame buffer alone, and with the
+// window manager answering at once or only after the program has asked.
+struct ScreenPath {
+    const char* name;
+    WindowManager manager;
+    bool maximised;
+    bool frameBufferOnly;
+    bool slowManager;
+};
+
+void PrintTo(const ScreenPath& p, std::ostream* os) { *os << p.name; }
+
+const ScreenPath kScreenPaths[] = {
+    {"MaximisedUnderOpenbox", WindowManager::Openbox, true, false, false},
+    {"MaximisedUnderXfwm4", WindowManager::Xfwm4, true, false, false},
+    {"MaximisedUnderXfwm4FrameBufferOnly", WindowManager::Xfwm4, true, true, false},
+    {"MaximisedUnderSlowOpenbox", WindowManager::Openbox, true, false, true},
+    {"MaximisedUnderSlowXfwm4", WindowManager::Xfwm4, true, false, true},
+    {"NormalUnderOpenbox", WindowManager::Openbox, false, false, false},
+    {"NormalUnderXfwm4", WindowManager::Xfwm4, false, false, false},
+    {"NormalUnderSlowOpenbox", WindowManager::Openbox, false, false, true},
+    {"NormalUnderSlowXfwm4", WindowManager::Xfwm4, false, false, true},
+};
+
+class ScreenPathTest : public ScreenChanges, public ::testing::WithParamInterface<ScreenPath> {};
+
+TEST_P(ScreenPathTest, KeepsTheStateAndTheOwnRectangleMovedIntoEachScreen)
+{
+    const ScreenPath& c = GetParam();
+    ASSERT_TRUE(StartServer("1920x1080x24", {}, c.manager)) << "an X server with " << ManagerName(c.manager);
+    frameBufferOnly_ = c.frameBufferOnly;
+    // Its own rectangle, frame included, near the right edge.
+    const QRect own(1220, 100, 700, 500);
+    settings_ += QByteArray("\nmwLeft=1220\nmwTop=100\nmwRight=1920\nmwBottom=600\nmwState=") + (c.maximised ? "3" : "1");
+    LaunchOnOwnServer(1);
+    std::vector<XWindow> shown;
+    const xcb_window_t main = WatchStart(&shown);
+    ASSERT_NE(main, 0u) << "a main window within " << kBoundMs << " ms";
+    QString seen;
+    ASSERT_TRUE(WaitForState(main, QSize(1920, 1080), c.maximised, own, &seen)) << seen.toStdString();
+
+    struct Step {
+        QSize screen;
+        QRect normal;  // the normal window's rectangle there
+    };
+    const Step steps[] = {
+        {{640, 480}, QRect(0, 0, 640, 480)},
+        {{320, 200}, QRect()},
+        {{1920, 1080}, own},
+        {{1280, 1024}, QRect(580, 100, 700, 500)},
+    };
+    for (const Step& step : steps) {
+        said_.clear();
+        ChangeScreen(main, step.screen.width(), step.screen.height(), c.slowManager);
+        if (!step.normal.isValid()) {
+            bool told = false;
+            for (QDeadlineTimer deadline(30000); !told && !deadline.hasExpired(); program.waitForReadyRead(20))
+                told = Said().contains(QLatin1String("the screen is 320 x 200 pixels"));
+            EXPECT_TRUE(told) << "a word that the screen is too small; it said: " << Said().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(WaitForState(main, step.screen, c.maximised, step.normal, &seen))
+            << "at " << step.screen.width() << " x " << step.screen.height() << ": " << seen.toStdString();
+    }
+    if (c.maximised) {
+        // Restore: its own rectangle moved inside the screen.
+        Answered(main);
+        OnDisplay(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), Hex(main), QStringLiteral("-b"),
+                                             QStringLiteral("remove,maximized_vert,maximized_horz")});
+        EXPECT_TRUE(WaitForState(main, QSize(1280, 1024), false, std::rbegin(steps)->normal, &seen))
+            << "Restore gives its own rectangle moved inside the screen: " << seen.toStdString();
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ScreenPathTest, ::testing::ValuesIn(kScreenPaths),
+                         [](const ::testing::TestParamInfo<ScreenPath>& info) { return std::string(info.param.name); });
+
+// After a shrink, every window of the program lies wholly inside the
+// screen's work area, and grown again each is back at its own place: the
+// main window with Options open through the change (Options hides the
+// calculator), then with the calculator, then with the text editor.
+class WindowsInsideTest : public ScreenChanges, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    // Until each window's frame lies inside the area.
+    bool WaitInside(const std::vector<xcb_window_t>& windows, const QRect& area, std::string* seen)
+    {
+        for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); program.waitForFinished(20)) {
+            bool inside = true;
+            seen->clear();
+            for (xcb_window_t w : windows) {
+                const XWindow r = own_->Read(w);
+                inside = inside && r.viewable && area.contains(r.Frame());
+                *seen += "\"" + own_->Name(w).toStdString() + "\" " + Describe(r).toStdString() + "; ";
+            }
+            if (inside)
+                return true;
+        }
+        return false;
+    }
+
+    // The screen shrinks to the size and grows back to 1920 x 1080 with the
+    // window open: inside, then back where it was.
+    void ThroughAShrink(xcb_window_t main, xcb_window_t window, const QSize& screen, const QRect& mainThere)
+    {
+        const QRect own = WaitFor(window, [](const XWindow& r) { return !r.extents.isNull(); }).Frame();
+        const QRect mainOwn = own_->Read(main).Frame();
+        const std::string name = own_->Name(window).toStdString();
+        SetScreenSize(screen.width(), screen.height());
+        QString seen;
+        EXPECT_TRUE(WaitForState(main, screen, false, mainThere, &seen))
+            << "the main window with " << name << " open, fitted: " << seen.toStdString();
+        std::string where;
+        EXPECT_TRUE(WaitInside({main, window}, QRect(QPoint(0, 0), screen), &where))
+            << "at " << screen.width() << " x " << screen.height() << ": " << where;
+        SetScreenSize(1920, 1080);
+        EXPECT_TRUE(WaitForState(main, QSize(1920, 1080), false, mainOwn, &seen))
+            << "the main window back: " << seen.toStdString();
+        const XWindow back = WaitFor(window, [&](const XWindow& r) { return r.Frame() == own; });
+        EXPECT_EQ(back.Frame(), own) << name << " back: " << Describe(back).toStdString();
+    }
+
+    // Until the window is no longer shown.
+    bool WaitHidden(xcb_window_t w)
+    {
+        return !WaitFor(w, [](const XWindow& r) { return !r.viewable; }).viewable;
+    }
+};
+
+TEST_P(WindowsInsideTest, EveryWindowLiesInsideTheSmallerScreenAndGoesBackOnTheLarger)
+{
+    const WindowManager manager = GetParam();
+    ASSERT_TRUE(StartServer("1920x1080x24", {}, manager)) << "an X server with " << ManagerName(manager);
+    const QRect own(300, 200, 1000, 700);
+    settings_ += "\nmwLeft=300\nmwTop=200\nmwRight=1300\nmwBottom=900\nmwState=1";
+    LaunchOnOwnServer(1);
+    std::vector<XWindow> shown;
+    const xcb_window_t main = WatchStart(&shown);
+    ASSERT_NE(main, 0u) << "a main window within " << kBoundMs << " ms";
+    QString seen;
+    ASSERT_TRUE(WaitForState(main, QSize(1920, 1080), false, own, &seen)) << seen.toStdString();
+
+    // File > Options (the item above Exit), closed with Esc.
+    Answered(main);
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
+    ASSERT_TRUE(WaitForMenu(Pid(), true));
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                          QStringLiteral("Return")});
+    const xcb_window_t options = WaitForTitled(QStringLiteral("Options"));
+    ASSERT_NE(options, 0u) << "Options opened";
+    ThroughAShrink(main, options, QSize(1024, 768), QRect(24, 68, 1000, 700));
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(options)});
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitHidden(options)) << "Esc closed Options";
+
+    // The calculator, closed with Esc.
+    Answered(main);
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift+ctrl+c")});
+    const xcb_window_t calculator = WaitForTitled(QStringLiteral("Calculator"));
+    ASSERT_NE(calculator, 0u) << "the calculator opened";
+    ThroughAShrink(main, calculator, QSize(800, 600), QRect(0, 0, 800, 600));
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Hex(calculator)});
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitHidden(calculator)) << "Esc closed the calculator";
+
+    // The text tool (the Edit menu's last item), a click in the view: the
+    // text editor, centred over the main window; closed with its Cancel.
+    Answered(main);
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+e")});
+    ASSERT_TRUE(WaitForMenu(Pid(), true));
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitForMenu(Pid(), false));
+    const QPoint inView = own_->Read(main).client.center();
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(inView.x()),
+                                          QString::number(inView.y()), QStringLiteral("click"), QStringLiteral("1")});
+    const xcb_window_t editor = WaitForTitled(QStringLiteral("Text"));
+    ASSERT_NE(editor, 0u) << "the text tool opened the editor";
+    ThroughAShrink(main, editor, QSize(640, 480), QRect(0, 0, 640, 480));
+    const QPoint cancel = own_->Read(editor).client.bottomRight() + QPoint(-45, -15);
+    OnDisplay(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(cancel.x()),
+                                          QString::number(cancel.y()), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitHidden(editor)) << "Cancel closed the editor";
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowsInsideTest, ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4),
+                         [](const ::testing::TestParamInfo<WindowManager>& info) {
+                             return std::string(info.param == WindowManager::Xfwm4 ? "UnderXfwm4" : "UnderOpenbox");
                          });
 
 }  // namespace
