@@ -94,15 +94,6 @@ protected:
             RunTool(QStringLiteral("xrdb"), {QStringLiteral("-remove")});
     }
 
-    // The program ended; the next case starts afresh.
-    void EndProgram()
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
-    }
-
     // The root window's pixels over the main window's client area now.
     QImage Screen()
     {

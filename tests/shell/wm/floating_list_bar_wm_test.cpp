@@ -26,10 +26,7 @@ protected:
 
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
+        EndProgram();
         Leave();
         ProgramTest::TearDown();
     }

@@ -202,10 +202,7 @@ class SecondScreen : public TwoScreens, public ProgramTest, public ::testing::Wi
 protected:
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
+        EndProgram();
         Leave();
         ProgramTest::TearDown();
     }

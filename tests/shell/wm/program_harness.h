@@ -152,11 +152,17 @@ protected:
     void TearDown() override
     {
         PauseWindowManager(false);
+        EndProgram();
+        StartWindowManager();
+    }
+
+    // The program killed, if it still runs.
+    void EndProgram()
+    {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
             program.waitForFinished(60000);
         }
-        StartWindowManager();
     }
 
     QString StorePath() const { return dir.filePath(QStringLiteral("ZEFT/ZEFT 3D 7.conf")); }
@@ -469,10 +475,7 @@ class OwnServerTest : public ProgramTest {
 protected:
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
+        EndProgram();
         StopSpawned(manager_);
         StopSpawned(server_);
         ProgramTest::TearDown();

@@ -409,10 +409,7 @@ TEST_P(UnopenableFile, TheMessageIsAnsweredAndTheStartGoesOnWithANewConstruction
     // start too slow for that is made again, and at last answered as it is.
     xcb_window_t box = 0, splash = 0;
     for (int round = 1; round <= 3 && splash == 0; ++round) {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
+        EndProgram();
         Launch({path});
         box = WaitForWindow(isBox);
         ASSERT_NE(box, 0u) << "the message shows";
