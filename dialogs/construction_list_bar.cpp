@@ -7,14 +7,12 @@
 #include "model/elements/calculation.h"
 #include "model/elements/iteration.h"
 #include "platform/win1252.h"
-#include "platform/window_manager.h"
 #include "view/app_state.h"
+#include "view/window_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -292,7 +290,7 @@ bool CConstructionListBar::event(QEvent* event)
     const bool handled = QDockWidget::event(event);
     if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::NonClientAreaMouseButtonRelease) &&
         isFloating())
-        FitIntoScreen();
+        FitIntoItsScreen(this);
     return handled;
 }
 
@@ -303,27 +301,9 @@ void CConstructionListBar::showEvent(QShowEvent* event)
         return;
     // Floated or shown floating, not while the mouse drags it.
     if (isFloating() && !windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
-        FitIntoScreen();
+        FitIntoItsScreen(this);
     // Shown again, however: the lines follow the construction.
     RebuildList();
-}
-
-void CConstructionListBar::FitIntoScreen()
-{
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    const QScreen* on = QGuiApplication::screenAt(outer.center());
-    if (on == nullptr)
-        on = screen();
-    if (on == nullptr)
-        return;
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    QRect fitted = FittedIntoArea(outer, on->availableGeometry(), minimumSize().grownBy(frame));
-    if (!WindowPositionsKnown())
-        fitted.moveTopLeft(outer.topLeft());
-    if (fitted != outer)
-        setGeometry(fitted.marginsRemoved(frame));
 }
 
 void CConstructionListBar::resizeEvent(QResizeEvent* event)

@@ -67,8 +67,6 @@ private:
     void OnListDoubleClick(int line);
     void OnListSelectionChange();
     void RedrawActiveView() const;
-    // A floating bar inside the available area of its screen.
-    void FitIntoScreen();
     const QString& Description(int code) const;
     // The walk that numbers the lines: calls visit(element) for every element
     // that has a line, in line order.

@@ -221,6 +221,9 @@ const QImage& CMainFrame::OffscreenBitmap()
 
 void CMainFrame::CreateToolbars()
 {
+    // The bars take their places at once, without sliding there: the rows
+    // of a sliding palette would be arranged for every height it passes.
+    setAnimated(false);
     const auto send = [this](int command) { OnCommand(static_cast<std::uint32_t>(command)); };
     const auto make = [&](int id, Qt::ToolBarArea area, bool visible) {
         auto* bar = new CToolBarEx(id, this, send);

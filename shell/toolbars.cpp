@@ -1,6 +1,7 @@
 #include "shell/toolbars.h"
 
 #include "shell/menus.h"
+#include "view/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,6 +260,11 @@ namespace {
 // The buttons of a rows layout. A dock shorter than the rows gets them in
 // bands side by side (the rows run on at the top of the next band), so no
 // button falls off its end; its wish is the arrangement of the last height.
+// While a bar of the main window is dragged, the main window shows where it
+// would dock by squeezing the docked bars there, as far as their minimum
+// height: a docked bar keeps its bands then (laid out in bands for that, it
+// would be wider than the screen, and the main window with it), and is
+// arranged again for its dock once the bar is dropped.
 class RowsWidget : public QWidget {
 public:
     explicit RowsWidget(CColorToolBar* bar) : QWidget(bar), bar_(bar) {}
@@ -270,6 +276,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
+        if (!bar_->isFloating() && CToolBarEx::DragRunsIn(bar_->parentWidget()))
+            return;
         bar_->ArrangeRows(height());
     }
 
@@ -486,6 +494,12 @@ void CColorToolBar::ArrangeRows(int height)
         grid->setMaximumWidth(wish.width());
         grid->updateGeometry();
     }
+}
+
+void CColorToolBar::RearrangeRows()
+{
+    if (grid_ != nullptr)
+        ArrangeRows(grid_->height());
 }
 
 QPoint CColorToolBar::GridCell(int index) const
@@ -773,16 +787,57 @@ void CToolBarEx::mouseDoubleClickEvent(QMouseEvent* event)
     CColorToolBar::mouseDoubleClickEvent(event);
 }
 
+// A left press on the gripper of a bar in a main window starts the bar's
+// drag (the bar moves once the mouse does), which its release ends.
 bool CToolBarEx::event(QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::MouseButtonPress) {
         dockOnRelease_ = false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        dragged_ = press->button() == Qt::LeftButton && isMovable() &&
+                   qobject_cast<QMainWindow*>(parentWidget()) != nullptr &&
+                   GripperRect().contains(press->position().toPoint());
+    }
     const bool handled = CColorToolBar::event(event);
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        dragged_) {
+        dragged_ = false;
+        DragEnded();
+    }
     if (event->type() == QEvent::MouseButtonRelease && dockOnRelease_) {
         dockOnRelease_ = false;
         DockAgain();
     }
     return handled;
+}
+
+bool CToolBarEx::DragRunsIn(const QWidget* mainWindow)
+{
+    if (qobject_cast<const QMainWindow*>(mainWindow) == nullptr ||
+        !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+        return false;
+    const QList<CToolBarEx*> bars = mainWindow->findChildren<CToolBarEx*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(bars.begin(), bars.end(), [](const CToolBarEx* bar) { return bar->dragged_; });
+}
+
+// Dropped, the bar is docked or floats: the docked bars' rows are arranged
+// for the docks as they are now, and a floating bar lies inside the screen.
+void CToolBarEx::DragEnded()
+{
+    if (QWidget* main = parentWidget())
+        for (CColorToolBar* bar : main->findChildren<CColorToolBar*>(Qt::FindDirectChildrenOnly))
+            bar->RearrangeRows();
+    if (isFloating())
+        FitIntoItsScreen(this);
+}
+
+// A floating bar is no larger than the available area of its screen; the
+// buttons that do not fit go to its extension menu.
+QSize CToolBarEx::sizeHint() const
+{
+    const QSize wish = CColorToolBar::sizeHint();
+    const QScreen* on = isFloating() ? screen() : nullptr;
+    return on != nullptr ? wish.boundedTo(on->availableGeometry().size()) : wish;
 }
 
 bool CToolBarEx::DockAgain()

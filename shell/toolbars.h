@@ -62,6 +62,8 @@ public:
     // pixels needs (0: one band, as high as the screen allows); a band
     // breaks after a whole group when it is half full by then.
     void ArrangeRows(int height);
+    // Arranges the rows again for the height the bar has now.
+    void RearrangeRows();
     // The bands of the last arrangement.
     int GridBands() const { return bands_; }
 
@@ -153,6 +155,10 @@ public:
     static void DrawGripper(QPainter& painter, const QRect& handle, bool horizontal, const QPalette& palette);
     // Where the gripper goes; empty when the bar has none.
     QRect GripperRect() const;
+    // A bar of the main window is being dragged by its gripper, the mouse
+    // button still down.
+    static bool DragRunsIn(const QWidget* mainWindow);
+    QSize sizeHint() const override;
 
     int m_groupMenuOpen = 0;
     int m_chosenIndex = 0;
@@ -177,6 +183,7 @@ private:
     // one when it has none); false when it is no floating bar of a main
     // window.
     bool DockAgain();
+    void DragEnded();
     void DiscardHolder();
     bool MakeHolder(int group);
     void SwapFlyoutSelection(int command);
@@ -192,4 +199,5 @@ private:
     int resentIndex_ = -1;
     bool menuThisPress_ = false;  // the group menu opened during the present press
     bool dockOnRelease_ = false;  // a double click on the gripper of the floating bar
+    bool dragged_ = false;        // pressed on its gripper, the button not yet released
 };

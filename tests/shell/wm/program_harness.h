@@ -444,18 +444,21 @@ protected:
     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
 };
 
-// The test's own display of one 1280 x 800 screen (wide enough for the main
-// toolbar floating at its full length). As a base before the program's
-// fixture it is there when that fixture connects to X, and DISPLAY names it
-// for the program and the X tools while the test runs.
+// The test's own display of one screen, by default 1280 x 800 (wide enough
+// for the main toolbar floating at its full length). As a base before the
+// program's fixture it is there when that fixture connects to X, and DISPLAY
+// names it for the program and the X tools while the test runs.
 class OwnDisplay {
 protected:
-    OwnXServer ownDisplay_{{"1280x800x24"}, 0};
+    explicit OwnDisplay(const char* screen = "1280x800x24") : ownDisplay_{{screen}, 0} {}
+    OwnXServer ownDisplay_;
 };
 
 // The program on the test's own display under the window manager of the case.
 class ManagedProgramTest : public OwnDisplay, public ProgramTest, public ::testing::WithParamInterface<WindowManager> {
 protected:
+    using OwnDisplay::OwnDisplay;
+
     void SetUp() override
     {
         ASSERT_TRUE(ownDisplay_.StartManagerOn(0, GetParam())) << ManagerName(GetParam()) << " runs";
