@@ -230,10 +230,6 @@ protected:
     void Float(const FloatCase& c)
     {
         SCOPED_TRACE(c.name);
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(60000);
-        }
         // The factory bars: the main toolbar at the top, the palette at the left.
         WriteSettings(c.maximised ? "mwState=3\n" : "mwState=1\n");
         const xcb_window_t main = StartProgram();
@@ -303,14 +299,10 @@ protected:
     }
 };
 
-TEST_P(FloatingBarsLeaveTheMainWindow, MaximisedOrNormalAndFloatInsideTheScreen)
-{
-    for (const FloatCase& c : kFloatCases) {
-        Float(c);
-        if (HasFatalFailure())
-            return;
-    }
-}
+// Each case on a display of its own.
+TEST_P(FloatingBarsLeaveTheMainWindow, TheMainToolbarAcrossThePaletteLeavesItMaximised) { Float(kFloatCases[0]); }
+TEST_P(FloatingBarsLeaveTheMainWindow, TheMainToolbarAcrossThePaletteLeavesItNormal) { Float(kFloatCases[1]); }
+TEST_P(FloatingBarsLeaveTheMainWindow, ThePaletteToTheFootOfTheViewLeavesItMaximised) { Float(kFloatCases[2]); }
 
 // A screen narrower than the floating main toolbar at its full length.
 class FloatingBarsOnANarrowScreen : public FloatingBarsLeaveTheMainWindow {
