@@ -277,11 +277,7 @@ void CCalculatorDlg::PlaceOverView()
     const QScreen* on = client->screen();
     const QRect area = on != nullptr ? on->availableGeometry() : QRect();
     const QSize least = minimumSize().grownBy(margins);
-    QRect outer = own.marginsAdded(margins);
-    if (WindowPositionsKnown())
-        outer = FittedIntoArea(outer, area, least);
-    else
-        outer.setSize(FittedIntoArea(outer, area, least).size());
+    const QRect outer = FittedWherePositionsKnown(own.marginsAdded(margins), area, least);
     // The window itself is placed, not its frame.
     setGeometry(outer.marginsRemoved(margins));
 }

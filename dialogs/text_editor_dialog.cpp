@@ -233,10 +233,7 @@ void CTextEditDlg::showEvent(QShowEvent* event)
     const QRect available = on != nullptr ? on->availableGeometry() : QRect();
     if (!wasMaximised_)
         outer.moveCenter((owner != nullptr ? owner->frameGeometry() : available).center());
-    if (WindowPositionsKnown())
-        outer = FittedIntoArea(outer, available);
-    else
-        outer.setSize(FittedIntoArea(outer, available).size());
+    outer = FittedWherePositionsKnown(outer, available);
     wantedFrame_ = outer;
     // The window itself is placed: it stands inside the frame to come.
     setGeometry(outer.marginsRemoved(frame.value_or(QMargins())));

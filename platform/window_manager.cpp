@@ -72,6 +72,12 @@ bool WindowPositionsKnown()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+QRect FittedWherePositionsKnown(const QRect& rect, const QRect& area, const QSize& least)
+{
+    const QRect fitted = FittedIntoArea(rect, area, least);
+    return WindowPositionsKnown() ? fitted : QRect(rect.topLeft(), fitted.size());
+}
+
 void WaitUntilShown(QWindow* window, int timeoutMs)
 {
     if (window == nullptr || window->isExposed() || window->windowState() == Qt::WindowMinimized)

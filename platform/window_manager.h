@@ -21,6 +21,10 @@ class QWindow;
 // so that it stays in the area.
 QRect FittedIntoArea(const QRect& rect, const QRect& area, const QSize& least = QSize());
 
+// The same where window positions are known; elsewhere only the size is
+// fitted and the rectangle keeps its place.
+QRect FittedWherePositionsKnown(const QRect& rect, const QRect& area, const QSize& least = QSize());
+
 // The largest window width or height Qt knows (QWIDGETSIZE_MAX).
 inline constexpr int kMaxWindowExtent = (1 << 24) - 1;
 

@@ -19,9 +19,8 @@ void FitIntoItsScreen(QWidget* window)
         return;
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    QRect fitted = FittedIntoArea(outer, on->availableGeometry(), window->minimumSize().grownBy(frame));
-    if (!WindowPositionsKnown())
-        fitted.moveTopLeft(outer.topLeft());
+    const QRect fitted =
+        FittedWherePositionsKnown(outer, on->availableGeometry(), window->minimumSize().grownBy(frame));
     if (fitted != outer)
         window->setGeometry(fitted.marginsRemoved(frame));
 }
